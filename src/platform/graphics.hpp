@@ -1,0 +1,72 @@
+// The frame buffer, pictures in memory, blits, lines, the built-in 8x16 text font and BMP files.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// &hAARRGGBB
+using Colour = std::uint32_t;
+
+inline constexpr int ScreenWidth = 640;
+inline constexpr int ScreenHeight = 480;
+inline constexpr Colour TransparentColour = 0xFFFF00FF;
+
+// A 32-bit picture in memory; rows are packed (pitch = width * 4 bytes).
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+};
+
+struct ImageInfo {
+    int width = 0;
+    int height = 0;
+    int bytes_per_pixel = 0;
+    int bytes_per_row = 0;
+    std::uint32_t* pixels = nullptr;
+};
+
+// Source rectangle of put_image: two corners, both included.
+struct SourceRect {
+    int x1 = 0;
+    int y1 = 0;
+    int x2 = 0;
+    int y2 = 0;
+};
+
+enum class BlitMode { Transparent, Copy };
+enum class LineShape { Line, Box, FilledBox };
+
+Image create_image(int width, int height, Colour fill = TransparentColour);
+// Fills the image from a BMP file relative to the program's folder; a missing or bad file
+// leaves the image as it was.
+void load_bmp(std::string_view path, Image& image);
+// Writes the whole screen; false when the file could not be written.
+bool save_bmp(std::string_view path);
+// False (with the fields zeroed) for an image without pixels.
+bool image_info(Image& image, ImageInfo& info);
+
+void put_image(int x, int y, const Image& image, BlitMode mode);
+void put_image(int x, int y, const Image& image, SourceRect source, BlitMode mode);
+
+void draw_line(int x1, int y1, int x2, int y2, Colour colour, LineShape shape);
+void set_pixel(int x, int y, Colour colour);
+Colour get_pixel(int x, int y);
+void clear_screen();
+
+// Built-in font: 8x16 cells, code page 437, only glyph pixels drawn.
+void draw_text(int x, int y, std::string_view text, Colour colour);
+void draw_text(int x, int y, std::string_view text);
+void set_text_colour(Colour foreground, Colour background);
+void print_line(std::string_view text);
+
+void lock_screen();
+// Only the outermost unlock shows the frame.
+void unlock_screen();
+std::uint32_t* screen_pixels();
+ImageInfo screen_info();
+
+}  // namespace platform

@@ -1,0 +1,58 @@
+// Window, mouse, keyboard, time and random numbers.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// PC set-1 scan codes the game reads with key_down.
+namespace scan {
+inline constexpr int Escape = 1;
+inline constexpr int Enter = 28;
+inline constexpr int Space = 57;
+inline constexpr int Up = 72;
+inline constexpr int Down = 80;
+inline constexpr int Left = 75;
+inline constexpr int Right = 77;
+inline constexpr int Pad7 = 71;
+inline constexpr int Pad9 = 73;
+inline constexpr int Pad1 = 79;
+inline constexpr int Pad3 = 81;
+inline constexpr int A = 30;
+inline constexpr int Y = 21;
+inline constexpr int N = 49;
+inline constexpr int M = 50;
+inline constexpr int S = 31;
+}  // namespace scan
+
+// The extended key read_key gives for the window's close box: 255 then "k".
+inline const std::string CloseKey = std::string(1, char(255)) + "k";
+
+struct MouseState {
+    int x = -1;
+    int y = -1;
+    int wheel = -1;
+    int buttons = -1;  // 1 left, 2 right, 4 middle
+};
+
+enum class SleepKind { Ordinary, Hard };
+
+void set_window_title(std::string_view title);
+// False (after one line on stderr) when no window can be opened.
+bool open_screen();
+
+// All -1 when the pointer is outside the window or the window is inactive.
+MouseState get_mouse();
+bool key_down(int scan_code);
+// "" when the buffer is empty; one character, or 255 + scan code for an extended key.
+std::string read_key();
+// Ordinary sleeps return early on a key press; hard ones do not.
+void sleep_ms(int milliseconds, SleepKind kind);
+
+// Uniform in [0, 1).
+double random_unit();
+void seed_random_from_clock();
+void seed_random(unsigned seed);
+
+}  // namespace platform

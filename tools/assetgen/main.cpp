@@ -1,0 +1,21 @@
+// assetgen ASSETS OUT DOCS: writes the game's whole data tree into OUT, and the art sheet into DOCS.
+#include <cstdio>
+
+#include "assetgen.hpp"
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: assetgen ASSETS_DIR PROGRAM_DIR DOCS_DIR\n");
+        return 2;
+    }
+    const assetgen::fs::path assets = argv[1];
+    const assetgen::fs::path out = argv[2];
+    const assetgen::fs::path docs = argv[3];
+    bool ok = assetgen::make_pictures(assets, out);
+    ok = assetgen::make_font(assets, out) && ok;
+    ok = assetgen::make_sounds(assets, out) && ok;
+    ok = assetgen::make_music(assets, out) && ok;
+    ok = assetgen::make_level(assets, out) && ok;
+    ok = ok && assetgen::make_contact_sheet(out, docs);
+    return ok ? 0 : 1;
+}
