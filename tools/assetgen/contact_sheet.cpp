@@ -3,6 +3,6 @@
 
 namespace assetgen {
 
-bool make_contact_sheet(const fs::path\&, const fs::path\&) { return true; }
+bool make_contact_sheet(const fs::path&, const fs::path&) { return true; }
 
 }  // namespace assetgen

@@ -3,6 +3,6 @@
 
 namespace assetgen {
 
-bool make_level(const fs::path\&, const fs::path\&) { return true; }
+bool make_level(const fs::path&, const fs::path&) { return true; }
 
 }  // namespace assetgen
