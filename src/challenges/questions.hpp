@@ -1,0 +1,97 @@
+// The rules every challenge shares: making and judging arithmetic questions, the typed answer,
+// Enter's arm-then-release latch, and the look of the challenge screens.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/graphics.hpp"
+
+namespace actors {
+struct Enemy;
+}
+
+namespace challenges {
+
+enum class QuestionOperator : std::int32_t { Add = 0, Subtract = 1, Multiply = 2, Divide = 3 };
+
+// 0, 1 or 2: chooses the operand ranges of a duel question.
+using QuestionLevel = std::int32_t;
+
+// The built-in font's code page 437 glyph for the division sign.
+inline constexpr char DivisionSign = char(246);
+
+struct ArithmeticQuestion {
+    QuestionOperator op = QuestionOperator::Add;
+    std::int32_t left = 0;
+    std::int32_t right = 0;
+    std::int32_t result = 0;
+    std::string text;  // duel: "7 + 5"; terminal: "12 ? 3 = 4"
+};
+
+// Colours of the challenge screens.
+inline constexpr platform::Colour White = 0xFFFFFFFF;   // instructions, the terminal question asked
+inline constexpr platform::Colour Amber = 0xFFFFC800;   // the duel question, "Click to continue!"
+inline constexpr platform::Colour Green = 0xFF00C800;   // right answers, access granted
+inline constexpr platform::Colour Red = 0xFFC80000;     // wrong answers, access denied
+inline constexpr platform::Colour Grey = 0xFF646464;    // terminal questions not yet reached
+inline constexpr platform::Colour FrameRed = 0xFFFF0000;
+
+// The challenge panel of the duels and the terminal puzzle.
+inline constexpr int PanelX = 144;
+inline constexpr int PanelY = 56;
+inline constexpr int PanelWidth = 352;
+inline constexpr int PanelHeight = 240;
+
+// The operator as written in a duel question (" + ", " - ", " x ", " ÷ ").
+std::string_view duel_operator_text(QuestionOperator op);
+// The operator as written on a terminal symbol button ("+", "-", "x", "÷").
+std::string_view symbol_text(QuestionOperator op);
+
+// Easy gives 0 and Hard 2 whatever the enemy; Normal gives the enemy's kind.
+QuestionLevel question_level_for(const actors::Enemy& enemy);
+// The same rule on plain values (difficulty 0 Easy, 1 Normal, 2 Hard; kind 0..2).
+QuestionLevel question_level_for(std::int32_t difficulty, std::int32_t kind);
+
+// Draws from platform::random_unit in the rules' order: operator, then the operands.
+ArithmeticQuestion make_duel_question(QuestionLevel level);
+ArithmeticQuestion make_terminal_question();
+
+// Edits the typed answer with one key as read_key gives it: digits append, Backspace (8)
+// removes the last digit, every other key is ignored.
+void apply_answer_key(std::string& typed, std::string_view key);
+// The typed digits read as a decimal number ("" reads 0) equal the result. Never overflows:
+// an answer too long to be any 32-bit result is simply wrong.
+bool typed_answer_is_right(std::string_view typed, std::int32_t result);
+// Whether left op right = result holds; division is exact.
+bool equation_holds(QuestionOperator op, std::int32_t left, std::int32_t right, std::int32_t result);
+
+// Ends a typed entry: a frame that sees Enter held arms it, the first later frame that sees
+// it up ends it. Polls key_down once per call; true on the ending frame.
+struct EnterLatch {
+    bool armed = false;
+};
+bool enter_released(EnterLatch& latch);
+
+// A press or release edge of one input, polled once per frame.
+struct KeyLatch {
+    bool held = false;
+};
+// True on the frame the input is first seen down.
+bool pressed(KeyLatch& latch, bool down);
+// True on the frame the input is first seen up after having been down.
+bool released(KeyLatch& latch, bool down);
+
+// The titled text block: line 0 green at (x, y), later lines white 14 pixels apart, a line
+// starting with "=" drawn as the double green rule under the line before it, empty lines
+// skipped. Leaves the colour of the last line current.
+void draw_text_block(int x, int y, const std::string_view* lines, int count);
+
+// The challenge panel at (144, 56), 352 x 240, with its title.
+void draw_challenge_panel(std::string_view title);
+
+// Text drawn at (x, y) in the built-in font, cut at the right edge of the screen.
+void draw_clipped_text(int x, int y, std::string_view text, platform::Colour colour);
+
+}  // namespace challenges

@@ -1,0 +1,24 @@
+// The teleport activation puzzle: highlight a fraction of a 4 x 4 grid.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace challenges {
+
+struct FractionTarget {
+    std::int32_t required = 1;     // squares to highlight, 1..16
+    std::int32_t numerator = 1;    // required / 16 in lowest terms
+    std::int32_t denominator = 16;
+    std::string_view label;        // "(half)", "(quarter)", "(three quarters)" or empty
+};
+
+// The target for a given count (1..16), reduced by the first of 16, 8, 4, 2 that divides it.
+FractionTarget fraction_target_for(std::int32_t required);
+// One draw from 1 to 16 with platform::random_unit.
+FractionTarget make_fraction_target();
+
+// 1 when the selected count equals the required count (access granted), else 0.
+std::int32_t teleport_activation_puzzle();
+
+}  // namespace challenges
