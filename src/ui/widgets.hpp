@@ -1,0 +1,76 @@
+// Panels, buttons, text pages and the three blocking dialogs, all in the built-in 8x16 font.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/graphics.hpp"
+
+namespace ui {
+
+// Interface colours.
+inline constexpr platform::Colour Black = 0xFF000000;
+inline constexpr platform::Colour FrameRed = 0xFFFF0000;
+inline constexpr platform::Colour Amber = 0xFFFFC800;
+inline constexpr platform::Colour White = 0xFFFFFFFF;
+inline constexpr platform::Colour Green = 0xFF00C800;
+inline constexpr platform::Colour WrongRed = 0xFFC80000;
+inline constexpr platform::Colour SkyBlue = 0xFF00C8FF;
+inline constexpr platform::Colour DarkGrey = 0xFF404040;
+
+enum class ButtonStyle : std::int32_t { Disabled = 0, Enabled = 1 };
+
+// One button of a list its owner keeps; covers x..x+width, y..y+height inclusive.
+struct Button {
+    std::int32_t hovered = 0;  // written by the list's owner each frame
+    ButtonStyle style = ButtonStyle::Enabled;
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::array<char, 32> label{};  // zero-terminated, at most 31 characters
+};
+
+// A button with its label cut to 31 characters.
+Button make_button(int x, int y, int width, int height, std::string_view label,
+                   ButtonStyle style = ButtonStyle::Enabled);
+std::string_view button_label(const Button& button);
+// x < mouse x < x + width and y < mouse y < y + height.
+bool pointer_inside(const Button& button, int mouse_x, int mouse_y);
+
+// An input's edge latch, 0 on entry to each dialog: a press edge is the input found down while
+// the latch is 0, a release edge the input found up while it is 1.
+enum class Edge { None, Press, Release };
+struct Latch {
+    int held = 0;
+};
+Edge poll_edge(Latch& latch, bool down);
+
+// Black box, red frame, red rule at y + 16, amber title at (x + 2, y + 1); the text colour is
+// amber afterwards.
+void draw_panel(int x, int y, int width, int height, std::string_view title);
+// Halves the bytes under the box (rows y..y+height, columns x..x+width-1, clipped to the
+// screen), then a red frame and the amber title.
+void draw_shaded_box(int x, int y, int width, int height, std::string_view title);
+// Disabled: dark grey; enabled: sky blue, or amber when hovered or selected. Black corners.
+void draw_button(int x, int y, int width, int height, std::string_view label, ButtonStyle style,
+                 int hovered, int selected);
+// Green heading, "=" line as a double rule under it, white body lines 14 pixels apart.
+template <std::size_t N>
+void draw_text_page(int x, int y, const std::array<std::string_view, N>& lines);
+void draw_text_page(int x, int y, const std::string_view* lines, int count);
+
+// Blocks until the left button, Space or Enter is released; keys typed meanwhile are eaten.
+void wait_for_click();
+// "Attention!" panel with the message, then wait_for_click. Draws straight onto the screen.
+void show_attention(std::string_view message);
+// Yes/No dialog, "No" preselected; 1 for Yes, 0 for No.
+int confirm(std::string_view message);
+
+template <std::size_t N>
+void draw_text_page(int x, int y, const std::array<std::string_view, N>& lines) {
+    draw_text_page(x, y, lines.data(), static_cast<int>(N));
+}
+
+}  // namespace ui
