@@ -26,8 +26,9 @@ extern std::array<TeleportDestination, DestinationSlots> TeleportDestinations;
 // Marks all four slots empty. Start-up and every new game set-up.
 void clear_destinations();
 // Stores the spot in the first empty slot; a fifth destination is dropped.
-void add_destination(std::int32_t area, std::int32_t cell_col, std::int32_t cell_row,
-                     std::int32_t view_col_origin, std::int32_t view_row_origin);
+// Arguments in the rules' order: area, cell column, cell row, view column, view row.
+void add_destination(std::int32_t area, std::int32_t view_col, std::int32_t view_row,
+                     std::int32_t view_x, std::int32_t view_y);
 // "Ship", "Forest", "Volcanic", "Arctic", or "empty" for an empty slot (or any other value).
 std::string_view destination_label(int slot);
 

@@ -9,9 +9,12 @@ struct Enemy;
 
 namespace challenges {
 
-// 1 when the typed answer was right (the attack hits), else 0. Reads only the enemy's kind.
-std::int32_t player_attack_duel(const actors::Enemy& enemy);
+// Both read only the enemy's kind; difficulty is the game flow's Difficulty (0 Easy, 1 Normal,
+// 2 Hard), which with the kind chooses the question level (question_level_for).
+
+// 1 when the typed answer was right (the attack hits), else 0.
+std::int32_t player_attack_duel(const actors::Enemy& enemy, std::int32_t difficulty);
 // 1 when the typed answer was right (the attack is blocked), else 0.
-std::int32_t enemy_attack_duel(const actors::Enemy& enemy);
+std::int32_t enemy_attack_duel(const actors::Enemy& enemy, std::int32_t difficulty);
 
 }  // namespace challenges

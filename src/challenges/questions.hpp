@@ -49,10 +49,9 @@ std::string_view duel_operator_text(QuestionOperator op);
 // The operator as written on a terminal symbol button ("+", "-", "x", "÷").
 std::string_view symbol_text(QuestionOperator op);
 
-// Easy gives 0 and Hard 2 whatever the enemy; Normal gives the enemy's kind.
-QuestionLevel question_level_for(const actors::Enemy& enemy);
-// The same rule on plain values (difficulty 0 Easy, 1 Normal, 2 Hard; kind 0..2).
-QuestionLevel question_level_for(std::int32_t difficulty, std::int32_t kind);
+// Easy gives 0 and Hard 2 whatever the enemy; Normal gives the enemy's kind. The game flow
+// owns Difficulty (0 Easy, 1 Normal, 2 Hard) and passes it in.
+QuestionLevel question_level_for(const actors::Enemy& enemy, std::int32_t difficulty);
 
 // Draws from platform::random_unit in the rules' order: operator, then the operands.
 ArithmeticQuestion make_duel_question(QuestionLevel level);

@@ -1,0 +1,139 @@
+// The hero's attack duel and the enemy's attack duel: one typed answer each.
+#include "challenges/duels.hpp"
+
+#include <string>
+#include <string_view>
+
+#include "actors/enemies.hpp"
+#include "actors/player.hpp"
+#include "challenges/questions.hpp"
+#include "platform/graphics.hpp"
+#include "platform/input.hpp"
+#include "ui/sound_hook.hpp"
+#include "ui/widgets.hpp"
+
+namespace challenges {
+namespace {
+
+// Everything in which the two duels differ, but the keyboard buffer.
+struct DuelLayout {
+    std::string_view title;
+    bool player_on_left;
+    std::string_view instructions[3];  // at rows 136, 152, 168; empty lines draw nothing
+    int question_row;
+    std::string_view right_line;   // green, at result_row
+    std::string_view wrong_line;   // red, at result_row; a block failure adds the result
+    bool wrong_line_has_result;
+    bool extra_line;               // red "The correct answer was " + result, at row 232
+    int result_row;
+};
+
+constexpr DuelLayout PlayerAttack = {
+    "Player Attacks!",
+    true,
+    {"Get this question correct to hit enemy,", "an incorrect answer means you miss!", ""},
+    184,
+    "Attack hit!",
+    "Attack missed!",
+    false,
+    true,
+    216,
+};
+
+constexpr DuelLayout EnemyAttack = {
+    "Enemy Attacks!",
+    false,
+    {"Get this question correct to block", "the enemy attack! Failure means", "you lose a health point!"},
+    200,
+    "Sucessfully blocked!",
+    "Block failed! Correct answer : ",
+    true,
+    false,
+    232,
+};
+
+constexpr int TextX = 160;
+constexpr int ClickRow = 264;
+constexpr int ExtraRow = 232;
+
+void drain_key_buffer() {
+    while (!platform::read_key().empty()) {
+    }
+}
+
+// The panel, both fighters and the white instruction lines.
+void draw_duel_frame(const DuelLayout& layout, int enemy_kind) {
+    draw_challenge_panel(layout.title);
+    if (layout.player_on_left) {
+        actors::draw_player_picture(160, 88);
+        actors::draw_enemy_picture(448, 88, enemy_kind);
+    } else {
+        actors::draw_enemy_picture(160, 88, enemy_kind);
+        actors::draw_player_picture(448, 88);
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (!layout.instructions[i].empty())
+            draw_clipped_text(TextX, 136 + 16 * i, layout.instructions[i], White);
+    }
+}
+
+void draw_question_line(const DuelLayout& layout, const ArithmeticQuestion& q, const std::string& typed,
+                        platform::Colour colour) {
+    draw_clipped_text(TextX, layout.question_row, q.text + " = " + typed, colour);
+}
+
+std::int32_t run_duel(const DuelLayout& layout, const actors::Enemy& enemy, std::int32_t difficulty,
+                      bool lose_fast_keys) {
+    const ArithmeticQuestion q = make_duel_question(question_level_for(enemy, difficulty));
+    std::string typed;
+    EnterLatch enter;
+    bool finished = false;
+    while (!finished) {
+        platform::lock_screen();
+        draw_duel_frame(layout, enemy.kind);
+        draw_question_line(layout, q, typed, Amber);
+        platform::unlock_screen();
+
+        apply_answer_key(typed, platform::read_key());
+        finished = enter_released(enter);
+        // The enemy's duel takes one key a frame and drops the rest; the hero's keeps them.
+        if (lose_fast_keys) drain_key_buffer();
+        platform::sleep_ms(10, platform::SleepKind::Hard);
+    }
+    if (!lose_fast_keys) drain_key_buffer();
+
+    platform::lock_screen();
+    draw_duel_frame(layout, enemy.kind);
+    draw_clipped_text(TextX, ClickRow, "Click to continue!", Amber);
+    platform::unlock_screen();
+
+    const bool right = typed_answer_is_right(typed, q.result);
+    const std::string answer = std::to_string(q.result);
+    const platform::Colour colour = right ? Green : Red;
+    platform::lock_screen();
+    draw_question_line(layout, q, typed, colour);
+    if (right) {
+        draw_clipped_text(TextX, layout.result_row, layout.right_line, colour);
+    } else {
+        std::string line(layout.wrong_line);
+        if (layout.wrong_line_has_result) line += answer;
+        draw_clipped_text(TextX, layout.result_row, line, colour);
+        if (layout.extra_line) draw_clipped_text(TextX, ExtraRow, "The correct answer was " + answer, colour);
+    }
+    platform::unlock_screen();
+
+    ui::wait_for_click();
+    return right ? 1 : 0;
+}
+
+}  // namespace
+
+std::int32_t player_attack_duel(const actors::Enemy& enemy, std::int32_t difficulty) {
+    return run_duel(PlayerAttack, enemy, difficulty, false);
+}
+
+std::int32_t enemy_attack_duel(const actors::Enemy& enemy, std::int32_t difficulty) {
+    return run_duel(EnemyAttack, enemy, difficulty, true);
+}
+
+}  // namespace challenges

@@ -1,0 +1,209 @@
+// Making and judging the arithmetic questions, and the shared look of the challenge screens.
+#include "challenges/questions.hpp"
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "actors/enemies.hpp"
+#include "platform/input.hpp"
+#include "ui/widgets.hpp"
+
+namespace challenges {
+namespace {
+
+// A uniform whole number from a to b inclusive.
+std::int32_t draw_between(std::int32_t a, std::int32_t b) {
+    return a + static_cast<std::int32_t>(std::floor(platform::random_unit() * (b - a + 1)));
+}
+
+QuestionOperator draw_operator() {
+    auto code = static_cast<std::int32_t>(std::floor(platform::random_unit() * 4));
+    if (code < 0 || code > 3) code = 0;  // random_unit is below 1; this only guards the cast
+    return static_cast<QuestionOperator>(code);
+}
+
+struct OperandRange {
+    std::int32_t low;
+    std::int32_t high;
+};
+
+// Per level: the range of Add and Subtract, then the range of Multiply.
+constexpr OperandRange DuelRanges[3][2] = {
+    {{1, 12}, {1, 12}},
+    {{12, 35}, {6, 20}},
+    {{10, 109}, {10, 33}},
+};
+constexpr OperandRange TerminalRange = {1, 12};
+
+// Fills the operands and result for op; division draws divisor then quotient.
+void fill_operands(ArithmeticQuestion& q, OperandRange range) {
+    if (q.op == QuestionOperator::Divide) {
+        std::int32_t divisor = draw_between(1, 6);
+        std::int32_t quotient = draw_between(1, 12);
+        q.left = quotient * divisor;
+        q.right = divisor;
+        q.result = quotient;
+        return;
+    }
+    q.left = draw_between(range.low, range.high);
+    q.right = draw_between(range.low, range.high);
+    switch (q.op) {
+    case QuestionOperator::Add:
+        q.result = q.left + q.right;
+        break;
+    case QuestionOperator::Subtract:
+        if (q.right > q.left) std::swap(q.left, q.right);
+        q.result = q.left - q.right;
+        break;
+    default:
+        q.result = q.left * q.right;
+        break;
+    }
+}
+
+}  // namespace
+
+std::string_view duel_operator_text(QuestionOperator op) {
+    static const std::string divide = std::string(" ") + DivisionSign + " ";
+    switch (op) {
+    case QuestionOperator::Add: return " + ";
+    case QuestionOperator::Subtract: return " - ";
+    case QuestionOperator::Multiply: return " x ";
+    case QuestionOperator::Divide: return divide;
+    }
+    return " ? ";
+}
+
+std::string_view symbol_text(QuestionOperator op) {
+    static const std::string divide(1, DivisionSign);
+    switch (op) {
+    case QuestionOperator::Add: return "+";
+    case QuestionOperator::Subtract: return "-";
+    case QuestionOperator::Multiply: return "x";
+    case QuestionOperator::Divide: return divide;
+    }
+    return "?";
+}
+
+QuestionLevel question_level_for(const actors::Enemy& enemy, std::int32_t difficulty) {
+    const std::int32_t kind = enemy.kind;
+    if (difficulty <= 0) return 0;
+    if (difficulty >= 2) return 2;
+    if (kind < 0) return 0;
+    if (kind > 2) return 2;
+    return kind;
+}
+
+ArithmeticQuestion make_duel_question(QuestionLevel level) {
+    if (level < 0) level = 0;
+    if (level > 2) level = 2;
+    ArithmeticQuestion q;
+    q.op = draw_operator();
+    fill_operands(q, DuelRanges[level][q.op == QuestionOperator::Multiply ? 1 : 0]);
+    q.text = std::to_string(q.left) + std::string(duel_operator_text(q.op)) + std::to_string(q.right);
+    return q;
+}
+
+ArithmeticQuestion make_terminal_question() {
+    ArithmeticQuestion q;
+    q.op = draw_operator();
+    fill_operands(q, TerminalRange);
+    q.text = std::to_string(q.left) + " ? " + std::to_string(q.right) + " = " + std::to_string(q.result);
+    return q;
+}
+
+void apply_answer_key(std::string& typed, std::string_view key) {
+    if (key.empty()) return;
+    if (key.size() == 1 && key[0] >= '0' && key[0] <= '9') {
+        typed += key[0];
+    } else if (key[0] == 8 && !typed.empty()) {
+        typed.pop_back();
+    }
+}
+
+bool typed_answer_is_right(std::string_view typed, std::int32_t result) {
+    std::size_t first = 0;
+    while (first < typed.size() && typed[first] == '0') ++first;
+    // More than ten significant digits is past every 32-bit result: wrong, and no overflow.
+    if (typed.size() - first > 10) return false;
+    std::int64_t value = 0;
+    for (std::size_t i = first; i < typed.size(); ++i) {
+        if (typed[i] < '0' || typed[i] > '9') return false;
+        value = value * 10 + (typed[i] - '0');
+    }
+    return value == result;
+}
+
+bool equation_holds(QuestionOperator op, std::int32_t left, std::int32_t right, std::int32_t result) {
+    const std::int64_t l = left, r = right, res = result;
+    switch (op) {
+    case QuestionOperator::Add: return l + r == res;
+    case QuestionOperator::Subtract: return l - r == res;
+    case QuestionOperator::Multiply: return l * r == res;
+    case QuestionOperator::Divide: return r != 0 && l == res * r;  // exact: no remainder
+    }
+    return false;
+}
+
+bool enter_released(EnterLatch& latch) {
+    if (platform::key_down(platform::scan::Enter)) {
+        latch.armed = true;
+        return false;
+    }
+    if (!latch.armed) return false;
+    latch.armed = false;
+    return true;
+}
+
+bool pressed(KeyLatch& latch, bool down) {
+    if (down && !latch.held) {
+        latch.held = true;
+        return true;
+    }
+    if (!down) latch.held = false;
+    return false;
+}
+
+bool released(KeyLatch& latch, bool down) {
+    if (down) {
+        latch.held = true;
+        return false;
+    }
+    if (!latch.held) return false;
+    latch.held = false;
+    return true;
+}
+
+void draw_text_block(int x, int y, const std::string_view* lines, int count) {
+    for (int i = 0; i < count; ++i) {
+        std::string_view line = lines[i];
+        if (i == 0) {
+            platform::set_text_colour(Green, 0);
+            platform::draw_text(x, y, line);
+        } else if (!line.empty() && line[0] == '=') {
+            platform::set_text_colour(Green, 0);
+            const int width = 8 * static_cast<int>(lines[i - 1].size());
+            platform::draw_line(x, y + 13, x + width, y + 13, Green, platform::LineShape::Line);
+            platform::draw_line(x, y + 15, x + width, y + 15, Green, platform::LineShape::Line);
+        } else {
+            platform::set_text_colour(White, 0);
+            if (!line.empty()) platform::draw_text(x, y + 14 * i, line);
+        }
+    }
+}
+
+void draw_clipped_text(int x, int y, std::string_view text, platform::Colour colour) {
+    // Only the characters that start on the screen: a very long answer costs nothing.
+    if (x >= platform::ScreenWidth) return;
+    const int room = x < 0 ? static_cast<int>(text.size()) : (platform::ScreenWidth - x + 7) / 8;
+    if (static_cast<int>(text.size()) > room) text = text.substr(0, static_cast<std::size_t>(room));
+    platform::set_text_colour(colour, 0);
+    platform::draw_text(x, y, text, colour);
+}
+
+void draw_challenge_panel(std::string_view title) {
+    ui::draw_panel(PanelX, PanelY, PanelWidth, PanelHeight, title);
+}
+
+}  // namespace challenges

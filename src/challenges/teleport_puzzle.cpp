@@ -1,0 +1,176 @@
+// The teleport activation puzzle: highlight the named fraction of a 4 x 4 grid, then connect.
+#include "challenges/teleport_puzzle.hpp"
+
+#include <array>
+#include <cmath>
+#include <string>
+#include <string_view>
+
+#include "challenges/questions.hpp"
+#include "platform/graphics.hpp"
+#include "platform/input.hpp"
+#include "platform/sound.hpp"
+#include "ui/sound_hook.hpp"
+#include "ui/widgets.hpp"
+
+namespace challenges {
+namespace {
+
+constexpr int Squares = 16;
+constexpr int GridX = 256;
+constexpr int GridY = 120;
+constexpr int SquareSize = 32;
+constexpr int HoverConnect = -2;
+constexpr int TextX = 152;
+
+struct Grid {
+    std::array<bool, Squares> selected{};
+    int cursor = 0;
+    int hovered = -1;
+};
+
+int selected_count(const Grid& g) {
+    int n = 0;
+    for (bool s : g.selected) n += s ? 1 : 0;
+    return n;
+}
+
+void draw_block(const FractionTarget& target) {
+    const std::string target_line = "of squares : " + std::to_string(target.numerator) + " / " +
+                                    std::to_string(target.denominator) + " " + std::string(target.label);
+    const std::string_view lines[6] = {
+        "Teleport Activation",
+        "===================",
+        "To teleport, highlight the following amount",
+        target_line,
+        "",
+        "",
+    };
+    draw_text_block(TextX, 42, lines, 6);
+}
+
+int square_x(int i) { return GridX + SquareSize * (i % 4); }
+int square_y(int i) { return GridY + SquareSize * (i / 4); }
+
+// fill: the colour of a selected square; cursor: the square outlined amber, or -1.
+void draw_grid(const Grid& g, platform::Colour fill, int cursor) {
+    for (int i = 0; i < Squares; ++i) {
+        const int x = square_x(i), y = square_y(i);
+        if (g.selected[i]) platform::draw_line(x, y, x + 31, y + 31, fill, platform::LineShape::FilledBox);
+        platform::draw_line(x, y, x + 31, y + 31, i == cursor ? Amber : FrameRed, platform::LineShape::Box);
+    }
+}
+
+// Finds what the pointer is over; entering a different square moves the cursor there.
+void find_hover(Grid& g, const platform::MouseState& mouse) {
+    const int previous = g.hovered;
+    g.hovered = -1;
+    for (int i = 0; i < Squares; ++i) {
+        const int x = square_x(i), y = square_y(i);
+        if (x < mouse.x && mouse.x < x + SquareSize && y < mouse.y && mouse.y < y + SquareSize) g.hovered = i;
+    }
+    if (g.hovered >= 0 && g.hovered != previous) g.cursor = g.hovered;
+    if (152 < mouse.x && mouse.x < 488 && 296 < mouse.y && mouse.y < 328) g.hovered = HoverConnect;
+}
+
+void toggle(Grid& g, int square) {
+    g.selected[square] = !g.selected[square];
+    ui::play_sound(1);
+}
+
+}  // namespace
+
+FractionTarget fraction_target_for(std::int32_t required) {
+    if (required < 1) required = 1;
+    if (required > Squares) required = Squares;
+    FractionTarget t;
+    t.required = required;
+    t.numerator = required;
+    t.denominator = Squares;
+    for (int divisor : {16, 8, 4, 2}) {
+        if (t.numerator % divisor == 0) {
+            t.numerator /= divisor;
+            t.denominator /= divisor;
+            break;
+        }
+    }
+    if (t.numerator == 1 && t.denominator == 2) t.label = "(half)";
+    else if (t.numerator == 1 && t.denominator == 4) t.label = "(quarter)";
+    else if (t.numerator == 3 && t.denominator == 4) t.label = "(three quarters)";
+    return t;
+}
+
+FractionTarget make_fraction_target() {
+    return fraction_target_for(1 + static_cast<std::int32_t>(std::floor(platform::random_unit() * 16)));
+}
+
+std::int32_t teleport_activation_puzzle() {
+    const FractionTarget target = make_fraction_target();
+    Grid g;
+    int finished = 0;
+    KeyLatch up, down, left, right, key_a, space, enter, mouse_latch;
+
+    while (finished == 0) {
+        platform::FSOUND_Update();
+        platform::lock_screen();
+        ui::draw_panel(136, 16, 368, 320, "Connecting to ship teleporter...");
+        draw_block(target);
+        draw_clipped_text(TextX, 256, "Press Connect after you have highlighted", White);
+        draw_clipped_text(TextX, 272, "the correct amount of squares!", White);
+        const platform::MouseState mouse = platform::get_mouse();
+        find_hover(g, mouse);
+        draw_grid(g, Amber, g.cursor);
+        ui::draw_button(152, 296, 336, 32, "Connect...", ui::ButtonStyle::Enabled, g.hovered == HoverConnect ? 1 : 0, 0);
+        platform::unlock_screen();
+
+        if (pressed(up, platform::key_down(platform::scan::Up)) && g.cursor - 4 >= 0) g.cursor -= 4;
+        if (pressed(right, platform::key_down(platform::scan::Right)) && g.cursor + 1 < Squares) g.cursor += 1;
+        if (pressed(down, platform::key_down(platform::scan::Down)) && g.cursor + 4 < Squares) g.cursor += 4;
+        if (pressed(left, platform::key_down(platform::scan::Left)) && g.cursor > 0) g.cursor -= 1;
+        if (pressed(key_a, platform::key_down(platform::scan::A))) {
+            const bool all = selected_count(g) == Squares;
+            g.selected.fill(!all);
+        }
+        if (released(space, platform::key_down(platform::scan::Space))) toggle(g, g.cursor);
+        if (released(enter, platform::key_down(platform::scan::Enter))) {
+            if (ui::confirm("Attempt connection?") == 1) finished = 2;
+        }
+
+        const bool mouse_seen = !(mouse.x == -1 && mouse.y == -1 && mouse.buttons == -1);
+        if (mouse_seen && released(mouse_latch, (mouse.buttons & 1) != 0)) {
+            if (g.hovered >= 0) {
+                g.cursor = g.hovered;
+                toggle(g, g.hovered);
+            } else if (g.hovered == HoverConnect) {
+                finished = 1;  // a click on Connect asks nothing
+            }
+        }
+        platform::sleep_ms(10, platform::SleepKind::Hard);
+    }
+
+    const int count = selected_count(g);
+    const bool granted = count == target.required;
+    platform::lock_screen();
+    if (granted) {
+        ui::draw_panel(136, 16, 368, 320, "Teleporter link established...");
+        draw_grid(g, Green, -1);
+        draw_clipped_text(TextX, 256, "Teleporter access GRANTED!", Green);
+        draw_clipped_text(TextX, 272, std::to_string(target.required) + " squares were required.", Green);
+        ui::draw_button(152, 296, 336, 32, "Teleport", ui::ButtonStyle::Enabled, 1, 0);
+    } else {
+        ui::draw_panel(136, 16, 368, 320, "Failed to connect to teleporter...");
+        draw_grid(g, Red, -1);
+        draw_clipped_text(TextX, 256, "Teleporter access DENIED.", Red);
+        draw_clipped_text(TextX, 272,
+                          std::to_string(target.required) + " squares were required (" + std::to_string(count) +
+                              " selected).",
+                          Red);
+        ui::draw_button(152, 296, 336, 32, "Continue...", ui::ButtonStyle::Enabled, 1, 0);
+    }
+    draw_block(target);
+    platform::unlock_screen();
+    ui::wait_for_click();
+    return granted ? 1 : 0;
+}
+
+}  // namespace challenges

@@ -1,0 +1,133 @@
+// The terminal access puzzle: four missing-operator equations answered with symbol buttons.
+#include "challenges/terminal_puzzle.hpp"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "challenges/questions.hpp"
+#include "platform/graphics.hpp"
+#include "platform/input.hpp"
+#include "platform/sound.hpp"
+#include "ui/sound_hook.hpp"
+#include "ui/widgets.hpp"
+
+namespace challenges {
+namespace {
+
+constexpr std::string_view TextBlock[11] = {
+    "Terminal Access",
+    "===============",
+    "To access this terminal, click on the",
+    "missing symbol for each question.",
+    "", "", "", "", "", "", "",
+};
+
+constexpr int ButtonX = 160;
+constexpr int ButtonStep = 48;
+constexpr int ButtonY = 256;
+constexpr int ButtonSize = 32;
+constexpr int QuestionX = 176;
+constexpr int QuestionY = 152;
+
+struct Terminal {
+    std::array<ArithmeticQuestion, TerminalQuestions> questions;
+    std::array<AnswerState, TerminalQuestions> states{};
+    int selection = 0;
+    int current = 0;
+    int right_count = 0;
+    int hovered = -1;
+};
+
+void submit(Terminal& t) {
+    ArithmeticQuestion& q = t.questions[t.current];
+    t.states[t.current] = AnswerState::Wrong;
+    if (equation_holds(static_cast<QuestionOperator>(t.selection), q.left, q.right, q.result)) {
+        t.states[t.current] = AnswerState::Right;
+        ++t.right_count;
+    }
+    ui::play_sound(1);
+    ++t.current;
+}
+
+// The panel, the text block and the four questions; the current one marked when marking.
+void draw_questions(const Terminal& t, bool mark_current) {
+    draw_challenge_panel("Connecting...");
+    draw_text_block(160, 82, TextBlock, 11);
+    for (int i = 0; i < TerminalQuestions; ++i) {
+        platform::Colour colour = White;
+        if (t.states[i] == AnswerState::Right) colour = Green;
+        else if (t.states[i] == AnswerState::Wrong) colour = Red;
+        else if (i != t.current) colour = Grey;
+        std::string text = t.questions[i].text;
+        if (mark_current && i == t.current) text = ">> " + text;
+        draw_clipped_text(QuestionX, QuestionY + 16 * i, text, colour);
+    }
+}
+
+void draw_buttons(Terminal& t, const platform::MouseState& mouse) {
+    const int previous = t.hovered;
+    t.hovered = -1;
+    for (int n = 0; n < 4; ++n) {
+        const int x = ButtonX + ButtonStep * n;
+        if (x < mouse.x && mouse.x < x + ButtonSize && ButtonY < mouse.y && mouse.y < ButtonY + ButtonSize)
+            t.hovered = n;
+    }
+    // Entering a button selects it once; the arrows may then move the selection away.
+    if (t.hovered != -1 && t.hovered != previous) t.selection = t.hovered;
+    for (int n = 0; n < 4; ++n) {
+        ui::draw_button(ButtonX + ButtonStep * n, ButtonY, ButtonSize, ButtonSize,
+                        symbol_text(static_cast<QuestionOperator>(n)), ui::ButtonStyle::Enabled, n == t.selection ? 1 : 0, 0);
+    }
+}
+
+}  // namespace
+
+std::int32_t terminal_access_puzzle() {
+    Terminal t;
+    for (auto& q : t.questions) q = make_terminal_question();
+    KeyLatch mouse_latch, left, right, space, enter;
+
+    while (t.current < TerminalQuestions) {
+        platform::FSOUND_Update();
+        bool submitting = false;
+        const platform::MouseState mouse = platform::get_mouse();
+        const bool mouse_seen = !(mouse.x == -1 && mouse.y == -1 && mouse.buttons == -1);
+        // The release counts for the button the pointer was over in the previous frame.
+        if (mouse_seen && released(mouse_latch, (mouse.buttons & 1) != 0) && t.hovered != -1) {
+            t.selection = t.hovered;
+            submitting = true;
+        }
+        if (pressed(left, platform::key_down(platform::scan::Left))) {
+            t.selection = (t.selection + 3) % 4;
+            ui::play_sound(0);
+        }
+        if (pressed(right, platform::key_down(platform::scan::Right))) {
+            t.selection = (t.selection + 1) % 4;
+            ui::play_sound(0);
+        }
+        // Both latches are polled every frame, so one frame's Space and Enter submit once.
+        const bool space_up = released(space, platform::key_down(platform::scan::Space));
+        const bool enter_up = released(enter, platform::key_down(platform::scan::Enter));
+        if (space_up || enter_up) submitting = true;
+        if (submitting) submit(t);
+
+        platform::lock_screen();
+        draw_questions(t, true);
+        draw_buttons(t, mouse);
+        platform::unlock_screen();
+        platform::sleep_ms(10, platform::SleepKind::Hard);
+    }
+
+    const bool granted = t.right_count == TerminalQuestions;
+    platform::lock_screen();
+    draw_questions(t, false);
+    if (granted) draw_clipped_text(160, 232, "Terminal access GRANTED!", Green);
+    else draw_clipped_text(160, 232, "Terminal access DENIED.", Red);
+    ui::draw_button(160, 256, 320, 32, "Continue...", ui::ButtonStyle::Enabled, 1, 0);
+    platform::unlock_screen();
+    ui::wait_for_click();
+    return granted ? 1 : 0;
+}
+
+}  // namespace challenges
