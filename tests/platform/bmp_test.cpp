@@ -3,6 +3,8 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -283,9 +285,16 @@ std::vector<GoodCase> good_cases() {
 }
 
 TEST(BmpReader, DecodesEveryVariantToTheSamePixelsAViewerShows) {
+    // KELVORA_BMP_SEEDS=DIR also writes each variant there, as seeds for the BMP fuzz target.
+    const char* seeds = std::getenv("KELVORA_BMP_SEEDS");
+    int seed = 0;
     for (const GoodCase& c : good_cases()) {
         SCOPED_TRACE(c.name);
         const auto bytes = build(c.file);
+        if (seeds != nullptr) {
+            std::ofstream(std::string(seeds) + "/variant-" + std::to_string(seed++) + ".bmp", std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        }
         Image image;
         ASSERT_TRUE(platform::decode_bmp(bytes.data(), bytes.size(), image));
         ASSERT_EQ(image.width, c.width);
