@@ -1,0 +1,369 @@
+// The title cycle, the new game, the frame loop and its phase machine, and a game's ending.
+#include "game/game_cycle.hpp"
+
+#include <string>
+
+#include "actors/enemies.hpp"
+#include "actors/player.hpp"
+#include "challenges/destinations.hpp"
+#include "challenges/teleport_puzzle.hpp"
+#include "challenges/terminal_puzzle.hpp"
+#include "game/game_state.hpp"
+#include "game/startup.hpp"
+#include "game/turn_actions.hpp"
+#include "platform/graphics.hpp"
+#include "platform/input.hpp"
+#include "platform/sound.hpp"
+#include "ui/hud.hpp"
+#include "ui/info_texts.hpp"
+#include "ui/story_screens.hpp"
+#include "ui/title.hpp"
+#include "ui/widgets.hpp"
+#include "world/map_grid.hpp"
+#include "world/map_objects.hpp"
+#include "world/map_view.hpp"
+#include "world/tiles.hpp"
+
+namespace game {
+
+namespace {
+
+constexpr int CounterX = 88;
+
+void empty_key_buffer() {
+    while (!platform::read_key().empty()) {
+    }
+}
+
+void set_area(int area) {
+    CurrentArea = area;
+    world::set_map_area(area);
+    actors::set_enemy_area(area);
+}
+
+void scan_view_to_player_view() { world::ScanView = {actors::Hero.view_x, actors::Hero.view_y}; }
+
+void draw_at_scan_view() {
+    world::draw_map_scan();
+    actors::draw_player_scan();
+    actors::draw_enemies_scan();
+}
+
+void snow_in_arctic() {
+    if (CurrentArea == area::Arctic) world::draw_snow();
+}
+
+int info_key(int hover) { return hover < 100 ? CurrentArea * 10 + hover : hover; }
+
+// The pointer at the top, left or right edge of the map view scrolls the scan view; nothing
+// ever scrolls it down but the Down key.
+void pointer_scrolling() {
+    auto& view = world::ScanView;
+    if (0 < PointerY && PointerY < 16 && view.y > 0) view.y -= 1;
+    if (0 < PointerY && PointerY < 352) {
+        if (0 < PointerX && PointerX < 16 && view.x > 0) view.x -= 1;
+        if (624 < PointerX && PointerX < 640 && view.x < world::ViewMaxX) view.x += 1;
+    }
+}
+
+void draw_upgrade_icons() {
+    if (actors::Hero.has_move_upgrade == 1)
+        platform::put_image(604, 400, Pictures[PictureMoveIcon], platform::BlitMode::Transparent);
+    if (actors::Hero.has_ice_weapon == 1)
+        platform::put_image(604, 432, Pictures[PictureIceIcon], platform::BlitMode::Transparent);
+}
+
+void draw_health_row() { ui::draw_counter(CounterX, 416, actors::Hero.health, 12, "HEALTH:"); }
+
+void draw_rescue_rows() {
+    ui::draw_counter(CounterX, 432, actors::Hero.rescued, world::CiviliansTotal, "RESCUED:");
+    ui::draw_counter(CounterX, 448, InvadersLeft, InvadersTotal, "INVADERS:");
+}
+
+void spent_points_check() {
+    if ((GamePhase != phase::Move && GamePhase != phase::Attack) || ActionPoints != 0) return;
+    disable_all_buttons();
+    set_button_enabled(action::Scan, true);
+    set_button_enabled(action::Done, true);
+    scan_view_to_player_view();
+    GamePhase = phase::Scan;
+    CursorKind = CursorOutline;
+}
+
+void right_button_cycle() {
+    if (ActionPoints <= 0) return;
+    if (GamePhase == phase::Scan) {
+        GamePhase = phase::Move;
+        CursorKind = CursorOutline;
+    } else if (GamePhase == phase::Move) {
+        GamePhase = phase::Attack;
+        CursorKind = CursorTarget;
+    } else if (GamePhase == phase::Attack) {
+        GamePhase = phase::Scan;
+        CursorKind = CursorOutline;
+        scan_view_to_player_view();
+    }
+}
+
+}  // namespace
+
+void draw_at_player_view() {
+    world::draw_map(actors::Hero.view_x, actors::Hero.view_y);
+    actors::draw_player();
+    actors::draw_enemies();
+}
+
+void draw_counters() {
+    ui::draw_counter(CounterX, 400, ActionPoints, 12, "ACTION:");
+    draw_health_row();
+    draw_rescue_rows();
+}
+
+void new_game() {
+    world::load_map(0);
+    world::scatter_objects(world::Health);
+    actors::spawn_enemies(Difficulty);
+    InvadersLeft = InvadersTotal = actors::count_enemies();
+    challenges::clear_destinations();
+    actors::reset_player();
+    const auto& hero = actors::Hero;
+    challenges::add_destination(area::Ship, hero.view_col, hero.view_row, hero.view_x, hero.view_y);
+    scan_view_to_player_view();
+    ScanSelect = AttackSelect = 0;
+    set_area(area::Ship);
+    ActionPoints = roll_die();
+    for (int i = 0; i < 6; ++i) set_button_enabled(i, true);
+    set_button_enabled(action::Roll, false);
+    GamePhase = phase::RollResult;
+    RollInfoShows = 2;
+    TeleportHintShows = 1;
+    GameOutcome = outcome::Playing;
+}
+
+void draw_phase() {
+    switch (GamePhase) {
+        case phase::ScanInfo:
+            draw_at_scan_view();
+            ui::show_scan_info(info_key(HoverCode));
+            break;
+        case phase::RollResult:
+            draw_at_player_view();
+            if (RollInfoShows > 0) ui::show_dice_roll_help(ActionPoints);
+            break;
+        case phase::Scan:
+            draw_at_scan_view();
+            update_scan_cursor();
+            if (HoverCode > 0) ui::draw_hover_info(CursorCell.col, CursorCell.row, info_key(HoverCode));
+            pointer_scrolling();
+            snow_in_arctic();
+            break;
+        case phase::Move:
+            world::draw_map(actors::Hero.view_x, actors::Hero.view_y);
+            actors::draw_player();
+            actors::draw_move_arrows(ActionPoints);
+            actors::draw_enemies();
+            update_mode_cursor();
+            snow_in_arctic();
+            break;
+        case phase::Attack:
+            draw_at_player_view();
+            update_mode_cursor();
+            if (HoverCode >= 100 && HoverCode <= 199) {
+                TargetRecord = actors::copy_enemy_at_view_cell(CursorCell.col, CursorCell.row);
+                ui::draw_enemy_hover(CursorCell.col, CursorCell.row, TargetRecord);
+            }
+            snow_in_arctic();
+            break;
+        case phase::EnemyTurn:
+            draw_at_player_view();
+            snow_in_arctic();
+            break;
+        case phase::PlayerAttack:
+        case phase::Pickup:
+        case phase::EnemyAttack:
+        case phase::Teleport:
+            draw_at_player_view();
+            break;
+        default:  // Terminal: the map area stays black in this frame
+            break;
+    }
+}
+
+void run_phase_handler() {
+    switch (GamePhase) {
+        case phase::ScanInfo:
+            ui::wait_for_click();
+            GamePhase = phase::Scan;
+            break;
+        case phase::RollResult: roll_result_handler(); break;
+        case phase::Scan: scan_keyboard_handler(); break;
+        case phase::Move: move_keyboard_handler(); break;
+        case phase::Attack: attack_keyboard_handler(); break;
+        case phase::PlayerAttack: player_attack_handler(); break;
+        case phase::Pickup: pickup_handler(); break;
+        case phase::EnemyTurn: enemy_turn_handler(); break;
+        case phase::EnemyAttack: enemy_attack_handler(); break;
+        case phase::Terminal: terminal_handler(); break;
+        case phase::Teleport: teleport_handler(); break;
+        default: break;
+    }
+}
+
+void pickup_handler() {
+    const int k = PickupCode;
+    play_sound(4);
+    ui::show_item_message(k);
+    if (k != world::Health) ui::wait_for_click();
+    if (k == world::IceWeaponUpgrade) {
+        draw_at_player_view();
+        ui::show_attention("Enemy teleport detected!");
+        actors::spawn_elite_wave(Difficulty);
+        InvadersLeft = InvadersTotal = actors::count_enemies();
+    }
+    GamePhase = phase::Move;
+}
+
+void terminal_handler() {
+    draw_at_player_view();
+    if (challenges::terminal_access_puzzle() == 1) {
+        play_sound(5);
+        world::replace_terrain(world::Barrier, world::Floor);
+    }
+    GamePhase = phase::Scan;
+}
+
+void teleport_handler() {
+    const int slot = challenges::pick_destination();
+    if (slot < 0) {
+        scan_view_to_player_view();
+        GamePhase = phase::Scan;
+        return;
+    }
+    if (challenges::teleport_activation_puzzle() != 1) return;  // the picker opens again
+    const int area = challenges::teleport_jump(slot);
+    if (area < 0) return;
+    CurrentArea = area;
+    ActionPoints = 0;
+    GamePhase = phase::Move;
+}
+
+void mouse_step() {
+    const platform::MouseState mouse = platform::get_mouse();
+    PointerX = mouse.x;
+    PointerY = mouse.y;
+    PointerButtons = mouse.buttons;
+    MouseResult = mouse.x >= 0 ? 1 : 0;
+    if (!MouseResult) return;
+    if (release_edge(Latches.mouse_left, (mouse.buttons & 1) != 0)) {
+        if (GamePhase == phase::Scan) scan_click_handler();
+        else if (GamePhase == phase::Move) move_click_handler();
+        else if (GamePhase == phase::Attack) attack_click_handler();
+        const int hit = ui::action_bar_hit(PointerX, PointerY);
+        if (hit >= 0) do_action(hit);
+    }
+    if (release_edge(Latches.mouse_right, (mouse.buttons & 2) != 0)) right_button_cycle();
+}
+
+// Only an inner edge of the two-by-two block leads anywhere: a level that leaves an outer
+// edge open keeps the hero in its area rather than sending it to an area that is not there.
+void area_passage() {
+    auto& hero = actors::Hero;
+    const bool top = CurrentArea == area::Ship || CurrentArea == area::Volcanic;
+    if (hero.view_y + hero.view_row == world::AreaRows - 1 && top) {
+        set_area(CurrentArea + 1);
+        hero.view_y = 0;
+        hero.view_row = 1;
+    }
+    if (hero.view_y + hero.view_row == 0 && !(CurrentArea == area::Ship || CurrentArea == area::Volcanic)) {
+        set_area(CurrentArea - 1);
+        hero.view_y = 5;
+        hero.view_row = 9;
+    }
+    const bool left = CurrentArea == area::Ship || CurrentArea == area::Forest;
+    if (hero.view_x + hero.view_col == world::AreaColumns - 1 && left) {
+        set_area(CurrentArea + 2);
+        hero.view_x = 0;
+        hero.view_col = 1;
+    }
+    if (hero.view_x + hero.view_col == 0 && !(CurrentArea == area::Ship || CurrentArea == area::Forest)) {
+        set_area(CurrentArea - 2);
+        hero.view_x = 12;
+        hero.view_col = 18;
+    }
+}
+
+void run_frame() {
+    platform::FSOUND_Update();
+    platform::lock_screen();
+    platform::clear_screen();
+    draw_phase();
+    ui::draw_action_bar(PointerX, PointerY, GamePhase);
+    draw_counters();
+    draw_upgrade_icons();
+    platform::unlock_screen();
+    run_phase_handler();
+    mouse_step();
+    if (GamePhase == phase::Move) area_passage();
+    if (ActionPoints < 8) set_button_enabled(action::Teleport, false);
+    spent_points_check();
+    const std::string key = platform::read_key();
+    if (key.size() == 1 && key[0] >= '1' && key[0] <= '6') do_action(key[0] - '1');
+    // A folder we cannot write to loses the screenshot, not the game.
+    if (key == "s") platform::save_bmp(ScreenshotPath);
+    if (actors::Hero.rescued == world::CiviliansTotal && InvadersLeft == 0)
+        GameOutcome = outcome::Won;
+    if (release_edge(Latches.music, platform::key_down(platform::scan::M))) switch_music();
+    if (actors::Hero.health < 1) GameOutcome = outcome::Lost;
+    if (release_edge(Latches.escape, platform::key_down(platform::scan::Escape)))
+        GameOutcome = outcome::Quit;
+    if (GameOutcome == outcome::Quit && ui::confirm("Quit this game?") == 0)
+        GameOutcome = outcome::Playing;
+    if (key == platform::CloseKey && ui::confirm("Exit the game?") == 1) {
+        GameOutcome = outcome::Quit;
+        ExitRequested = 1;
+    }
+    empty_key_buffer();
+    PlayFrames += 1;
+    platform::sleep_ms(10, platform::SleepKind::Hard);
+}
+
+void play_game() {
+    while (GameOutcome == outcome::Playing) run_frame();
+}
+
+void end_game() {
+    if (GameOutcome == outcome::Lost) {
+        platform::lock_screen();
+        draw_at_player_view();
+        ui::tint_view_red();
+        draw_health_row();
+        platform::unlock_screen();
+        ui::show_lose_screen();
+    } else if (GameOutcome == outcome::Won) {
+        platform::lock_screen();
+        draw_rescue_rows();
+        platform::unlock_screen();
+        ui::show_win_screen();
+        ui::play_ending_story();
+    }
+}
+
+void title_cycle() {
+    for (;;) {
+        platform::FSOUND_Update();
+        if (MusicOn == 0) platform::FMUSIC_StopAllSongs();
+        const int choice = ui::title_menu();
+        if (choice == ui::TitleQuit) return;
+        Difficulty = choice;
+        if (IntroShows > 0) {
+            IntroShows -= 1;
+            ui::play_intro_story();
+        }
+        new_game();
+        play_game();
+        end_game();
+        if (ExitRequested == 1) return;
+    }
+}
+
+}  // namespace game

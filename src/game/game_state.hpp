@@ -1,0 +1,111 @@
+// The game flow's own state: the phase, the outcome, the turn's points, the cursor, the latches.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "actors/enemies.hpp"
+
+namespace game {
+
+// What the frame loop draws and which handler runs (0, 8 and 11 are never set).
+namespace phase {
+inline constexpr int ScanInfo = 1;
+inline constexpr int RollResult = 2;
+inline constexpr int Scan = 3;
+inline constexpr int Move = 4;
+inline constexpr int Attack = 5;
+inline constexpr int PlayerAttack = 6;
+inline constexpr int Pickup = 7;
+inline constexpr int EnemyTurn = 9;
+inline constexpr int EnemyAttack = 10;
+inline constexpr int Terminal = 12;
+inline constexpr int Teleport = 13;
+}  // namespace phase
+
+namespace outcome {
+inline constexpr int Playing = 0;
+inline constexpr int Quit = 1;
+inline constexpr int Won = 2;
+inline constexpr int Lost = 3;
+}  // namespace outcome
+
+namespace area {
+inline constexpr int Ship = 0;
+inline constexpr int Forest = 1;
+inline constexpr int Volcanic = 2;
+inline constexpr int Arctic = 3;
+}  // namespace area
+
+// The six actions, in the order of the action bar and of the keys "1" to "6".
+namespace action {
+inline constexpr int Roll = 0;
+inline constexpr int Scan = 1;
+inline constexpr int Move = 2;
+inline constexpr int Attack = 3;
+inline constexpr int Teleport = 4;
+inline constexpr int Done = 5;
+}  // namespace action
+
+inline constexpr int CursorOutline = 0;
+inline constexpr int CursorTarget = 1;
+
+struct CellPos {
+    std::int32_t col = 0;
+    std::int32_t row = 0;
+};
+
+// 0 Easy, 1 Normal, 2 Hard: chosen on the title menu, read by the die, spawning and duels.
+extern int Difficulty;
+extern int GamePhase;
+extern int GameOutcome;
+extern int ExitRequested;
+extern int IntroShows;
+extern int CurrentArea;
+extern std::array<CellPos, 4> AreaOrigin;
+extern int InvadersLeft;
+extern int InvadersTotal;
+
+// The values of the last get_mouse (all -1 after a failed call).
+extern int PointerX;
+extern int PointerY;
+extern int PointerButtons;
+extern int MouseResult;
+
+extern int ActionPoints;
+extern int RollInfoShows;
+extern int TeleportHintShows;
+extern CellPos CursorCell;
+extern CellPos PointerCell;
+extern int CursorKind;
+extern int HoverCode;
+extern actors::Enemy TargetRecord;
+extern int TargetSlot;
+extern int EnemyTurnSlot;
+// The object code the last step collected, shown by the Pickup phase.
+extern int PickupCode;
+extern int ScanSelect;
+extern int AttackSelect;
+// Frames of the play loop finished since start-up; tests and tools tell the loop from a dialog.
+extern std::uint64_t PlayFrames;
+
+// One edge latch per key or button that acts on an edge.
+struct KeyLatches {
+    int up = 0, right = 0, down = 0, left = 0;
+    int up_right = 0, down_right = 0, down_left = 0, up_left = 0;
+    int space = 0, enter = 0, escape = 0, music = 0;
+    int mouse_left = 0, mouse_right = 0;
+    // Attack mode's cursor keys move the cursor with latches of their own.
+    int cursor_up = 0, cursor_right = 0, cursor_down = 0, cursor_left = 0;
+};
+extern KeyLatches Latches;
+
+// True in the first frame the input is seen down; the latch holds until it is seen up.
+bool press_edge(int& latch, bool down);
+// True in the first frame the input is seen up after a frame that saw it down.
+bool release_edge(int& latch, bool down);
+
+// Puts every value above back to how start-up leaves it.
+void reset_game_state();
+
+}  // namespace game

@@ -1,0 +1,94 @@
+// Start-up in its fixed order, the music switch and the sound effects.
+#include "game/startup.hpp"
+
+#include <string>
+
+#include "actors/enemies.hpp"
+#include "actors/player.hpp"
+#include "challenges/destinations.hpp"
+#include "game/game_state.hpp"
+#include "platform/input.hpp"
+#include "ui/bitmap_font.hpp"
+#include "ui/hud.hpp"
+#include "ui/sound_hook.hpp"
+#include "ui/title.hpp"
+#include "world/map_grid.hpp"
+#include "world/map_view.hpp"
+#include "world/tiles.hpp"
+
+namespace game {
+
+std::array<platform::FSOUND_SAMPLE*, SampleCount> Samples{};
+platform::FMUSIC_MODULE* Song = nullptr;
+int MusicOn = 1;
+std::array<platform::Image, PictureCount> Pictures{};
+
+std::string_view window_title() {
+    static const std::string title = std::string(GameTitle) + " " + std::string(ui::WebAddress);
+    return title;
+}
+
+static void zero_tables() {
+    challenges::TeleportDestinations = {};
+    world::zero_map_grid();
+    actors::zero_roster();
+    ui::ActionBar = {};
+}
+
+static void load_pictures() {
+    for (auto& picture : Pictures) picture = platform::create_image(32, 32, UnloadedFill);
+    for (const auto& entry : PicturePaths) platform::load_bmp(entry.path, Pictures[entry.entry]);
+}
+
+static void start_other_modules() {
+    ui::load_font();
+    ui::init_star_field();
+    ui::init_action_bar();
+    actors::load_player_pictures();
+    world::init_snow();
+    challenges::clear_destinations();
+    actors::load_enemy_pictures();
+    world::load_tile_pictures();
+    ui::load_title_graphics();
+}
+
+bool start_up() {
+    platform::FSOUND_Init(44100, 8, 0);
+    for (int n = 0; n < SampleCount; ++n)
+        Samples[n] = platform::FSOUND_Sample_Load(platform::FSOUND_FREE, SamplePaths[n],
+                                                  platform::FSOUND_NORMAL, 0, 0);
+    MusicOn = 1;
+    Song = platform::FMUSIC_LoadSong(SongPath);
+    platform::FMUSIC_SetMasterVolume(Song, SongVolume);
+    platform::set_window_title(window_title());
+    if (!platform::open_screen()) {
+        platform::FSOUND_Close();
+        return false;
+    }
+    platform::seed_random_from_clock();
+    zero_tables();
+    reset_game_state();
+    load_pictures();
+    ui::set_sound_player(&play_sound);
+    start_other_modules();
+    Difficulty = 1;
+    platform::FMUSIC_PlaySong(Song);
+    return true;
+}
+
+void switch_music() {
+    if (MusicOn == 1) {
+        MusicOn = 0;
+        platform::FMUSIC_StopAllSongs();
+    } else {
+        MusicOn = 1;
+        platform::FMUSIC_PlaySong(Song);
+    }
+}
+
+void play_sound(int effect) {
+    if (effect < 0 || effect >= SampleCount) return;
+    platform::FSOUND_PlaySound(platform::FSOUND_FREE, Samples[effect]);
+}
+
+}  // namespace game

@@ -1,0 +1,56 @@
+// Start-up from the first instruction to the first title menu, the music switch and the sound
+// effects.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "platform/graphics.hpp"
+#include "platform/sound.hpp"
+
+namespace game {
+
+inline constexpr int SampleCount = 8;
+// Entry n holds "snd\" + n + ".mp3".
+inline constexpr std::array<const char*, SampleCount> SamplePaths = {
+    "snd\\0.mp3", "snd\\1.mp3", "snd\\2.mp3", "snd\\3.mp3",
+    "snd\\4.mp3", "snd\\5.mp3", "snd\\6.mp3", "snd\\7.mp3"};
+inline constexpr const char* SongPath = "music\\tune.mid";
+inline constexpr int SongVolume = 60;
+
+inline constexpr std::string_view GameTitle = "Crisis on Kelvora [v0.5b (15/08/2014)]";
+
+// The game flow's 32x32 pictures: 0 outline cursor, 1 target cursor, 5 movement upgrade icon,
+// 6 ice weapon icon; the others stay light green and are never drawn.
+inline constexpr int PictureCount = 7;
+inline constexpr int PictureMoveIcon = 5;
+inline constexpr int PictureIceIcon = 6;
+struct PicturePath {
+    int entry;
+    const char* path;
+};
+inline constexpr std::array<PicturePath, 4> PicturePaths = {{
+    {0, "gfx\\cursors\\outline.bmp"},
+    {1, "gfx\\cursors\\target.bmp"},
+    {5, "gfx\\items\\move.bmp"},
+    {6, "gfx\\items\\ice.bmp"},
+}};
+inline constexpr platform::Colour UnloadedFill = 0xFF64FF64;
+
+extern std::array<platform::FSOUND_SAMPLE*, SampleCount> Samples;
+extern platform::FMUSIC_MODULE* Song;
+extern int MusicOn;
+extern std::array<platform::Image, PictureCount> Pictures;
+
+// The window title: the game's name and version, a space and our web address.
+std::string_view window_title();
+
+// Everything up to the title cycle. False when no window could be opened (the platform has
+// said why on stderr); the sound library is closed again then.
+bool start_up();
+// M released: stops the music or starts it again.
+void switch_music();
+// Plays sound effect n (0..7) on any free channel; other numbers are silent.
+void play_sound(int effect);
+
+}  // namespace game
