@@ -1,0 +1,221 @@
+// The title menu with its star field, the fireworks and the story pictures.
+#include "ui/title.hpp"
+
+#include <cmath>
+
+#include "platform/input.hpp"
+#include "platform/sound.hpp"
+#include "ui/bitmap_font.hpp"
+#include "ui/sound_hook.hpp"
+#include "ui/widgets.hpp"
+
+namespace ui {
+
+StoryPictureSet StoryPictures;
+std::array<Star, 201> StarField;
+std::array<Firework, 11> Fireworks;
+
+namespace {
+
+constexpr platform::Colour Yellow = 0xFFFFFF00;
+
+// A uniform whole number 0..n-1.
+int random_below(int n) { return static_cast<int>(std::floor(platform::random_unit() * n)); }
+// rand x n rounded to the nearest whole number, halves to even.
+int random_rounded(int n) { return static_cast<int>(std::nearbyint(platform::random_unit() * n)); }
+int rounded(double value) { return static_cast<int>(std::nearbyint(value)); }
+
+void load_picture(platform::Image& picture, int width, int height, const char* path) {
+    picture = platform::create_image(width, height, UnloadedPicture);
+    platform::load_bmp(path, picture);
+}
+
+// A 2 x 2 block of sparks.
+void plot_spark(int x, int y, platform::Colour colour) {
+    platform::set_pixel(x, y, colour);
+    platform::set_pixel(x, y + 1, colour);
+    platform::set_pixel(x + 1, y, colour);
+    platform::set_pixel(x + 1, y + 1, colour);
+}
+
+void plot_ray_point(Firework& firework, int ray, int distance, platform::Colour colour) {
+    const double angle = firework.angles[ray];
+    const int x = rounded(firework.centre_x + std::cos(angle) * distance);
+    const int y = rounded(firework.centre_y + std::sin(angle) * distance);
+    plot_spark(x, y, colour);
+    firework.last_x = x;
+    firework.last_y = y;
+}
+
+platform::Colour opaque(int red, int green, int blue) {
+    return 0xFF000000u | std::uint32_t(red & 0xFF) << 16 | std::uint32_t(green & 0xFF) << 8 | std::uint32_t(blue & 0xFF);
+}
+
+constexpr std::string_view MenuLabels[4] = {"Start Game - Easy", "Start Game - Normal", "Start Game - Hard",
+                                             "Quit Game!"};
+constexpr int MenuItems = 4;
+constexpr int QuitItem = 3;
+
+constexpr std::string_view SummaryLines[7] = {"The planet Kelvora has been invaded!",
+                                              "",
+                                              "Use your maths ability to defeat the",
+                                              "invading forces and rescue the people!",
+                                              "",
+                                              "Play using the mouse and arrow keys!",
+                                              ""};
+
+int item_y(int item) { return 256 + 48 * item; }
+
+int item_under(int mouse_x, int mouse_y) {
+    for (int i = 0; i < MenuItems; ++i) {
+        if (136 < mouse_x && mouse_x < 504 && item_y(i) < mouse_y && mouse_y < item_y(i) + 32) return i;
+    }
+    return -1;
+}
+
+void draw_title_frame(int selection) {
+    draw_star_field();
+    platform::put_image(170, 10, StoryPictures.logo, platform::BlitMode::Transparent);
+    tint_font(192, 192, 192);
+    for (int j = 0; j < 7; ++j) draw_font_text_centred(128 + 18 * j, SummaryLines[j]);
+    platform::draw_text(2, 448, "TOLQ June 2014 Competition Entry", Amber);
+    platform::draw_text(2, 464, VersionText, Amber);
+    platform::draw_text(490, 464, WebAddress, Amber);
+    for (int i = 0; i < MenuItems; ++i) {
+        draw_button(136, item_y(i), 368, 32, MenuLabels[i], ButtonStyle::Enabled, i == selection ? 1 : 0, 0);
+    }
+}
+
+}  // namespace
+
+void load_title_graphics() {
+    load_picture(StoryPictures.ship, 128, 64, "gfx\\intro\\ship.bmp");
+    load_picture(StoryPictures.grass, 32, 32, "gfx\\intro\\grass.bmp");
+    load_picture(StoryPictures.tree, 32, 32, "gfx\\intro\\tree.bmp");
+    load_picture(StoryPictures.jelly, 32, 32, "gfx\\enemy\\jelly.bmp");
+    load_picture(StoryPictures.spider, 32, 32, "gfx\\enemy\\spider.bmp");
+    load_picture(StoryPictures.elite, 32, 32, "gfx\\enemy\\elite.bmp");
+    load_picture(StoryPictures.logo, 300, 100, "gfx\\logo.bmp");
+    for (int i = 0; i < 6; ++i) {
+        // Drawn in this order so a seeded run places them the same way every time.
+        const int x = random_rounded(640);
+        const int y = random_rounded(352);
+        const int r = random_rounded(100);
+        spawn_firework(x, y, r);
+    }
+}
+
+void init_star_field() {
+    for (Star& star : StarField) {
+        star.x = random_below(640);
+        star.y = random_below(480);
+        star.speed = random_below(2) + 1;
+    }
+}
+
+void draw_star_field() {
+    platform::clear_screen();
+    for (Star& star : StarField) {
+        platform::set_pixel(star.x, star.y, star.speed == 1 ? Yellow : White);
+        star.x -= star.speed;
+        if (star.x < 0) {
+            star.x = 640;
+            star.y = random_below(480);
+        }
+    }
+}
+
+void spawn_firework(int centre_x, int centre_y, int radius) {
+    for (Firework& firework : Fireworks) {
+        if (firework.active == 1) continue;
+        firework.active = 1;
+        firework.centre_x = centre_x;
+        firework.centre_y = centre_y;
+        firework.radius = radius;
+        for (int ray = 0; ray < FireworkRays; ++ray) firework.angles[ray] = 180 + random_below(180);
+        firework.red = 1 + random_below(255);
+        firework.green = 1 + random_below(255);
+        firework.blue = 1 + random_below(255);
+        return;
+    }
+}
+
+void draw_fireworks() {
+    for (Firework& firework : Fireworks) {
+        if (firework.active != 1) continue;
+        firework.radius += 1;
+        const int start = std::max(firework.radius - 20, 0);
+        const platform::Colour dim = opaque(rounded(firework.red / 4.0), rounded(firework.green / 4.0),
+                                            rounded(firework.blue / 4.0));
+        const platform::Colour full = opaque(firework.red, firework.green, firework.blue);
+        for (int ray = 0; ray < FireworkRays; ++ray) {
+            for (int d = start; d <= firework.radius - 1; d += 4) plot_ray_point(firework, ray, d, dim);
+        }
+        for (int ray = 0; ray < FireworkRays; ++ray) plot_ray_point(firework, ray, firework.radius, full);
+        if (firework.radius >= 80) {
+            firework.active = 0;
+            const int x = random_below(640);
+            const int y = random_below(352);
+            spawn_firework(x, y, 0);
+        }
+    }
+}
+
+int title_menu() {
+    enum class Outcome { None, Start, Quit };
+    platform::clear_screen();
+    int selection = 0;
+    int hovered = 0;
+    Outcome outcome = Outcome::None;
+    int difficulty = 0;
+    Latch up, down, space, enter, mouse_latch;
+    while (outcome == Outcome::None) {
+        platform::FSOUND_Update();
+        const platform::MouseState mouse = platform::get_mouse();
+        platform::lock_screen();
+        const int previous = hovered;
+        hovered = item_under(mouse.x, mouse.y);
+        if (hovered != -1 && hovered != previous) {
+            selection = hovered;
+            play_sound(0);
+        }
+        draw_title_frame(selection);
+        platform::unlock_screen();
+
+        using namespace platform::scan;
+        if (platform::key_down(Escape)) outcome = Outcome::Quit;
+        if (poll_edge(up, platform::key_down(Up)) == Edge::Press) {
+            selection = (selection + MenuItems - 1) % MenuItems;
+            play_sound(0);
+        }
+        if (poll_edge(down, platform::key_down(Down)) == Edge::Press) {
+            selection = (selection + 1) % MenuItems;
+            play_sound(0);
+        }
+        int chosen = -1;
+        const bool space_released = poll_edge(space, platform::key_down(Space)) == Edge::Release;
+        const bool enter_released = poll_edge(enter, platform::key_down(Enter)) == Edge::Release;
+        if (space_released || enter_released) chosen = selection;
+        const platform::MouseState again = platform::get_mouse();
+        if (again.x >= 0 && again.y >= 0 && again.buttons >= 0 &&
+            poll_edge(mouse_latch, (again.buttons & 1) != 0) == Edge::Release && hovered != -1) {
+            selection = hovered;
+            chosen = selection;
+        }
+        // After the Escape test, so a choice made in the same pass wins.
+        if (chosen == QuitItem) {
+            outcome = Outcome::Quit;
+        } else if (chosen >= 0) {
+            difficulty = chosen;
+            outcome = Outcome::Start;
+        }
+        if (platform::read_key() == platform::CloseKey) outcome = Outcome::Quit;
+        platform::sleep_ms(10, platform::SleepKind::Hard);
+    }
+    while (!platform::read_key().empty()) {
+    }
+    play_sound(0);
+    return outcome == Outcome::Quit ? TitleQuit : difficulty;
+}
+
+}  // namespace ui

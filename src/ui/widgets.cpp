@@ -1,0 +1,192 @@
+// Panels, buttons, text pages and the blocking dialogs.
+#include "ui/widgets.hpp"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "platform/input.hpp"
+
+namespace ui {
+
+using platform::LineShape;
+
+Button make_button(int x, int y, int width, int height, std::string_view label, ButtonStyle style) {
+    Button button;
+    button.style = style;
+    button.x = x;
+    button.y = y;
+    button.width = width;
+    button.height = height;
+    const std::size_t length = std::min(label.size(), button.label.size() - 1);
+    std::copy_n(label.begin(), length, button.label.begin());
+    return button;
+}
+
+std::string_view button_label(const Button& button) {
+    const auto end = std::find(button.label.begin(), button.label.end(), '\0');
+    return std::string_view(button.label.data(), static_cast<std::size_t>(end - button.label.begin()));
+}
+
+bool pointer_inside(const Button& button, int mouse_x, int mouse_y) {
+    return button.x < mouse_x && mouse_x < button.x + button.width && button.y < mouse_y &&
+           mouse_y < button.y + button.height;
+}
+
+Edge poll_edge(Latch& latch, bool down) {
+    if (down && latch.held == 0) {
+        latch.held = 1;
+        return Edge::Press;
+    }
+    if (!down && latch.held == 1) {
+        latch.held = 0;
+        return Edge::Release;
+    }
+    return Edge::None;
+}
+
+namespace {
+
+bool mouse_outside(const platform::MouseState& mouse) {
+    return mouse.x < 0 || mouse.y < 0 || mouse.buttons < 0;
+}
+
+void empty_key_buffer() {
+    while (!platform::read_key().empty()) {
+    }
+}
+
+void hard_frame_pause() { platform::sleep_ms(10, platform::SleepKind::Hard); }
+
+}  // namespace
+
+void draw_panel(int x, int y, int width, int height, std::string_view title) {
+    platform::draw_line(x, y, x + width, y + height, Black, LineShape::FilledBox);
+    platform::draw_line(x, y, x + width, y + height, FrameRed, LineShape::Box);
+    platform::draw_line(x, y + 16, x + width, y + 16, FrameRed, LineShape::Line);
+    platform::set_text_colour(Amber, Black);
+    platform::draw_text(x + 2, y + 1, title);
+}
+
+void draw_shaded_box(int x, int y, int width, int height, std::string_view title) {
+    const platform::ImageInfo screen = platform::screen_info();
+    auto* frame = reinterpret_cast<std::uint8_t*>(platform::screen_pixels());
+    if (frame != nullptr) {
+        // Rows y..y+height, columns x..x+width-1, kept inside the frame buffer.
+        const int top = std::max(y, 0);
+        const int bottom = std::min(y + height, screen.height - 1);
+        const int left = std::max(x, 0);
+        const int right = std::min(x + width - 1, screen.width - 1);
+        for (int row = top; row <= bottom; ++row) {
+            auto* pixel = reinterpret_cast<std::uint32_t*>(frame + std::size_t(row) * std::size_t(screen.bytes_per_row));
+            for (int col = left; col <= right; ++col) pixel[col] = (pixel[col] >> 1) & 0x7F7F7F7F;
+        }
+    }
+    platform::draw_line(x, y, x + width, y + height, FrameRed, LineShape::Box);
+    platform::draw_text(x + 2, y + 1, title, Amber);
+}
+
+void draw_button(int x, int y, int width, int height, std::string_view label, ButtonStyle style,
+                 int hovered, int selected) {
+    platform::draw_line(x, y, x + width, y + height, Black, LineShape::FilledBox);
+    platform::Colour colour = DarkGrey;
+    if (style == ButtonStyle::Enabled) colour = (hovered == 1 || selected == 1) ? Amber : SkyBlue;
+    platform::draw_line(x, y, x + width, y + height, colour, LineShape::Box);
+    platform::draw_line(x + 1, y + 1, x + width - 1, y + height - 1, colour, LineShape::Box);
+    platform::draw_text(x + 16, y + 9, label, colour);
+    platform::set_pixel(x, y, Black);
+    platform::set_pixel(x + width, y, Black);
+    platform::set_pixel(x, y + height, Black);
+    platform::set_pixel(x + width, y + height, Black);
+}
+
+void draw_text_page(int x, int y, const std::string_view* lines, int count) {
+    if (count <= 0) return;
+    platform::draw_text(x, y, lines[0], Green);
+    for (int i = 1; i < count; ++i) {
+        const std::string_view line = lines[i];
+        if (!line.empty() && line.front() == '=') {
+            // The double rule always sits under the heading, as wide as the line above it.
+            const int n = static_cast<int>(lines[i - 1].size());
+            platform::draw_line(x, y + 13, x + 8 * n, y + 13, Green, LineShape::Line);
+            platform::draw_line(x, y + 15, x + 8 * n, y + 15, Green, LineShape::Line);
+        } else if (!line.empty()) {
+            platform::draw_text(x, y + 14 * i, line, White);
+        }
+    }
+}
+
+void wait_for_click() {
+    empty_key_buffer();
+    Latch mouse_latch, space_latch, enter_latch;
+    bool done = false;
+    while (!done) {
+        const platform::MouseState mouse = platform::get_mouse();
+        if (!mouse_outside(mouse) && poll_edge(mouse_latch, (mouse.buttons & 1) != 0) == Edge::Release) done = true;
+        // The release, not the press, ends the wait: a held key must not run on into the next screen.
+        if (poll_edge(space_latch, platform::key_down(platform::scan::Space)) == Edge::Release) done = true;
+        if (poll_edge(enter_latch, platform::key_down(platform::scan::Enter)) == Edge::Release) done = true;
+        hard_frame_pause();
+    }
+    empty_key_buffer();
+}
+
+void show_attention(std::string_view message) {
+    draw_panel(150, 112, 340, 128, "Attention!");
+    platform::draw_text(166, 176, message, White);
+    platform::draw_text(166, 208, "Click to continue!", Amber);
+    wait_for_click();
+}
+
+int confirm(std::string_view message) {
+    enum { Yes = 0, No = 1, None = -1 };
+    const std::array<Button, 2> buttons = {make_button(216, 184, 64, 32, "Yes"),
+                                           make_button(424 - 64, 184, 64, 32, "No")};
+    int selection = No;
+    int hovered = Yes;  // as if the pointer were on "Yes": resting there at open selects nothing
+    Latch right, left, yes_key, no_key, space, enter, mouse_latch;
+    bool close = false;
+    while (!close) {
+        const platform::MouseState mouse = platform::get_mouse();
+        platform::lock_screen();
+        draw_panel(200, 128, 240, 96, "Confirmation");
+        platform::draw_text(216, 160, message, White);
+
+        // The selection follows the pointer only when it enters a different button.
+        const int previous = hovered;
+        hovered = None;
+        for (int i = 0; i < 2; ++i) {
+            if (pointer_inside(buttons[i], mouse.x, mouse.y)) hovered = i;
+        }
+        if (hovered != None && hovered != previous) selection = hovered;
+
+        for (int i = 0; i < 2; ++i) {
+            const Button& b = buttons[i];
+            draw_button(b.x, b.y, b.width, b.height, button_label(b), ButtonStyle::Enabled, i == selection ? 1 : 0, 0);
+        }
+
+        using namespace platform::scan;
+        if (poll_edge(right, platform::key_down(Right)) == Edge::Press) selection = No;
+        if (poll_edge(left, platform::key_down(Left)) == Edge::Press) selection = Yes;
+        if (poll_edge(yes_key, platform::key_down(Y)) == Edge::Press) {
+            selection = Yes;
+            close = true;
+        }
+        if (poll_edge(no_key, platform::key_down(N)) == Edge::Press) {
+            selection = No;
+            close = true;
+        }
+        if (poll_edge(space, platform::key_down(Space)) == Edge::Release) close = true;
+        if (poll_edge(enter, platform::key_down(Enter)) == Edge::Release) close = true;
+
+        if (!mouse_outside(mouse) && poll_edge(mouse_latch, (mouse.buttons & 1) != 0) == Edge::Release &&
+            hovered != None) {
+            close = true;
+        }
+        platform::unlock_screen();
+        hard_frame_pause();
+    }
+    empty_key_buffer();
+    return selection == Yes ? 1 : 0;
+}
+
+}  // namespace ui
