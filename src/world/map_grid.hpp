@@ -55,6 +55,9 @@ bool in_grid(int x, int y);
 // The cell at absolute (x, y), or nullptr outside the grid.
 MapCell* cell_at(int x, int y);
 
+// A uniform whole number 0..n-1 from one platform::random_unit draw: floor(r * n).
+int random_below(int n);
+
 // Loader state: the pixel buffer and what the last file said.
 inline constexpr int MapPixelBufferSize = 2049;
 inline constexpr int MapHeaderSize = 54;

@@ -1,0 +1,183 @@
+// The world grid and the map file loader.
+#include "world/map_grid.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "platform/graphics.hpp"
+#include "platform/host.hpp"
+#include "platform/input.hpp"
+
+namespace world {
+
+MapGridTable MapGrid{};
+std::array<std::uint8_t, MapPixelBufferSize> MapPixels{};
+std::int32_t MapWidth = 0;
+std::int32_t MapHeight = 0;
+std::int32_t CiviliansTotal = 0;
+
+namespace {
+
+using Header = std::array<std::uint8_t, MapHeaderSize>;
+using PixelBlock = std::array<std::uint8_t, MapPixelBufferSize>;
+
+std::uint32_t read_u32(const Header& header, int at) {
+    return std::uint32_t(header[at]) | std::uint32_t(header[at + 1]) << 8 |
+           std::uint32_t(header[at + 2]) << 16 | std::uint32_t(header[at + 3]) << 24;
+}
+
+std::int32_t read_i32(const Header& header, int at) {
+    return static_cast<std::int32_t>(read_u32(header, at));
+}
+
+// The sizes the grid and the pixel buffer can hold.
+bool header_fits(std::int32_t width, std::int32_t height) {
+    return width >= 1 && width <= MaxMapWidth && height >= 1 && height <= MaxMapHeight &&
+           width * height <= MapPixelBufferSize - 1;
+}
+
+bool is_blocking_byte(int code) {
+    return code == Wall || code == Barrier || code == BeaconOff || code == Console || code == Obstacle;
+}
+
+// The terrain an object pixel stands on: its left neighbour's, Ground in column 0.
+std::int32_t terrain_left_of(int x, int y) {
+    return x > 0 ? MapGrid[x - 1][y].terrain : std::int32_t(Ground);
+}
+
+// Steps 4 to 6 of the load, on a header whose sizes fit.
+void apply_pixels(std::int32_t width, std::int32_t height, const PixelBlock& block) {
+    MapWidth = width;
+    MapHeight = height;
+    MapPixels = block;
+
+    // bottom row first in the file: turn the rows over so that row 0 is the top
+    static PixelBlock copy;
+    copy = MapPixels;
+    for (int j = 0; j < height; ++j) {
+        for (int i = 0; i < width; ++i) {
+            MapPixels[j * width + i] = copy[(height - 1 - j) * width + i];
+        }
+    }
+
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const int code = MapPixels[y * width + x];
+            MapCell& cell = MapGrid[x][y];
+            cell.terrain = code;
+            cell.object = 0;
+            cell.blocked = is_blocking_byte(code) ? 1 : 0;
+            if (code == 6) {
+                cell.terrain = terrain_left_of(x, y);
+                cell.object = 2;  // Civilian
+                ++CiviliansTotal;
+            } else if (code == 4) {
+                cell.terrain = terrain_left_of(x, y);
+                cell.object = 3;  // Ice Weapon Upgrade
+            } else if (code == 9) {
+                cell.terrain = terrain_left_of(x, y);
+                cell.object = 4;  // Movement Upgrade
+            }
+        }
+    }
+}
+
+bool apply_file(const Header& header, const PixelBlock& block) {
+    const std::int32_t width = read_i32(header, 18);
+    const std::int32_t height = read_i32(header, 22);
+    if (!header_fits(width, height)) {
+        return false;
+    }
+    apply_pixels(width, height, block);
+    return true;
+}
+
+bool read_file(const std::string& path, Header& header, PixelBlock& block) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        return false;
+    }
+    header.fill(0);
+    block.fill(0);
+    // a short file reads as zeros past its end, header and pixels alike
+    if (std::fread(header.data(), 1, header.size(), file) > 0) {
+        const std::uint32_t offset = read_u32(header, 10);
+        if (std::fseek(file, long(offset), SEEK_SET) == 0) {
+            std::fread(block.data(), 1, block.size(), file);
+        }
+    }
+    std::fclose(file);
+    return true;
+}
+
+void report_unreadable(int number) {
+    platform::draw_text(8, 128, "Could not load map " + std::to_string(number));
+    platform::sleep_ms(1000, platform::SleepKind::Ordinary);
+}
+
+}  // namespace
+
+int random_below(int n) {
+    if (n <= 0) {
+        return 0;
+    }
+    const int value = static_cast<int>(std::floor(platform::random_unit() * n));
+    // r * n may round up to n for r just below 1
+    return value < n ? value : n - 1;
+}
+
+CellPos area_origin(int area) {
+    if (area < 0 || area >= AreaCount) {
+        return CellPos{};
+    }
+    return AreaOrigins[area];
+}
+
+bool in_grid(int x, int y) {
+    return x >= 0 && x < GridColumns && y >= 0 && y < GridRows;
+}
+
+MapCell* cell_at(int x, int y) {
+    return in_grid(x, y) ? &MapGrid[x][y] : nullptr;
+}
+
+void zero_map_grid() {
+    for (auto& column : MapGrid) {
+        column.fill(MapCell{});
+    }
+    MapPixels.fill(0);
+    MapWidth = 0;
+    MapHeight = 0;
+    CiviliansTotal = 0;
+}
+
+bool load_map_from_memory(const std::uint8_t* data, std::size_t size) {
+    CiviliansTotal = 0;
+    Header header{};
+    static PixelBlock block;
+    block.fill(0);
+    for (std::size_t i = 0; i < header.size() && i < size; ++i) {
+        header[i] = data[i];
+    }
+    const std::uint64_t offset = read_u32(header, 10);
+    for (std::size_t i = 0; i < block.size(); ++i) {
+        const std::uint64_t at = offset + i;
+        if (at < size) {
+            block[i] = data[at];
+        }
+    }
+    return apply_file(header, block);
+}
+
+void load_map(int number) {
+    CiviliansTotal = 0;
+    Header header{};
+    static PixelBlock block;
+    const std::string path = platform::program_path("map\\" + std::to_string(number) + ".bmp");
+    if (!read_file(path, header, block) || !apply_file(header, block)) {
+        report_unreadable(number);
+    }
+}
+
+}  // namespace world
