@@ -321,9 +321,11 @@ bool decode_bmp(const std::uint8_t* data, std::size_t size, Image& image) {
     int palette_count = 0;
     if (!read_palette(file, h, pixel_offset, palette, palette_count)) return false;
 
+    const bool run_length = h.compression == Rle8 || h.compression == Rle4;
+    const std::int64_t stride = (h.width * h.bits + 31) / 32 * 4;
+    if (!run_length && !file.has(pixel_offset, std::size_t(stride * h.height))) return false;  // before allocating
     std::vector<Colour> pixels(std::size_t(h.width * h.height), OpaqueBlack);
-    const bool ok = (h.compression == Rle8 || h.compression == Rle4)
-                        ? decode_rle(file, h, pixel_offset, palette, palette_count, pixels)
+    const bool ok = run_length ? decode_rle(file, h, pixel_offset, palette, palette_count, pixels)
                         : decode_plain(file, h, pixel_offset, palette, palette_count, pixels);
     if (!ok) return false;
     image.width = int(h.width);

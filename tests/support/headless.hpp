@@ -35,6 +35,8 @@ int frames_shown();          // outermost unlock_screen calls so far
 
 // Keyboard: press puts the key down and its entry in the key buffer (its character for
 // printable keys, Enter 13, Escape 27, Backspace 8, else 255 + scan code); release lifts it.
+// A key pressed and released between the same two frames stays down through the next frame, so
+// a tap is seen once by key_down; a release in a later frame lifts the key at once. Buttons too.
 void press(int scan_code);
 void release(int scan_code);
 void type(std::string_view text);  // characters into the key buffer only, no key held
@@ -47,13 +49,17 @@ void mouse_out();
 void set_buttons(int mask);  // 1 left, 2 right, 4 middle
 void set_wheel(int wheel);
 
-// Sound calls the game made, in order: "play_sample snd/3.mp3", "play_song", "stop_songs", ...
+// Sound calls the game made, in order, as call + file: {"play_sample", "snd/3.mp3"}. Calls:
+// init, load_sample and load_song (the full path, only for files that exist), set_volume,
+// play_song, stop_songs, play_sample, close. FSOUND_Update is counted, not recorded.
 struct SoundCall {
     std::string call;
-    std::string file;  // the file the handle was loaded from, "" for a null handle
+    std::string file;  // the file the handle was loaded from ('/' separators), "" for a null handle
 };
 const std::vector<SoundCall>& sound_calls();
 void clear_sound_calls();
+int sound_updates();  // FSOUND_Update calls so far
+int song_volume();    // the last FMUSIC_SetMasterVolume value (0..256), -1 if none
 
 // The last frame shown (the frame buffer at the last outermost unlock_screen).
 const std::vector<std::uint32_t>& shown_frame();
