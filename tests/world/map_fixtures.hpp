@@ -68,11 +68,11 @@ inline platform::Colour slot_colour(int slot) {
     return 0xFF000000u | std::uint32_t(0x10 + slot) << 16 | std::uint32_t(0x80 + slot) << 8 | 0x33u;
 }
 
-// Fills TilePictures with solid slot colours; object slots get a sprite: magenta except a
+// Fills TilePictures with solid slot colours; object slots (40..49) get a sprite: magenta except a
 // 4 x 4 block at (14..17, 14..17).
 inline void paint_tiles() {
     for (int slot = 0; slot < world::TileSlotCount; ++slot) {
-        const bool sprite = slot >= 40;
+        const bool sprite = slot >= 40 && slot < 50;
         world::TilePictures[slot] =
             platform::create_image(32, 32, sprite ? platform::TransparentColour : slot_colour(slot));
         if (sprite)
