@@ -1,0 +1,13 @@
+// A small PNG writer of our own: 8-bit RGB, zlib stream of stored deflate blocks.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+namespace assetgen {
+
+// width x height pixels &hAARRGGBB, top row first; the alpha byte is dropped.
+bool write_png(const std::filesystem::path& file, int width, int height, const std::vector<std::uint32_t>& pixels);
+
+}  // namespace assetgen
