@@ -1,0 +1,47 @@
+// The per-frame drawing of the title and story screens allocates nothing.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "font_fixture.hpp"
+#include "support/headless.hpp"
+#include "ui/bitmap_font.hpp"
+#include "ui/title.hpp"
+
+namespace {
+std::atomic<long> Allocations{0};
+}
+
+void* operator new(std::size_t size) {
+    ++Allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+TEST(FrameAllocation, StarFieldFontTintAndFireworksAllocateNothing) {
+    headless::reset(1);
+    fixture::install_font(fixture::make_font(), "ui_alloc_fixture");
+    ui::load_font();
+    ui::init_star_field();
+    ui::load_title_graphics();
+    for (int i = 0; i < 11; ++i) ui::spawn_firework(40 * i, 30 * i, 7 * i);
+
+    const long before = Allocations.load();
+    for (int frame = 0; frame < 300; ++frame) {
+        ui::draw_star_field();
+        ui::tint_font(frame % 256, 200, 55);
+        ui::draw_fireworks();
+        ui::draw_font_text(2, 2, "Well done! You have saved everyone and defeated the invaders!");
+        ui::draw_font_text_centred(232, "Thank you for playing!");
+    }
+    EXPECT_EQ(Allocations.load() - before, 0);
+    EXPECT_GT(before, 0) << "the counting operator new is in use";
+}
+
+}  // namespace
