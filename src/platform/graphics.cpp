@@ -1,0 +1,270 @@
+// The frame buffer and everything drawn into it: pictures, blits, lines, the built-in font,
+// BMP files. The same code runs under every host; only present() differs.
+#include "platform/graphics.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include "platform/bmp.hpp"
+#include "platform/font_8x16.hpp"
+#include "platform/host.hpp"
+
+namespace platform {
+namespace {
+
+constexpr int PixelCount = ScreenWidth * ScreenHeight;
+
+struct ScreenState {
+    alignas(64) std::array<std::uint32_t, PixelCount> pixels{};
+    int lock_depth = 0;
+    Colour text_foreground = 0xFFFFFFFF;
+    Colour text_background = 0xFF000000;
+    int cursor_row = 0;
+};
+ScreenState screen;
+
+constexpr bool is_transparent(std::uint32_t pixel) { return (pixel & 0x00FFFFFF) == 0x00FF00FF; }
+
+void fill_span(std::uint32_t* row, int x1, int x2, Colour colour) {
+    std::fill(row + x1, row + x2 + 1, colour);
+}
+
+void draw_clipped_line(int x1, int y1, int x2, int y2, Colour colour) {
+    if (y1 == y2) {
+        if (y1 < 0 || y1 >= ScreenHeight) return;
+        if (x1 > x2) std::swap(x1, x2);
+        x1 = std::max(x1, 0);
+        x2 = std::min(x2, ScreenWidth - 1);
+        if (x1 <= x2) fill_span(&screen.pixels[y1 * ScreenWidth], x1, x2, colour);
+        return;
+    }
+    if (x1 == x2) {
+        if (x1 < 0 || x1 >= ScreenWidth) return;
+        if (y1 > y2) std::swap(y1, y2);
+        y1 = std::max(y1, 0);
+        y2 = std::min(y2, ScreenHeight - 1);
+        for (int y = y1; y <= y2; ++y) screen.pixels[y * ScreenWidth + x1] = colour;
+        return;
+    }
+    // Bresenham over the whole line, plotting only the points on the screen.
+    long long dx = x2 > x1 ? x2 - (long long)x1 : x1 - (long long)x2;
+    long long dy = y2 > y1 ? y2 - (long long)y1 : y1 - (long long)y2;
+    int sx = x1 < x2 ? 1 : -1;
+    int sy = y1 < y2 ? 1 : -1;
+    long long err = dx - dy;
+    long long x = x1, y = y1;
+    for (;;) {
+        if (x >= 0 && x < ScreenWidth && y >= 0 && y < ScreenHeight)
+            screen.pixels[y * ScreenWidth + x] = colour;
+        if (x == x2 && y == y2) break;
+        long long e2 = 2 * err;
+        if (e2 > -dy) { err -= dy; x += sx; }
+        if (e2 < dx) { err += dx; y += sy; }
+    }
+}
+
+void blit_rows_copy(std::uint32_t* dst, const std::uint32_t* src, int width, int height,
+                    int src_pitch) {
+    const std::size_t bytes = std::size_t(width) * sizeof(std::uint32_t);
+    for (int row = 0; row < height; ++row) {
+        std::memcpy(dst, src, bytes);
+        dst += ScreenWidth;
+        src += src_pitch;
+    }
+}
+
+void blit_rows_transparent(std::uint32_t* __restrict dst, const std::uint32_t* __restrict src,
+                           int width, int height, int src_pitch) {
+    for (int row = 0; row < height; ++row) {
+        // Reading and writing every destination pixel lets the compiler turn this into a blend.
+        for (int i = 0; i < width; ++i) {
+            const std::uint32_t pixel = src[i];
+            dst[i] = is_transparent(pixel) ? dst[i] : pixel;
+        }
+        dst += ScreenWidth;
+        src += src_pitch;
+    }
+}
+
+}  // namespace
+
+void reset_screen_state() {
+    screen.pixels.fill(0xFF000000);
+    screen.lock_depth = 0;
+    screen.text_foreground = 0xFFFFFFFF;
+    screen.text_background = 0xFF000000;
+    screen.cursor_row = 0;
+}
+
+Image create_image(int width, int height, Colour fill) {
+    Image image;
+    if (width <= 0 || height <= 0) return image;
+    image.width = width;
+    image.height = height;
+    image.pixels.assign(std::size_t(width) * std::size_t(height), fill);
+    return image;
+}
+
+void load_bmp(std::string_view path, Image& image) {
+    std::FILE* file = std::fopen(program_path(path).c_str(), "rb");
+    if (!file) return;
+    std::vector<std::uint8_t> data;
+    std::uint8_t chunk[65536];
+    std::size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) data.insert(data.end(), chunk, chunk + got);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) return;
+    decode_bmp(data.data(), data.size(), image);
+}
+
+bool save_bmp(std::string_view path) {
+    const std::vector<std::uint8_t> data = encode_bmp(ScreenWidth, ScreenHeight, screen.pixels.data());
+    std::FILE* file = std::fopen(program_path(path).c_str(), "wb");
+    if (!file) return false;
+    const bool written = std::fwrite(data.data(), 1, data.size(), file) == data.size();
+    const bool closed = std::fclose(file) == 0;
+    return written && closed;
+}
+
+bool image_info(Image& image, ImageInfo& info) {
+    info = ImageInfo{};
+    if (image.width <= 0 || image.height <= 0 ||
+        image.pixels.size() < std::size_t(image.width) * std::size_t(image.height))
+        return false;
+    info.width = image.width;
+    info.height = image.height;
+    info.bytes_per_pixel = 4;
+    info.bytes_per_row = image.width * 4;
+    info.pixels = image.pixels.data();
+    return true;
+}
+
+void put_image(int x, int y, const Image& image, BlitMode mode) {
+    put_image(x, y, image, SourceRect{0, 0, image.width - 1, image.height - 1}, mode);
+}
+
+void put_image(int x, int y, const Image& image, SourceRect source, BlitMode mode) {
+    if (image.width <= 0 || image.height <= 0 ||
+        image.pixels.size() < std::size_t(image.width) * std::size_t(image.height))
+        return;
+    if (source.x1 > source.x2) std::swap(source.x1, source.x2);
+    if (source.y1 > source.y2) std::swap(source.y1, source.y2);
+    // The rectangle is clipped to the image; the part that remains keeps its place at (x, y).
+    long long sx1 = source.x1, sy1 = source.y1, sx2 = source.x2, sy2 = source.y2;
+    long long dx = x, dy = y;
+    if (sx1 < 0) { dx -= sx1; sx1 = 0; }
+    if (sy1 < 0) { dy -= sy1; sy1 = 0; }
+    sx2 = std::min<long long>(sx2, image.width - 1);
+    sy2 = std::min<long long>(sy2, image.height - 1);
+    // Then to the screen.
+    if (dx < 0) { sx1 -= dx; dx = 0; }
+    if (dy < 0) { sy1 -= dy; dy = 0; }
+    sx2 = std::min<long long>(sx2, sx1 + (ScreenWidth - 1 - dx));
+    sy2 = std::min<long long>(sy2, sy1 + (ScreenHeight - 1 - dy));
+    if (sx1 > sx2 || sy1 > sy2) return;
+    const int width = int(sx2 - sx1 + 1);
+    const int height = int(sy2 - sy1 + 1);
+    std::uint32_t* dst = &screen.pixels[dy * ScreenWidth + dx];
+    const std::uint32_t* src = &image.pixels[sy1 * image.width + sx1];
+    if (mode == BlitMode::Copy)
+        blit_rows_copy(dst, src, width, height, image.width);
+    else
+        blit_rows_transparent(dst, src, width, height, image.width);
+}
+
+void draw_line(int x1, int y1, int x2, int y2, Colour colour, LineShape shape) {
+    switch (shape) {
+    case LineShape::Line:
+        draw_clipped_line(x1, y1, x2, y2, colour);
+        break;
+    case LineShape::Box:
+        draw_clipped_line(x1, y1, x2, y1, colour);
+        draw_clipped_line(x1, y2, x2, y2, colour);
+        draw_clipped_line(x1, y1, x1, y2, colour);
+        draw_clipped_line(x2, y1, x2, y2, colour);
+        break;
+    case LineShape::FilledBox: {
+        if (x1 > x2) std::swap(x1, x2);
+        if (y1 > y2) std::swap(y1, y2);
+        x1 = std::max(x1, 0);
+        y1 = std::max(y1, 0);
+        x2 = std::min(x2, ScreenWidth - 1);
+        y2 = std::min(y2, ScreenHeight - 1);
+        if (x1 > x2 || y1 > y2) return;
+        for (int y = y1; y <= y2; ++y) fill_span(&screen.pixels[y * ScreenWidth], x1, x2, colour);
+        break;
+    }
+    }
+}
+
+void set_pixel(int x, int y, Colour colour) {
+    if (x < 0 || x >= ScreenWidth || y < 0 || y >= ScreenHeight) return;
+    screen.pixels[y * ScreenWidth + x] = colour;
+}
+
+Colour get_pixel(int x, int y) {
+    if (x < 0 || x >= ScreenWidth || y < 0 || y >= ScreenHeight) return 0;
+    return screen.pixels[y * ScreenWidth + x];
+}
+
+void clear_screen() { screen.pixels.fill(0xFF000000); }
+
+void draw_text(int x, int y, std::string_view text, Colour colour) {
+    if (y <= -GlyphHeight || y >= ScreenHeight) return;
+    const int row_first = std::max(0, -y);
+    const int row_last = std::min(GlyphHeight - 1, ScreenHeight - 1 - y);
+    long long cell_x = x;
+    for (unsigned char code : text) {
+        if (cell_x >= ScreenWidth) break;
+        if (cell_x > -GlyphWidth) {
+            const std::uint8_t* glyph = Font8x16[code];
+            for (int row = row_first; row <= row_last; ++row) {
+                const unsigned bits = glyph[row];
+                if (bits == 0) continue;
+                std::uint32_t* line = &screen.pixels[(y + row) * ScreenWidth];
+                for (int column = 0; column < GlyphWidth; ++column) {
+                    const long long px = cell_x + column;
+                    if ((bits & (0x80u >> column)) && px >= 0 && px < ScreenWidth) line[px] = colour;
+                }
+            }
+        }
+        cell_x += GlyphWidth;
+    }
+}
+
+void draw_text(int x, int y, std::string_view text) { draw_text(x, y, text, screen.text_foreground); }
+
+void set_text_colour(Colour foreground, Colour background) {
+    screen.text_foreground = foreground;
+    screen.text_background = background;
+}
+
+void print_line(std::string_view text) {
+    draw_text(0, screen.cursor_row * GlyphHeight, text, screen.text_foreground);
+    ++screen.cursor_row;
+}
+
+void reset_text_cursor() { screen.cursor_row = 0; }
+
+void lock_screen() { ++screen.lock_depth; }
+
+void unlock_screen() {
+    if (screen.lock_depth > 1) {
+        --screen.lock_depth;
+        return;
+    }
+    screen.lock_depth = 0;
+    current_host().present(screen.pixels.data());
+}
+
+std::uint32_t* screen_pixels() { return screen.pixels.data(); }
+
+ImageInfo screen_info() {
+    return ImageInfo{ScreenWidth, ScreenHeight, 4, ScreenWidth * 4, screen.pixels.data()};
+}
+
+}  // namespace platform

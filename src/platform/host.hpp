@@ -1,0 +1,68 @@
+// The host seam: the few things a window system, a clock and a sound device must do for the
+// platform services, and the calls a host makes back to report input.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// One host's functions. The platform starts with a null host (no window, no time, silence);
+// main installs the SDL host, tests and benchmarks install the headless one.
+struct Host {
+    // Opens the 640x480 window; false when none can be had (the caller reports it).
+    bool (*open_window)(const char* title, std::string& error);
+    void (*set_title)(const char* title);
+    // Shows a finished 640x480 frame, top row first, pitch 640 pixels.
+    void (*present)(const std::uint32_t* frame);
+    // Reports pending keys, text, mouse and window events through the host_* calls below.
+    void (*poll)();
+    // Waits; an ordinary wait ends early once key_pressed_since(stamp) is true.
+    void (*wait)(int milliseconds, bool ordinary);
+    std::uint64_t (*clock_seed)();
+    // The folder relative paths are resolved against, with a trailing '/'.
+    std::string (*program_folder)();
+
+    // Audio. Handles are the host's; every call accepts a null handle and does nothing with it.
+    bool (*audio_open)(int mixing_rate, int channels);
+    void* (*load_sample)(const char* path);
+    void* (*load_song)(const char* path);
+    void (*play_sample)(void* sample, const char* file);
+    void (*set_song_volume)(void* song, const char* file, int volume_0_to_256);
+    void (*play_song)(void* song, const char* file);
+    void (*stop_songs)();
+    void (*audio_update)();
+    void (*audio_close)();
+};
+
+void install_host(const Host& host);
+const Host& current_host();
+// The null host: everything succeeds silently except open_window.
+const Host& null_host();
+
+// Calls from the host into the platform, while it polls.
+void host_key(int scan_code, bool down);         // a set-1 key went down or up
+void host_key_entry(std::string_view entry);     // one key-buffer entry (a character or 255+code)
+void host_mouse(int x, int y, int buttons);      // in frame pixels; x < 0 means outside
+void host_wheel(int steps);                      // relative wheel movement
+void host_window_active(bool active);
+void host_close_request();                       // the close box: 255 + "k"
+// Number of key presses so far; an ordinary wait ends when this moves.
+std::uint64_t key_press_count();
+
+// Puts the input and the screen services back to their start (used when a host is installed).
+void reset_input_state();
+void reset_screen_state();
+void reset_text_cursor();  // print_line starts again in the top-left cell
+
+// The key-buffer entry of a key on a US layout without modifiers ('\0' when it types nothing):
+// printable characters, Backspace 8, Enter 13, Escape 27.
+char scan_code_character(int scan_code);
+
+// A relative path with '\\' or '/' resolved against the program folder.
+std::string program_path(std::string_view relative);
+// The folder of the running executable, with a trailing '/'.
+std::string executable_folder();
+
+}  // namespace platform

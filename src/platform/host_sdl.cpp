@@ -1,0 +1,355 @@
+// The SDL host's window: a 640x480 frame scaled by whole numbers into the window surface,
+// letterboxed; keys mapped to set-1 scan codes; the pointer mapped back to frame pixels.
+#include "platform/host_sdl.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "platform/graphics.hpp"
+#include "platform/host.hpp"
+#include "platform/input.hpp"
+
+namespace platform {
+namespace {
+
+struct Window {
+    SDL_Window* window = nullptr;
+    const std::uint32_t* last_frame = nullptr;
+    int scale = 1;
+    int offset_x = 0;
+    int offset_y = 0;
+    std::uint64_t last_poll_ms = 0;
+    bool polled_once = false;
+};
+Window sdl;
+
+// SDL scancodes to PC set-1 codes; 0 for keys the game has no code for.
+std::array<unsigned char, SDL_NUM_SCANCODES> make_scan_table() {
+    std::array<unsigned char, SDL_NUM_SCANCODES> t{};
+    const char* letters = "\x1e\x30\x2e\x20\x12\x21\x22\x23\x17\x24\x25\x26\x32\x31\x18\x19\x10\x13\x1f\x14\x16\x2f\x11\x2d\x15\x2c";
+    for (int i = 0; i < 26; ++i) t[SDL_SCANCODE_A + i] = (unsigned char)letters[i];
+    for (int i = 0; i < 9; ++i) t[SDL_SCANCODE_1 + i] = (unsigned char)(2 + i);
+    t[SDL_SCANCODE_0] = 11;
+    t[SDL_SCANCODE_MINUS] = 12;
+    t[SDL_SCANCODE_EQUALS] = 13;
+    t[SDL_SCANCODE_BACKSPACE] = 14;
+    t[SDL_SCANCODE_TAB] = 15;
+    t[SDL_SCANCODE_LEFTBRACKET] = 26;
+    t[SDL_SCANCODE_RIGHTBRACKET] = 27;
+    t[SDL_SCANCODE_RETURN] = 28;
+    t[SDL_SCANCODE_KP_ENTER] = 28;
+    t[SDL_SCANCODE_LCTRL] = 29;
+    t[SDL_SCANCODE_RCTRL] = 29;
+    t[SDL_SCANCODE_SEMICOLON] = 39;
+    t[SDL_SCANCODE_APOSTROPHE] = 40;
+    t[SDL_SCANCODE_GRAVE] = 41;
+    t[SDL_SCANCODE_LSHIFT] = 42;
+    t[SDL_SCANCODE_BACKSLASH] = 43;
+    t[SDL_SCANCODE_COMMA] = 51;
+    t[SDL_SCANCODE_PERIOD] = 52;
+    t[SDL_SCANCODE_SLASH] = 53;
+    t[SDL_SCANCODE_KP_DIVIDE] = 53;
+    t[SDL_SCANCODE_RSHIFT] = 54;
+    t[SDL_SCANCODE_KP_MULTIPLY] = 55;
+    t[SDL_SCANCODE_LALT] = 56;
+    t[SDL_SCANCODE_RALT] = 56;
+    t[SDL_SCANCODE_SPACE] = 57;
+    t[SDL_SCANCODE_CAPSLOCK] = 58;
+    for (int i = 0; i < 10; ++i) t[SDL_SCANCODE_F1 + i] = (unsigned char)(59 + i);
+    t[SDL_SCANCODE_F11] = 87;
+    t[SDL_SCANCODE_F12] = 88;
+    t[SDL_SCANCODE_NUMLOCKCLEAR] = 69;
+    t[SDL_SCANCODE_SCROLLLOCK] = 70;
+    // The numeric pad and the grey keys with the same meaning share their codes.
+    t[SDL_SCANCODE_KP_7] = 71;
+    t[SDL_SCANCODE_HOME] = 71;
+    t[SDL_SCANCODE_KP_8] = 72;
+    t[SDL_SCANCODE_UP] = 72;
+    t[SDL_SCANCODE_KP_9] = 73;
+    t[SDL_SCANCODE_PAGEUP] = 73;
+    t[SDL_SCANCODE_KP_MINUS] = 74;
+    t[SDL_SCANCODE_KP_4] = 75;
+    t[SDL_SCANCODE_LEFT] = 75;
+    t[SDL_SCANCODE_KP_5] = 76;
+    t[SDL_SCANCODE_KP_6] = 77;
+    t[SDL_SCANCODE_RIGHT] = 77;
+    t[SDL_SCANCODE_KP_PLUS] = 78;
+    t[SDL_SCANCODE_KP_1] = 79;
+    t[SDL_SCANCODE_END] = 79;
+    t[SDL_SCANCODE_KP_2] = 80;
+    t[SDL_SCANCODE_DOWN] = 80;
+    t[SDL_SCANCODE_KP_3] = 81;
+    t[SDL_SCANCODE_PAGEDOWN] = 81;
+    t[SDL_SCANCODE_KP_0] = 82;
+    t[SDL_SCANCODE_INSERT] = 82;
+    t[SDL_SCANCODE_KP_PERIOD] = 83;
+    t[SDL_SCANCODE_DELETE] = 83;
+    return t;
+}
+const std::array<unsigned char, SDL_NUM_SCANCODES> ScanTable = make_scan_table();
+
+bool is_keypad_number(SDL_Scancode code) {
+    return (code >= SDL_SCANCODE_KP_1 && code <= SDL_SCANCODE_KP_0) || code == SDL_SCANCODE_KP_PERIOD;
+}
+
+// True when SDL will also send the key's character as text input.
+bool key_types_text(const SDL_Keysym& key) {
+    if (key.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) return false;
+    if (is_keypad_number(key.scancode)) return (key.mod & KMOD_NUM) != 0;
+    switch (key.scancode) {
+    case SDL_SCANCODE_KP_DIVIDE: case SDL_SCANCODE_KP_MULTIPLY:
+    case SDL_SCANCODE_KP_MINUS: case SDL_SCANCODE_KP_PLUS:
+        return true;
+    default:
+        return key.sym >= 32 && key.sym < 127;
+    }
+}
+
+void key_pressed(const SDL_KeyboardEvent& event) {
+    const int code = ScanTable[event.keysym.scancode];
+    if (code != 0) host_key(code, true);
+    if (key_types_text(event.keysym)) return;  // the character comes as text input
+    switch (event.keysym.scancode) {
+    case SDL_SCANCODE_BACKSPACE: host_key_entry("\x08"); return;
+    case SDL_SCANCODE_RETURN: case SDL_SCANCODE_KP_ENTER: host_key_entry("\r"); return;
+    case SDL_SCANCODE_ESCAPE: host_key_entry("\x1b"); return;
+    default: break;
+    }
+    if (code == 0 || code == 1) return;
+    // Modifier keys alone put nothing in the buffer.
+    if (code == 29 || code == 42 || code == 54 || code == 56 || code == 58 || code == 69 || code == 70) return;
+    const char entry[2] = {char(255), char(code)};
+    host_key_entry(std::string_view(entry, 2));
+}
+
+void text_typed(const char* text) {
+    // The buffer holds single bytes: ASCII passes, other characters have no entry.
+    for (const unsigned char* p = (const unsigned char*)text; *p; ++p)
+        if (*p < 128) {
+            const char c = char(*p);
+            host_key_entry(std::string_view(&c, 1));
+        }
+}
+
+void update_layout(int width, int height) {
+    sdl.scale = std::max(1, std::min(width / ScreenWidth, height / ScreenHeight));
+    sdl.offset_x = std::max(0, (width - ScreenWidth * sdl.scale) / 2);
+    sdl.offset_y = std::max(0, (height - ScreenHeight * sdl.scale) / 2);
+}
+
+void report_mouse() {
+    int wx = 0, wy = 0;
+    const Uint32 state = SDL_GetMouseState(&wx, &wy);
+    const Uint32 flags = SDL_GetWindowFlags(sdl.window);
+    const bool inside = SDL_GetMouseFocus() == sdl.window;
+    host_window_active((flags & SDL_WINDOW_INPUT_FOCUS) != 0);
+    const int x = (wx - sdl.offset_x) / sdl.scale - (wx < sdl.offset_x ? 1 : 0);
+    const int y = (wy - sdl.offset_y) / sdl.scale - (wy < sdl.offset_y ? 1 : 0);
+    if (!inside || x < 0 || y < 0 || x >= ScreenWidth || y >= ScreenHeight) {
+        host_mouse(-1, -1, -1);
+        return;
+    }
+    int buttons = 0;
+    if (state & SDL_BUTTON_LMASK) buttons |= 1;
+    if (state & SDL_BUTTON_RMASK) buttons |= 2;
+    if (state & SDL_BUTTON_MMASK) buttons |= 4;
+    host_mouse(x, y, buttons);
+}
+
+void present_frame(const std::uint32_t* frame);
+
+void handle_event(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_QUIT:
+        host_close_request();
+        break;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) host_close_request();
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+            if (sdl.last_frame) present_frame(sdl.last_frame);
+        }
+        break;
+    case SDL_KEYDOWN:
+        key_pressed(event.key);
+        break;
+    case SDL_KEYUP:
+        if (int code = ScanTable[event.key.keysym.scancode]) host_key(code, false);
+        break;
+    case SDL_TEXTINPUT:
+        text_typed(event.text.text);
+        break;
+    case SDL_MOUSEWHEEL:
+        host_wheel(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y);
+        break;
+    default:
+        break;
+    }
+}
+
+void poll_now() {
+    if (!sdl.window) return;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) handle_event(event);
+    report_mouse();
+    sdl.last_poll_ms = SDL_GetTicks64();
+    sdl.polled_once = true;
+}
+
+// Writes the frame into the window surface, each pixel as a scale x scale block.
+void present_frame(const std::uint32_t* frame) {
+    SDL_Surface* surface = SDL_GetWindowSurface(sdl.window);
+    if (!surface) return;
+    update_layout(surface->w, surface->h);
+    const int s = sdl.scale;
+    const int width = std::min(ScreenWidth * s, surface->w);
+    const int height = std::min(ScreenHeight * s, surface->h);
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    auto* base = static_cast<std::uint8_t*>(surface->pixels);
+    const int pitch = surface->pitch;
+    const bool direct = surface->format->BytesPerPixel == 4 && surface->format->Rmask == 0x00FF0000 &&
+                        surface->format->Gmask == 0x0000FF00 && surface->format->Bmask == 0x000000FF;
+    // Letterbox bars.
+    if (sdl.offset_y > 0 || sdl.offset_x > 0 || surface->w > width || surface->h > height) {
+        for (int y = 0; y < surface->h; ++y) {
+            auto* row = base + std::size_t(y) * pitch;
+            if (y < sdl.offset_y || y >= sdl.offset_y + height) {
+                std::memset(row, 0, std::size_t(surface->w) * surface->format->BytesPerPixel);
+            } else {
+                std::memset(row, 0, std::size_t(sdl.offset_x) * surface->format->BytesPerPixel);
+                const int right = sdl.offset_x + width;
+                if (right < surface->w)
+                    std::memset(row + std::size_t(right) * surface->format->BytesPerPixel, 0,
+                                std::size_t(surface->w - right) * surface->format->BytesPerPixel);
+            }
+        }
+    }
+    const int rows = height / s;
+    const int columns = width / s;
+    for (int y = 0; y < rows; ++y) {
+        const std::uint32_t* src = frame + y * ScreenWidth;
+        auto* first = base + std::size_t(sdl.offset_y + y * s) * pitch;
+        if (direct) {
+            auto* dst = reinterpret_cast<std::uint32_t*>(first) + sdl.offset_x;
+            if (s == 1) {
+                std::memcpy(dst, src, std::size_t(columns) * 4);
+            } else {
+                for (int x = 0; x < columns; ++x) {
+                    const std::uint32_t p = src[x];
+                    for (int k = 0; k < s; ++k) *dst++ = p;
+                }
+            }
+        } else {
+            for (int x = 0; x < columns; ++x) {
+                const std::uint32_t p = src[x];
+                const Uint32 mapped = SDL_MapRGB(surface->format, (p >> 16) & 255, (p >> 8) & 255, p & 255);
+                for (int k = 0; k < s; ++k) {
+                    auto* at = first + std::size_t(sdl.offset_x + x * s + k) * surface->format->BytesPerPixel;
+                    std::memcpy(at, &mapped, surface->format->BytesPerPixel);
+                }
+            }
+        }
+        const std::size_t bytes = std::size_t(columns * s) * surface->format->BytesPerPixel;
+        const std::size_t start = std::size_t(sdl.offset_x) * surface->format->BytesPerPixel;
+        for (int k = 1; k < s; ++k)
+            std::memcpy(first + std::size_t(k) * pitch + start, first + start, bytes);
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    SDL_UpdateWindowSurface(sdl.window);
+}
+
+bool open_window(const char* title, std::string& error) {
+    if (sdl.window) return true;
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = SDL_GetError();
+        return false;
+    }
+    // SDL falls back to an invisible window when there is no display; that is no window.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && (!wanted || SDL_strcasecmp(wanted, driver) != 0) &&
+        (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0 ||
+         SDL_strcmp(driver, "evdev") == 0)) {
+        error = "no display to show the window on (DISPLAY or WAYLAND_DISPLAY is not set)";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    int scale = 1;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+        scale = std::max(1, std::min(usable.w / ScreenWidth, (usable.h - 48) / ScreenHeight));
+    sdl.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  ScreenWidth * scale, ScreenHeight * scale, SDL_WINDOW_RESIZABLE);
+    if (!sdl.window) {
+        error = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    SDL_SetWindowMinimumSize(sdl.window, ScreenWidth, ScreenHeight);
+    SDL_StartTextInput();
+    update_layout(ScreenWidth * scale, ScreenHeight * scale);
+    static const std::uint32_t* const black = screen_pixels();
+    present_frame(black);
+    return true;
+}
+
+void set_title(const char* title) {
+    if (sdl.window) SDL_SetWindowTitle(sdl.window, title);
+}
+
+void present(const std::uint32_t* frame) {
+    if (!sdl.window) return;
+    sdl.last_frame = frame;
+    present_frame(frame);
+    poll_now();
+}
+
+// Input reads poll the window at most once a millisecond: the game asks many times a frame.
+void poll() {
+    if (!sdl.window) return;
+    if (sdl.polled_once && SDL_GetTicks64() == sdl.last_poll_ms) return;
+    poll_now();
+}
+
+void wait(int milliseconds, bool ordinary) {
+    if (!sdl.window) {
+        SDL_Delay(Uint32(milliseconds));
+        return;
+    }
+    const std::uint64_t presses = key_press_count();
+    const std::uint64_t deadline = SDL_GetTicks64() + std::uint64_t(milliseconds);
+    for (;;) {
+        poll_now();
+        if (ordinary && key_press_count() != presses) return;
+        const std::uint64_t now = SDL_GetTicks64();
+        if (now >= deadline) return;
+        SDL_WaitEventTimeout(nullptr, int(deadline - now));
+    }
+}
+
+std::uint64_t clock_seed() {
+    return SDL_GetPerformanceCounter() ^ (std::uint64_t(std::time(nullptr)) << 20);
+}
+
+std::string program_folder() { return executable_folder(); }
+
+constexpr Host SdlHost{
+    open_window, set_title, present, poll, wait, clock_seed, program_folder,
+    sdl_audio::open, sdl_audio::load_sample, sdl_audio::load_song, sdl_audio::play_sample,
+    sdl_audio::set_song_volume, sdl_audio::play_song, sdl_audio::stop_songs, sdl_audio::update,
+    sdl_audio::close,
+};
+
+}  // namespace
+
+void install_sdl_host() { install_host(SdlHost); }
+
+}  // namespace platform

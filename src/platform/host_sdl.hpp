@@ -1,0 +1,24 @@
+// The SDL host: the real window, keyboard, mouse and clock, and SDL2_mixer audio.
+#pragma once
+
+namespace platform {
+
+// Makes the SDL host the one the platform services use.
+void install_sdl_host();
+
+// The SDL host's audio functions (host_sdl_audio.cpp).
+namespace sdl_audio {
+bool open(int mixing_rate, int channels);
+void* load_sample(const char* path);
+void* load_song(const char* path);
+void play_sample(void* sample, const char* file);
+void set_song_volume(void* song, const char* file, int volume_0_to_256);
+void play_song(void* song, const char* file);
+void stop_songs();
+void update();
+void close();
+// The SoundFont the MIDI music plays through, "" when none is installed.
+const char* soundfont_path();
+}  // namespace sdl_audio
+
+}  // namespace platform

@@ -1,0 +1,146 @@
+// Keys held, the key buffer, the mouse, sleeping, the window title and our random numbers.
+// The host reports input through the host_* calls; everything else is the same under every host.
+#include "platform/input.hpp"
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+
+#include "platform/host.hpp"
+
+namespace platform {
+namespace {
+
+constexpr int KeyCount = 128;
+constexpr int BufferSize = 64;
+
+struct KeyEntry {
+    char text[2];
+    unsigned char length;
+};
+
+struct InputState {
+    std::array<bool, KeyCount> held{};
+    std::array<KeyEntry, BufferSize> buffer{};
+    int buffer_first = 0;
+    int buffer_count = 0;
+    std::uint64_t presses = 0;
+    int mouse_x = -1;
+    int mouse_y = -1;
+    int buttons = 0;
+    int wheel = 0;
+    bool active = true;
+    std::string title;
+    bool open = false;
+};
+InputState input;
+
+std::uint64_t random_state = 1;
+
+void push_entry(const char* text, int length) {
+    if (length <= 0 || length > 2 || input.buffer_count == BufferSize) return;
+    KeyEntry& entry = input.buffer[(input.buffer_first + input.buffer_count) % BufferSize];
+    entry.text[0] = text[0];
+    entry.text[1] = length > 1 ? text[1] : '\0';
+    entry.length = (unsigned char)length;
+    ++input.buffer_count;
+}
+
+// splitmix64: tiny, fast and the same on every compiler.
+std::uint64_t next_random() {
+    std::uint64_t z = (random_state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+}  // namespace
+
+void reset_input_state() {
+    const std::string title = input.title;
+    input = InputState{};
+    input.title = title;
+    random_state = 1;
+    reset_text_cursor();
+}
+
+char scan_code_character(int scan_code) {
+    // Set-1 codes 0..57 on a US layout, unshifted.
+    static constexpr char Row[] =
+        "\0\x1b" "1234567890-=\x08" "\0qwertyuiop[]\r" "\0asdfghjkl;'`" "\0\\zxcvbnm,./" "\0*\0 ";
+    if (scan_code >= 0 && scan_code < int(sizeof Row) - 1) return Row[scan_code];
+    return '\0';
+}
+
+void host_key(int scan_code, bool down) {
+    if (scan_code <= 0 || scan_code >= KeyCount) return;
+    if (down && !input.held[scan_code]) ++input.presses;
+    input.held[scan_code] = down;
+}
+
+void host_key_entry(std::string_view entry) {
+    push_entry(entry.data(), int(entry.size()));
+    ++input.presses;
+}
+
+void host_mouse(int x, int y, int buttons) {
+    input.mouse_x = x;
+    input.mouse_y = y;
+    input.buttons = buttons;
+}
+
+void host_wheel(int steps) { input.wheel += steps; }
+void host_window_active(bool active) { input.active = active; }
+void host_close_request() { host_key_entry(CloseKey); }
+std::uint64_t key_press_count() { return input.presses; }
+
+void set_window_title(std::string_view title) {
+    input.title = std::string(title.substr(0, 127));
+    if (input.open) current_host().set_title(input.title.c_str());
+}
+
+bool open_screen() {
+    std::string error;
+    if (!current_host().open_window(input.title.c_str(), error)) {
+        std::fprintf(stderr, "kelvora: cannot open the 640x480 game window: %s\n",
+                     error.empty() ? "no display" : error.c_str());
+        return false;
+    }
+    input.open = true;
+    reset_text_cursor();
+    return true;
+}
+
+MouseState get_mouse() {
+    current_host().poll();
+    if (!input.active || input.mouse_x < 0 || input.mouse_y < 0 || input.mouse_x >= 640 ||
+        input.mouse_y >= 480)
+        return MouseState{};
+    return MouseState{input.mouse_x, input.mouse_y, input.wheel, input.buttons};
+}
+
+bool key_down(int scan_code) {
+    current_host().poll();
+    return scan_code > 0 && scan_code < KeyCount && input.held[scan_code];
+}
+
+std::string read_key() {
+    current_host().poll();
+    if (input.buffer_count == 0) return std::string();
+    const KeyEntry& entry = input.buffer[input.buffer_first];
+    input.buffer_first = (input.buffer_first + 1) % BufferSize;
+    --input.buffer_count;
+    return std::string(entry.text, entry.length);
+}
+
+void sleep_ms(int milliseconds, SleepKind kind) {
+    current_host().wait(milliseconds < 0 ? 0 : milliseconds, kind == SleepKind::Ordinary);
+}
+
+double random_unit() { return double(next_random() >> 11) * 0x1.0p-53; }
+
+void seed_random(unsigned seed) { random_state = seed; }
+
+void seed_random_from_clock() { random_state = current_host().clock_seed(); }
+
+}  // namespace platform

@@ -1,0 +1,88 @@
+// The sound library calls the game makes, as a small layer over the host's audio: handles hold
+// the file they came from, and every call is safe with null handles and no device.
+#include "platform/sound.hpp"
+
+#include <sys/stat.h>
+
+#include <string>
+
+#include "platform/host.hpp"
+
+namespace platform {
+
+struct FSOUND_SAMPLE {
+    std::string file;
+    void* host = nullptr;
+};
+
+struct FMUSIC_MODULE {
+    std::string file;
+    void* host = nullptr;
+};
+
+namespace {
+
+// The game loads eight samples and one song once; handles live until the program ends.
+std::string display_name(const char* file_name) {
+    std::string name(file_name);
+    for (char& c : name)
+        if (c == '\\') c = '/';
+    return name;
+}
+
+bool is_file(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+}  // namespace
+
+bool FSOUND_Init(int mixing_rate, int channels, int) {
+    return current_host().audio_open(mixing_rate, channels);
+}
+
+FSOUND_SAMPLE* FSOUND_Sample_Load(int, const char* file_name, int, int, int) {
+    if (!file_name) return nullptr;
+    const std::string path = program_path(file_name);
+    if (!is_file(path)) return nullptr;
+    void* handle = current_host().load_sample(path.c_str());
+    if (!handle) return nullptr;
+    return new FSOUND_SAMPLE{display_name(file_name), handle};
+}
+
+FMUSIC_MODULE* FMUSIC_LoadSong(const char* file_name) {
+    if (!file_name) return nullptr;
+    const std::string path = program_path(file_name);
+    if (!is_file(path)) return nullptr;
+    void* handle = current_host().load_song(path.c_str());
+    if (!handle) return nullptr;
+    return new FMUSIC_MODULE{display_name(file_name), handle};
+}
+
+bool FMUSIC_SetMasterVolume(FMUSIC_MODULE* song, int volume) {
+    if (volume < 0) volume = 0;
+    if (volume > 256) volume = 256;
+    current_host().set_song_volume(song ? song->host : nullptr, song ? song->file.c_str() : "", volume);
+    return song != nullptr;
+}
+
+bool FMUSIC_PlaySong(FMUSIC_MODULE* song) {
+    current_host().play_song(song ? song->host : nullptr, song ? song->file.c_str() : "");
+    return song != nullptr;
+}
+
+bool FMUSIC_StopAllSongs() {
+    current_host().stop_songs();
+    return true;
+}
+
+void FSOUND_Update() { current_host().audio_update(); }
+
+int FSOUND_PlaySound(int, FSOUND_SAMPLE* sample) {
+    current_host().play_sample(sample ? sample->host : nullptr, sample ? sample->file.c_str() : "");
+    return sample ? 0 : -1;
+}
+
+void FSOUND_Close() { current_host().audio_close(); }
+
+}  // namespace platform

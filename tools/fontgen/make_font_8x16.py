@@ -1,0 +1,108 @@
+#!/usr/bin/env python3
+"""Makes src/platform/font_8x16.cpp, the built-in 8x16 code page 437 font, from Debian's console
+fonts (package console-setup-linux): each CP437 code is mapped to Unicode and its glyph taken from
+the first listed font whose Unicode table has it.
+
+Usage: tools/fontgen/make_font_8x16.py [OUTPUT]   (default: src/platform/font_8x16.cpp)
+"""
+import gzip
+import struct
+import sys
+
+FONTS = ["Uni2-VGA16", "FullGreek-VGA16", "Lat15-VGA16"]
+# Near shapes for code points none of the fonts has.
+ALTERNATES = {0x25BA: [0x25B6, 0x25B8], 0x25C4: [0x25C0, 0x25C2]}
+FONT_DIR = "/usr/share/consolefonts/"
+
+# The graphic characters the IBM PC shows for the control codes 0..31 and 127.
+LOW = [0x0000, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9,
+       0x2642, 0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7,
+       0x25AC, 0x21A8, 0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC]
+
+
+def cp437_unicode(code):
+    if code < 32:
+        return LOW[code]
+    if code == 127:
+        return 0x2302
+    return ord(bytes([code]).decode("cp437"))
+
+
+def read_psf(path):
+    data = gzip.open(path).read()
+    glyphs, table = [], {}
+    if data[:2] == b"\x36\x04":  # PSF1
+        mode, height = data[2], data[3]
+        count = 512 if mode & 1 else 256
+        offset = 4
+        glyphs = [data[offset + i * height: offset + (i + 1) * height] for i in range(count)]
+        pos = offset + count * height
+        if mode & 2:
+            for index in range(count):
+                while pos + 1 < len(data):
+                    (value,) = struct.unpack_from("<H", data, pos)
+                    pos += 2
+                    if value == 0xFFFF:
+                        break
+                    if value != 0xFFFE:
+                        table.setdefault(value, index)
+        return 8, height, glyphs, table
+    magic, _version, header, flags, count, size, height, width = struct.unpack_from("<8I", data)
+    if magic != 0x864AB572:
+        raise ValueError(path + ": not a PSF font")
+    glyphs = [data[header + i * size: header + (i + 1) * size] for i in range(count)]
+    pos = header + count * size
+    if flags & 1:
+        for index in range(count):
+            entry = bytearray()
+            while pos < len(data) and data[pos] != 0xFF:
+                entry.append(data[pos])
+                pos += 1
+            pos += 1
+            text = entry.split(b"\xFE")[0].decode("utf-8", "replace")
+            for ch in text:
+                table.setdefault(ord(ch), index)
+    return width, height, glyphs, table
+
+
+def main():
+    output = sys.argv[1] if len(sys.argv) > 1 else "src/platform/font_8x16.cpp"
+    fonts = []
+    for name in FONTS:
+        width, height, glyphs, table = read_psf(FONT_DIR + name + ".psf.gz")
+        if width == 8 and height == 16:
+            fonts.append((name, glyphs, table))
+    rows, missing = [], []
+    for code in range(256):
+        point = cp437_unicode(code)
+        glyph = bytes(16)
+        if point not in (0x0000, 0x0020, 0x00A0):
+            found = None
+            for candidate in [point] + ALTERNATES.get(point, []):
+                for name, glyphs, table in fonts:
+                    if candidate in table:
+                        found = glyphs[table[candidate]][:16]
+                        break
+                if found:
+                    break
+            if found is None:
+                missing.append(code)
+            else:
+                glyph = found
+        rows.append(glyph)
+    if missing:
+        sys.exit("no glyph for CP437 codes: " + ", ".join(map(str, missing)))
+    with open(output, "w") as out:
+        out.write("// The built-in 8x16 font: the 256 glyphs of code page 437, one byte per row, the\n")
+        out.write("// leftmost pixel in the top bit. Made by tools/fontgen/make_font_8x16.py from\n")
+        out.write("// Debian's console fonts (" + ", ".join(name for name, _, _ in fonts) + ").\n")
+        out.write('#include "platform/font_8x16.hpp"\n\nnamespace platform {\n\n')
+        out.write("const std::uint8_t Font8x16[256][GlyphHeight] = {\n")
+        for code, glyph in enumerate(rows):
+            out.write("    {" + ", ".join("0x%02X" % b for b in glyph) + "},  // %d U+%04X\n"
+                      % (code, cp437_unicode(code)))
+        out.write("};\n\n}  // namespace platform\n")
+
+
+if __name__ == "__main__":
+    main()
