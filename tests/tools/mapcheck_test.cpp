@@ -141,6 +141,7 @@ const GoodCase kGoodCases[] = {
          g.at(21, 19) = G;
      }},
     {"beacon with a free neighbour", [](Grid& g) { g.at(50, 8) = Be; }},
+    {"civilian on an opening (collected by the step that passes)", [](Grid& g) { g.at(31, 7) = Civ; }},
 };
 
 TEST(Mapcheck, RuleKeepingVariantsPass) {
@@ -278,6 +279,17 @@ TEST(Mapcheck, FormatFaultsAreCaught) {
     const ToolRun missing = run_mapcheck(temp_file("no_such.bmp").string());
     EXPECT_EQ(missing.status, 1) << missing.output;
     EXPECT_NE(missing.output.find("error: cannot open"), std::string::npos) << missing.output;
+}
+
+TEST(Mapcheck, OneWayOpeningIsAWarning) {
+    Grid g = tiny_level();
+    g.at(32, 7) = Wl;  // the volcanic side of the ship's door: the hero can go through, not back
+    const ToolRun run = check_grid("oneway.bmp", g);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("warning: one-way opening at Ship cell (31, 7) [column 31, row 7]: the cell across "
+                              "the edge, Volcanic cell (0, 7) [column 32, row 7], is blocked"),
+              std::string::npos)
+        << run.output;
 }
 
 TEST(Mapcheck, HelpAndUsage) {

@@ -96,6 +96,14 @@ void check_landings(const Level& level, Report& report) {
                 report.error("blocked landing cell: the opening at " + where(x, y) + " puts the hero on " +
                              where(hero.x(), hero.y()) + ", which is blocked");
             }
+            // The cell across the edge: without it the passage works in one direction only.
+            const int across_x = ax == kAreaWidth - 1 ? x + 1 : ax == 0 ? x - 1 : x;
+            const int across_y = across_x != x ? y : ay == kAreaHeight - 1 ? y + 1 : y - 1;
+            const Cell& across = level.at(across_x, across_y);
+            if (across.blocked && !can_open(level, across_x, across_y)) {
+                report.warn("one-way opening at " + where(x, y) + ": the cell across the edge, " +
+                            where(across_x, across_y) + ", is blocked, so the hero cannot come back this way");
+            }
         }
     }
 }

@@ -30,7 +30,8 @@ const char* const kHelp =
     "  every beacon next to a reachable cell; every Ground/Floor cell where an invader may be\n"
     "  placed shown in the view of some reachable position, so that it can be attacked.\n"
     "Warnings (not failures): objects standing on blocked terrain, more than three beacons,\n"
-    "barriers in the Volcanic area (no picture there).\n"
+    "barriers in the Volcanic area (no picture there), one-way openings (the cell across the\n"
+    "edge blocked).\n"
     "\n"
     "Exit status: 0 when the level passes (a summary follows), 1 when it has errors, 2 on bad usage.\n";
 

@@ -85,15 +85,15 @@ void check_reachability(const Level& level, Report& report) {
                                                                                                : "movement upgrade";
             if (cell.object == Civilian) {
                 ++civilians;
-                if (full.reached[i]) ++civilians_reached;
-                if (full.reached[i] && !no_ice.reached[i]) ++need_ice;
-                if (full.reached[i] && !no_move.reached[i]) ++need_move;
-                if (full.reached[i] && !no_terminal.reached[i]) ++need_terminal;
+                if (full.touched[i]) ++civilians_reached;
+                if (full.touched[i] && !no_ice.touched[i]) ++need_ice;
+                if (full.touched[i] && !no_move.touched[i]) ++need_move;
+                if (full.touched[i] && !no_terminal.touched[i]) ++need_terminal;
             } else {
                 upgrades += std::string(upgrades.empty() ? "" : "; ") + name + " at " + where(x, y) +
-                            (full.reached[i] ? "" : " (unreachable)");
+                            (full.touched[i] ? "" : " (unreachable)");
             }
-            if (!full.reached[i]) objects.add(std::string("unreachable ") + name + " at " + where(x, y) +
+            if (!full.touched[i]) objects.add(std::string("unreachable ") + name + " at " + where(x, y) +
                                               ": no route from the start, even with every upgrade and terminal");
         }
     }
@@ -127,10 +127,14 @@ void check_reachability(const Level& level, Report& report) {
     }
 
     Lister unseen{report};
-    int reachable_cells = 0;
+    int reachable_cells = 0, unreachable_ground = 0;
+    std::string first_unreachable;
     for (int y = 0; y < kMapHeight; ++y) {
         for (int x = 0; x < kMapWidth; ++x) {
             reachable_cells += full.reached[cell_index(x, y)];
+            if (level.at(x, y).terrain == Ground && !full.touched[cell_index(x, y)]) {
+                if (unreachable_ground++ == 0) first_unreachable = where(x, y);
+            }
             if (spawn_cell(level, full, x, y) && !full.viewed[cell_index(x, y)]) {
                 unseen.add("unviewable spawn cell at " + where(x, y) +
                            ": an invader placed there is never in the view of a place the hero can stand, "
@@ -171,6 +175,8 @@ void check_reachability(const Level& level, Report& report) {
                 }()));
     s.push_back("diagonal steps between two blocked corners: " + std::to_string(count_squeezes(level, full)) +
                 (full.has_move ? "" : " (no movement upgrade reachable)"));
+ s.push_back("Ground cells the hero never reaches (a health pack there is lost): " +
+                std::to_string(unreachable_ground) + (unreachable_ground ? ", the first " + first_unreachable : ""));
     s.push_back("reachable cells: " + std::to_string(reachable_cells) + ", hero positions with their view: " +
                 std::to_string(full.states));
 }

@@ -21,6 +21,7 @@ bool cell_blocked(const Level& level, const Reach& reach, int x, int y) {
 void search_positions(const Level& level, Reach& reach) {
     reach.reached.assign(std::size_t(kMapWidth) * kMapHeight, 0);
     reach.viewed.assign(std::size_t(kMapWidth) * kMapHeight, 0);
+    reach.touched.assign(std::size_t(kMapWidth) * kMapHeight, 0);
     std::vector<char> seen(kHeroStates, 0);
     std::array<char, kAreas * (kMaxViewX + 1) * (kMaxViewY + 1)> views{};
     const auto blocked = [&](int x, int y) { return cell_blocked(level, reach, x, y); };
@@ -35,10 +36,13 @@ void search_positions(const Level& level, Reach& reach) {
         queue.pop_front();
         ++reach.states;
         reach.reached[cell_index(hero.x(), hero.y())] = 1;
+        reach.touched[cell_index(hero.x(), hero.y())] = 1;
         views[std::size_t((hero.area * (kMaxViewX + 1) + hero.view_x) * (kMaxViewY + 1) + hero.view_y)] = 1;
         for (int d = 0; d < directions; ++d) {
             Hero next = hero;
             if (!step_hero(next, d, blocked)) continue;
+            // The step's pickup comes before the passage: an object on an opening is collected.
+            reach.touched[cell_index(next.x(), next.y())] = 1;
             // A hero on the outer edge has left what the game supports: the layout check says so.
             if (!pass_between_areas(next)) continue;
             const int index = hero_index(next);
@@ -68,10 +72,10 @@ bool unlock(const Level& level, const Allowed& allowed, Reach& reach) {
         for (int x = 0; x < kMapWidth; ++x) {
             const Cell& cell = level.at(x, y);
             const std::size_t i = cell_index(x, y);
-            if (reach.reached[i] && cell.object == IceWeapon && allowed.ice_weapon && !reach.has_ice) {
+            if (reach.touched[i] && cell.object == IceWeapon && allowed.ice_weapon && !reach.has_ice) {
                 reach.has_ice = changed = true;
             }
-            if (reach.reached[i] && cell.object == MoveUpgrade && allowed.move_upgrade && !reach.has_move) {
+            if (reach.touched[i] && cell.object == MoveUpgrade && allowed.move_upgrade && !reach.has_move) {
                 reach.has_move = changed = true;
             }
             // A terminal is used from the cell straight below it, in the same area.
