@@ -1,6 +1,7 @@
 // The terrain tiles of the four areas, drawn by code: each wraps onto copies of itself.
 #include "art_terrain.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace assetgen {
@@ -35,12 +36,12 @@ Canvas grass_tile() {
     for (int y = 0; y < T; ++y) {
         for (int x = 0; x < T; ++x) {
             const std::uint32_t h = hash3(x, y, 12) % 1000;
-            if (h < 45) {
+            if (h < 32) {
                 c.set_wrap(x, y, rgb(0x6abe30));
                 c.set_wrap(x, y + 1, rgb(0x6abe30));
-                if (h < 12) c.set_wrap(x, y, rgb(0x99e550));
+                if (h < 8) c.set_wrap(x, y, rgb(0x99e550));
                 c.set_wrap(x + 1, y + 2, rgb(0x323c39));
-            } else if (h < 60) {
+            } else if (h < 42) {
                 c.set_wrap(x, y, rgb(0x6abe30));
                 c.set_wrap(x - 1, y - 1, rgb(0x6abe30));
                 c.set_wrap(x + 1, y - 1, rgb(0x6abe30));
@@ -144,14 +145,20 @@ Canvas ship_barrier_tile() {
 }
 
 Canvas forest_barrier_tile() {
-    Canvas c = grass_tile();
+    // a lattice of glowing vines: bright cores fading into a green haze, sparks where they cross
+    Canvas c(T, T, rgb(0x37946e));
     for (int y = 0; y < T; ++y) {
         for (int x = 0; x < T; ++x) {
-            const int a = (x + y) % 8, b = (x - y + 64) % 8;
-            if (a == 0 && b == 0) c.set(x, y, rgb(0xffffff));
-            else if (a == 0 || b == 0) c.set(x, y, rgb(0x99e550));
-            else if (a == 1 || b == 1 || a == 7 || b == 7) c.set(x, y, (x + y) % 2 ? rgb(0x6abe30) : rgb(0x37946e));
-            else if ((a == 4 && b == 4)) c.set(x, y, rgb(0xfbf236));
+            const int a = std::min((x + y) % 8, 8 - (x + y) % 8);
+            const int b = std::min((x - y + 64) % 8, 8 - (x - y + 64) % 8);
+            const int d = std::min(a, b);
+            Rgb colour = (x + y) % 2 ? rgb(0x37946e) : rgb(0x4b692f);
+            if (d == 0) colour = rgb(0xfbf236);
+            else if (d == 1) colour = rgb(0x99e550);
+            else if (d == 2 && (x + y) % 2) colour = rgb(0x6abe30);
+            if (a == 0 && b == 0) colour = rgb(0xffffff);
+            if (d == 0 && hash3(x, y, 19) % 5 == 0) colour = rgb(0xffffff);
+            c.set(x, y, colour);
         }
     }
     return c;
@@ -225,10 +232,11 @@ Canvas ice_path_tile() {
         for (int x = 0; x < T; ++x) {
             const double n = fractal_noise(x, y, T, 61);
             const double ridge = std::abs(fractal_noise(x, y, T, 67) - 0.5);
-            if (n > 0.62 && (x + y) % 2 == 0) c.set(x, y, rgb(0xffffff));
-            if (n > 0.7) c.set(x, y, rgb(0xffffff));
-            if (ridge < 0.018) c.set(x, y, rgb(0x9badb7));
-            if (hash3(x, y, 63) % 300 == 0) c.set(x, y, rgb(0x639bff));
+            if (n > 0.64 && (x + y) % 2 == 0) c.set(x, y, rgb(0xffffff));
+            if (n > 0.72) c.set(x, y, rgb(0xffffff));
+            // a few hairline cracks, only where the ice is not glazed
+            if (ridge < 0.012 && n < 0.5) c.set(x, y, rgb(0x9badb7));
+            if (hash3(x, y, 63) % 500 == 0) c.set(x, y, rgb(0x639bff));
         }
     }
     return c;
