@@ -1,6 +1,7 @@
 // The shipped effects and music: what the player hears, decoded the way the game loads it.
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <fluidsynth.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -267,6 +268,55 @@ TEST(AudioAssets, TheMusicIsALongMajorGeneralMidiTuneThatLoopsOnABarLine) {
     // no silence at either side of the loop point
     EXPECT_EQ(m.earliest_note, 0u);
     for (const auto& [channel, tick] : m.last_note_on) EXPECT_GE(tick + bar, end) << "channel " << channel + 1;
+}
+
+// The music as the player hears it: rendered by FluidSynth with the General MIDI SoundFont.
+std::vector<float> render_music(const fs::path& soundfont) {
+    fluid_settings_t* settings = new_fluid_settings();
+    fluid_settings_setnum(settings, "synth.sample-rate", kRate);
+    fluid_settings_setstr(settings, "player.timing-source", "sample");
+    fluid_settings_setint(settings, "synth.lock-memory", 0);
+    fluid_synth_t* synth = new_fluid_synth(settings);
+    std::vector<float> mono;
+    if (fluid_synth_sfload(synth, soundfont.string().c_str(), 1) != FLUID_FAILED) {
+        fluid_player_t* player = new_fluid_player(synth);
+        fluid_player_add(player, (kProgram / "music" / "tune.mid").string().c_str());
+        fluid_player_play(player);
+        std::vector<float> left(1024), right(1024);
+        while (fluid_player_get_status(player) == FLUID_PLAYER_PLAYING && mono.size() < 600u * kRate) {
+            fluid_synth_write_float(synth, 1024, left.data(), 0, 1, right.data(), 0, 1);
+            for (int i = 0; i < 1024; ++i) mono.push_back(0.5f * (left[i] + right[i]));
+        }
+        delete_fluid_player(player);
+    }
+    delete_fluid_synth(synth);
+    delete_fluid_settings(settings);
+    return mono;
+}
+
+TEST(AudioAssets, TheMusicSoundsThroughoutAtAnEvenLevel) {
+    const fs::path soundfont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+    if (!fs::exists(soundfont)) GTEST_SKIP() << "no General MIDI SoundFont (timgm6mb-soundfont)";
+    const Midi m = read_midi(kProgram / "music" / "tune.mid");
+    ASSERT_GT(m.ppq, 0);
+    const double song = double(*std::max_element(m.track_ends.begin(), m.track_ends.end())) / m.ppq * m.tempo / 1e6;
+    std::vector<float> music = render_music(soundfont);
+    ASSERT_GE(music.size(), std::size_t(song * kRate)) << "the player stopped early";
+    music.resize(std::size_t(song * kRate));  // the reverb's tail after the end is not part of the loop
+    EXPECT_LT(peak(music, 0, music.size()), 0.99) << "clips";
+    // every two seconds (a bar) sounds, with no section falling far below the rest
+    std::vector<double> levels;
+    for (std::size_t start = 0; start + 2 * kRate <= music.size(); start += 2 * kRate) {
+        double sum = 0;
+        for (std::size_t i = start; i < start + 2 * kRate; ++i) sum += double(music[i]) * music[i];
+        levels.push_back(to_db(std::sqrt(sum / (2 * kRate))));
+    }
+    const double loudest = *std::max_element(levels.begin(), levels.end());
+    EXPECT_GT(loudest, -40.0) << "too quiet";
+    for (std::size_t bar = 0; bar < levels.size(); ++bar)
+        EXPECT_GT(levels[bar], loudest - 12) << "seconds " << 2 * bar << " to " << 2 * bar + 2;
+    EXPECT_GT(peak(music, 0, kRate / 10), 0.01) << "the loop starts with silence";
+    EXPECT_GT(peak(music, music.size() - kRate / 10, music.size()), 0.01) << "the loop ends in silence";
 }
 
 bool same_bytes(const fs::path& a, const fs::path& b) {
