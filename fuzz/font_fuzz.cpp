@@ -1,0 +1,56 @@
+// Feeds arbitrary font pictures through the bitmap font: loading, tinting, measuring and drawing
+// must stay inside the picture, its header row and the screen.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "platform/graphics.hpp"
+#include "platform/host.hpp"
+#include "ui/bitmap_font.hpp"
+
+namespace {
+
+std::string Folder;
+
+std::string fuzz_folder() { return Folder; }
+
+void install_once() {
+    if (!Folder.empty()) return;
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("kelvora_font_fuzz_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder / "fonts");
+    Folder = folder.string() + "/";
+    platform::Host host = platform::null_host();
+    host.program_folder = fuzz_folder;
+    platform::install_host(host);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    install_once();
+    {
+        std::ofstream file(Folder + "fonts/arial_16_white.bmp", std::ios::binary | std::ios::trunc);
+        file.write(reinterpret_cast<const char*>(data), std::streamsize(size));
+    }
+    ui::load_font();
+
+    std::string all(256, '\0');
+    for (int c = 0; c < 256; ++c) all[std::size_t(c)] = char(c);
+    const int width = ui::font_text_width(all);
+    if (width < 0) std::abort();
+
+    ui::tint_font(255, 255, 255);
+    if (ui::font_text_width(all) != width) std::abort();  // tinting never touches the header
+
+    ui::draw_font_text(0, 0, all);
+    ui::draw_font_text(-300, -10, all);
+    ui::draw_font_text(630, 470, "Kelvora!");
+    ui::draw_font_text_centred(232, "Thank you for playing!");
+    ui::draw_font_text_centred(-5, all);
+    return 0;
+}
