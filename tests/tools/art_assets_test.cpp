@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <unistd.h>
@@ -235,6 +236,17 @@ TEST(ArtAssets, WalkFramesDifferInTheLegsAndInvadersInTheirOutline) {
     }
     for (int i = 0; i < 3; ++i) {
         for (int j = i + 1; j < 3; ++j) EXPECT_GE(silhouette_difference(frames[i], frames[j]), 150) << kinds[i] << " / " << kinds[j];
+    }
+    // the hero's suit colour is the hero's alone
+    std::map<std::uint32_t, int> counts;
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) counts[rgb_at(hero, x, y)]++;
+    }
+    counts.erase(kMagenta);
+    const auto suit = std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+    for (const char* kind : {"jelly", "jelly2", "spider", "spider2", "elite", "elite2"}) {
+        const auto enemy = load(kProgram / "gfx/enemy" / (std::string(kind) + ".bmp"));
+        for (std::uint32_t p : enemy.pixels) ASSERT_NE(p & 0xFFFFFF, suit) << kind << " wears the hero's colour";
     }
     const auto size = [](const platform::Image& image) { return (1.0 - magenta_share(image)) * 1024; };
     EXPECT_GT(size(frames[2]), size(frames[0]) * 1.2) << "the elite is larger than the jelly";
