@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "support/headless.hpp"
 #include "platform/bmp.hpp"
 #include "platform/graphics.hpp"
@@ -65,7 +67,7 @@ inline platform::Image make_font(const FontSpec& spec = {}) {
 // Writes the picture as fonts/arial_16_white.bmp in a fresh program folder and points the
 // headless host there; returns the folder.
 inline std::string install_font(const platform::Image& image, const std::string& name = "ui_font_fixture") {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / name;
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / (name + "_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder / "fonts");
     const std::vector<std::uint8_t> bytes = platform::encode_bmp(image.width, image.height, image.pixels.data());
     std::ofstream file(folder / "fonts" / "arial_16_white.bmp", std::ios::binary);
