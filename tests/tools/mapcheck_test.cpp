@@ -259,6 +259,8 @@ TEST(Mapcheck, FormatFaultsAreCaught) {
     };
     auto truncated = good;
     truncated.resize(truncated.size() - 1000);
+    auto offset_0 = good;
+    offset_0[10] = 0;
     auto code_11 = good;
     code_11[94 + 5] = 11;  // bottom row, column 5
     const Case cases[] = {
@@ -268,6 +270,7 @@ TEST(Mapcheck, FormatFaultsAreCaught) {
         {"top-down map", bmp_bytes(tiny_level(), 64, -32), "error: bad header: width 64 and height -32"},
         {"too wide", bmp_bytes(tiny_level(), 128, 32), "error: bad header: width 128 and height 32"},
         {"24-bit pixels", bmp_bytes(tiny_level(), 64, 32, 24), "error: bad header: 24 bits per pixel"},
+        {"offset inside the header", offset_0, "error: bad header: pixel data offset 0 lies inside"},
         {"unknown code", code_11, "error: unknown cell code 11 at Forest cell (5, 15) [column 5, row 31]"},
     };
     int i = 0;

@@ -96,6 +96,11 @@ bool read_map_file(const std::string& path, Level& level, Report& report) {
                      "; the loader reads the pixel bytes as they are, so it must be 0 (uncompressed)");
         ok = false;
     }
+    if (offset < kHeaderBytes) {
+        report.error("bad header: pixel data offset " + std::to_string(offset) +
+                     " lies inside the 54-byte header; the loader would read header bytes as cells");
+        ok = false;
+    }
     if (!ok) return false;
     const std::size_t pixels = std::size_t(kMapWidth) * kMapHeight;
     const std::size_t present = offset >= bytes.size() ? 0 : bytes.size() - offset;
