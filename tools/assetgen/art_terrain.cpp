@@ -180,31 +180,35 @@ Canvas lava_path_tile() {
 }
 
 Canvas lava_wall_tile() {
+    // a basalt block: a lit, crusted top face over a rough front face veined with glowing cracks
     Canvas c = tile(rgb(0x663931));
     for (int y = 0; y < T; ++y) {
         for (int x = 0; x < T; ++x) {
             const double n = fractal_noise(x, y, T, 41);
-            const int top = 9 + int(n * 6) - 3;
+            const double rough = fractal_noise(x * 2, y * 2, T, 43);
+            const double vein = std::abs(fractal_noise(x, y, T, 47) - 0.5);
+            const int top = 9 + int(fractal_noise(x, 0, T, 45) * 6) - 3;
             Rgb colour;
-            if (y < top) colour = (n > 0.55 && (x + y) % 2) ? rgb(0xd9a066) : rgb(0x8f563b);
-            else if (y == top) colour = rgb(0x8f563b);
-            else colour = (x * 5 + int(n * 9)) % 7 == 0 ? rgb(0x45283c) : rgb(0x663931);
-            if (y >= T - 2) colour = rgb(0x222034);
-            if (x >= T - 2 && y >= top) colour = rgb(0x45283c);
-            if (x < 1 && y >= top) colour = rgb(0x8f563b);
+            if (y < top) {
+                colour = rgb(0x8f563b);
+                if (rough > 0.6 && (x + y) % 2) colour = rgb(0xd9a066);
+                if (rough < 0.3) colour = rgb(0x663931);
+            } else if (y == top) {
+                colour = rgb(0x45283c);
+            } else {
+                colour = rgb(0x663931);
+                if (rough < 0.36) colour = rgb(0x45283c);
+                if (rough > 0.66 && x < T - 6) colour = rgb(0x8f563b);
+                if (vein < 0.03 && n > 0.45 && y > top + 2 && y < T - 3) colour = rgb(0xac3232);
+                if (vein < 0.012 && n > 0.5 && y > top + 2 && y < T - 3) colour = rgb(0xdf7126);
+            }
+            if (y >= T - 2) colour = y == T - 1 ? rgb(0x222034) : rgb(0x45283c);
+            else if (x >= T - 2 && y > top) colour = x == T - 1 ? rgb(0x222034) : rgb(0x45283c);
+            else if (x == 0 && y > top) colour = rgb(0x8f563b);
             if (y == 0) colour = rgb(0xd9a066);
             c.set(x, y, colour);
         }
     }
-    // a glowing fissure in the front face
-    const int crack[][2] = {{9, 14}, {10, 15}, {10, 16}, {11, 17}, {11, 18}, {12, 19}, {13, 20}, {13, 21},
-                            {12, 22}, {12, 23}, {13, 24}, {14, 25}, {21, 16}, {22, 17}, {22, 18}, {21, 19}};
-    for (const auto& p : crack) {
-        c.set(p[0], p[1], rgb(0xdf7126));
-        c.set(p[0] + 1, p[1], rgb(0xac3232));
-    }
-    c.set(11, 18, rgb(0xfbf236));
-    c.set(13, 21, rgb(0xfbf236));
     return c;
 }
 
