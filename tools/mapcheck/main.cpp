@@ -25,13 +25,16 @@ const char* const kHelp =
     "Reachability, searched over the hero's real positions (view origin and cell, dead-zone\n"
     "scrolling, passage between areas, diagonal steps once the movement upgrade is found) until\n"
     "nothing more opens (terminals lowering their area's barriers, the ice weapon freezing any\n"
-    "volcanic lava in view):\n"
+    "volcanic lava in view; teleports add nothing, as they go back to places already reached):\n"
     "  every civilian and upgrade reachable; every terminal usable from the free cell below it;\n"
     "  every beacon next to a reachable cell; every Ground/Floor cell where an invader may be\n"
     "  placed shown in the view of some reachable position, so that it can be attacked.\n"
     "Warnings (not failures): objects standing on blocked terrain, more than three beacons,\n"
     "barriers in the Volcanic area (no picture there), one-way openings (the cell across the\n"
     "edge blocked).\n"
+    "\n"
+    "The shipped level's source is assets/level/map0.txt (legend and 64 x 32 grid); assetgen\n"
+    "writes map/0.bmp from it.\n"
     "\n"
     "Exit status: 0 when the level passes (a summary follows), 1 when it has errors, 2 on bad usage.\n";
 
