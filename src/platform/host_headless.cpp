@@ -96,7 +96,10 @@ void* load_song(const char* path) {
     return &loaded_marker;
 }
 void play_sample(void*, const char* file) { record("play_sample", file); }
-void set_song_volume(void*, const char* file, int volume) { record("set_volume", file, volume); }
+void set_song_volume(void*, const char* file, int volume) {
+    record("set_volume", file, volume);
+    current.song_volume = volume;
+}
 void play_song(void*, const char* file) { record("play_song", file); }
 void stop_songs() { record("stop_songs", ""); }
 void audio_update() { ++current.sound_updates; }

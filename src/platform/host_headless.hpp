@@ -22,6 +22,7 @@ struct State {
     int frame_budget = 0;
     unsigned seed = 1;
     int sound_updates = 0;
+    int song_volume = -1;  // the last master volume set (0..256)
     std::function<void(int)> script;
     std::string folder;
     std::vector<std::uint32_t> shown;  // 640 x 480, the last frame presented

@@ -99,6 +99,8 @@ void set_window_title(std::string_view title) {
     if (input.open) current_host().set_title(input.title.c_str());
 }
 
+const std::string& window_title() { return input.title; }
+
 bool open_screen() {
     std::string error;
     if (!current_host().open_window(input.title.c_str(), error)) {

@@ -39,6 +39,7 @@ struct MouseState {
 enum class SleepKind { Ordinary, Hard };
 
 void set_window_title(std::string_view title);
+const std::string& window_title();  // the caption as set, at most 127 characters
 // False (after one line on stderr) when no window can be opened.
 bool open_screen();
 

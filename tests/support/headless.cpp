@@ -80,11 +80,7 @@ const std::vector<SoundCall>& sound_calls() {
 }
 void clear_sound_calls() { host::state().sounds.clear(); }
 int sound_updates() { return host::state().sound_updates; }
-int song_volume() {
-    for (auto it = host::state().sounds.rbegin(); it != host::state().sounds.rend(); ++it)
-        if (it->call == "set_volume") return it->value;
-    return -1;
-}
+int song_volume() { return host::state().song_volume; }
 
 const std::vector<std::uint32_t>& shown_frame() { return host::state().shown; }
 

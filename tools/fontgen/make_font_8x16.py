@@ -10,6 +10,13 @@ import struct
 import sys
 
 FONTS = ["Uni2-VGA16", "FullGreek-VGA16", "Lat15-VGA16"]
+# Triangles drawn here: the fonts have arrows in their place.
+DRAWN = {
+    0x25BA: [0, 0, 0, 0x80, 0xC0, 0xE0, 0xF0, 0xF8, 0xFE, 0xF8, 0xF0, 0xE0, 0xC0, 0x80, 0, 0],
+    0x25C4: [0, 0, 0, 0x02, 0x06, 0x0E, 0x1E, 0x3E, 0xFE, 0x3E, 0x1E, 0x0E, 0x06, 0x02, 0, 0],
+    0x25B2: [0, 0, 0, 0, 0x10, 0x10, 0x38, 0x38, 0x7C, 0x7C, 0xFE, 0xFE, 0, 0, 0, 0],
+    0x25BC: [0, 0, 0, 0, 0xFE, 0xFE, 0x7C, 0x7C, 0x38, 0x38, 0x10, 0x10, 0, 0, 0, 0],
+}
 # Near shapes for code points none of the fonts has.
 ALTERNATES = {0x25BA: [0x25B6, 0x25B8], 0x25C4: [0x25C0, 0x25C2]}
 FONT_DIR = "/usr/share/consolefonts/"
@@ -72,23 +79,33 @@ def main():
         width, height, glyphs, table = read_psf(FONT_DIR + name + ".psf.gz")
         if width == 8 and height == 16:
             fonts.append((name, glyphs, table))
+    # Some fonts stand in a near shape for a code point (one glyph for both ┐ and ╖): prefer a
+    # font whose glyph serves that CP437 character alone, so every character stays readable.
+    wanted = {cp437_unicode(code) for code in range(256)}
+    shared = []
+    for name, glyphs, table in fonts:
+        users = {}
+        for point, index in table.items():
+            if point in wanted:
+                users.setdefault(index, set()).add(point)
+        shared.append(users)
     rows, missing = [], []
     for code in range(256):
         point = cp437_unicode(code)
         glyph = bytes(16)
-        if point not in (0x0000, 0x0020, 0x00A0):
-            found = None
+        if point in DRAWN:
+            glyph = bytes(DRAWN[point])
+        elif point not in (0x0000, 0x0020, 0x00A0):
+            choices = []
             for candidate in [point] + ALTERNATES.get(point, []):
-                for name, glyphs, table in fonts:
+                for (name, glyphs, table), users in zip(fonts, shared):
                     if candidate in table:
-                        found = glyphs[table[candidate]][:16]
-                        break
-                if found:
-                    break
-            if found is None:
+                        index = table[candidate]
+                        choices.append((len(users.get(index, ())) > 1, glyphs[index][:16]))
+            if not choices:
                 missing.append(code)
             else:
-                glyph = found
+                glyph = sorted(choices, key=lambda choice: choice[0])[0][1]
         rows.append(glyph)
     if missing:
         sys.exit("no glyph for CP437 codes: " + ", ".join(map(str, missing)))
