@@ -10,7 +10,7 @@
 namespace ui {
 
 // The maker's web address, shown on the title menu and in the window title.
-inline constexpr std::string_view WebAddress = "kelvora.example.org";
+inline constexpr std::string_view WebAddress = "kelvora.example";
 inline constexpr std::string_view VersionText = "v0.5b (15/08/2014)";
 
 // Created by load_title_graphics, light green until their files load.

@@ -135,8 +135,7 @@ TEST_F(Title, MenuTexts) {
         if (f != 0) return;
         EXPECT_EQ(headless::read_text(2, 448, ui::Amber), "TOLQ June 2014 Competition Entry");
         EXPECT_EQ(headless::read_text(2, 464, ui::Amber, 18), "v0.5b (15/08/2014)");
-        // The address's last cell ends at x 641: its two right columns fall off the screen.
-        EXPECT_EQ(headless::read_text(490, 464, ui::Amber, 18), "kelvora.example.or");
+        EXPECT_EQ(headless::read_text(490, 464, ui::Amber), "kelvora.example");
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(headless::read_text(ItemX + 16, item_y(i) + 9, i == 0 ? ui::Amber : ui::SkyBlue), Labels[i]);
         // The summary in the bitmap font, tinted grey, centred: the first line's first glyph.
