@@ -121,11 +121,12 @@ TEST(AudioAssets, EveryEffectIsShortCleanAndAtTheSharedLevel) {
         EXPECT_LT(seconds, c.max_seconds);
         EXPECT_NEAR(to_db(peak(s, 0, s.size())), -3.5, 1.5) << "peak in dBFS";
         EXPECT_NEAR(to_db(loudest_rms(s)), -13.0, 5.0) << "loudness in dBFS";
-        // no click: both ends start from silence and the first/last half millisecond stays low
-        EXPECT_LT(std::abs(s.front()), 0.01);
-        EXPECT_LT(std::abs(s.back()), 0.01);
-        EXPECT_LT(peak(s, 0, kRate / 2000), 0.1);
-        EXPECT_LT(peak(s, s.size() - kRate / 2000, s.size()), 0.1);
+        // no click: it starts and ends in silence (-50 dB), and the first and last millisecond
+        // stay below -40 dB
+        EXPECT_LT(std::abs(s.front()), 0.003);
+        EXPECT_LT(std::abs(s.back()), 0.003);
+        EXPECT_LT(peak(s, 0, kRate / 1000), 0.01);
+        EXPECT_LT(peak(s, s.size() - kRate / 1000, s.size()), 0.01);
         if (c.sweep != 0) {
             const std::size_t third = s.size() / 3;
             const double early = crossings_per_second(s, 0, third);

@@ -50,6 +50,17 @@ std::vector<std::uint8_t> track_chunk(MidiTrack track, std::uint32_t end_tick) {
 
 }  // namespace
 
+bool midi_note(const std::string& name, int& key) {
+    static constexpr int steps[7] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
+    if (name.size() < 2 || name[0] < 'A' || name[0] > 'G') return false;
+    int semitone = steps[name[0] - 'A'];
+    std::size_t i = 1;
+    if (name[i] == '#' || name[i] == 'b') semitone += name[i++] == '#' ? 1 : -1;
+    if (i + 1 != name.size() || name[i] < '0' || name[i] > '9') return false;
+    key = 12 * (name[i] - '0' + 1) + semitone;
+    return key >= 0 && key <= 127;
+}
+
 std::vector<std::uint8_t> write_midi_file(int ticks_per_quarter, std::vector<MidiTrack> tracks,
                                           std::uint32_t end_tick) {
     std::vector<std::uint8_t> out = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1};

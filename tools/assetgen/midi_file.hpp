@@ -18,6 +18,9 @@ struct MidiTrack {
     std::vector<MidiEvent> events;  // any order; the end of track is added at end_tick
 };
 
+// A note name as a MIDI key: "C4" is 60, "F#5" 78, "Bb3" 58; false when the word is no note.
+bool midi_note(const std::string& name, int& key);
+
 // The bytes of a format 1 file; every track ends at end_tick, which must follow its events.
 std::vector<std::uint8_t> write_midi_file(int ticks_per_quarter, std::vector<MidiTrack> tracks,
                                           std::uint32_t end_tick);

@@ -66,21 +66,6 @@ bool to_int(const std::string& word, int& value, int low, int high) {
     return true;
 }
 
-// "C4" is 60, "F#5" 78, "Bb3" 58; false when the word is not a note.
-bool note_number(const std::string& word, int& midi) {
-    static const std::map<char, int> steps = {{'C', 0}, {'D', 2}, {'E', 4}, {'F', 5},
-                                              {'G', 7}, {'A', 9}, {'B', 11}};
-    if (word.size() < 2 || !steps.count(word[0])) return false;
-    int semitone = steps.at(word[0]);
-    std::size_t i = 1;
-    if (word[i] == '#') semitone++, i++;
-    else if (word[i] == 'b') semitone--, i++;
-    int octave = 0;
-    if (!to_int(word.substr(i), octave, 0, 9)) return false;
-    midi = 12 * (octave + 1) + semitone;
-    return midi >= 0 && midi <= 127;
-}
-
 bool key_sharps(const std::string& note, int& sharps) {
     static const std::map<std::string, int> keys = {
         {"C", 0},  {"G", 1},   {"D", 2},   {"A", 3},   {"E", 4},   {"B", 5},   {"F#", 6},
@@ -92,23 +77,31 @@ bool key_sharps(const std::string& note, int& sharps) {
 }
 
 bool parse_track(std::istringstream& in, TrackSetup& track) {
+    struct Field {
+        const char* key;
+        int* value;
+        int low, high, offset;  // offset: the file counts channels and programs from 1
+    };
+    const Field fields[] = {
+        {"channel", &track.channel, 1, 16, 1},   {"program", &track.program, 1, 128, 1},
+        {"volume", &track.volume, 0, 127, 0},    {"pan", &track.pan, 0, 127, 0},
+        {"reverb", &track.reverb, 0, 127, 0},    {"chorus", &track.chorus, 0, 127, 0},
+        {"velocity", &track.velocity, 1, 127, 0},
+    };
     std::string key, value;
     if (!(in >> track.name)) return false;
     while (in >> key >> value) {
-        int n = 0;
-        bool ok = to_int(value, n, 0, 128);
-        if (key == "channel") ok = ok && n >= 1 && n <= 16, track.channel = n - 1;
-        else if (key == "program") ok = ok && n >= 1, track.program = n - 1;
-        else if (key == "volume") ok = ok && n <= 127, track.volume = n;
-        else if (key == "pan") ok = ok && n <= 127, track.pan = n;
-        else if (key == "reverb") ok = ok && n <= 127, track.reverb = n;
-        else if (key == "chorus") ok = ok && n <= 127, track.chorus = n;
-        else if (key == "velocity") ok = ok && n >= 1 && n <= 127, track.velocity = n;
-        else if (key == "gate") {
+        if (key == "gate") {
             track.gate = std::strtod(value.c_str(), nullptr);
-            ok = track.gate > 0 && track.gate <= 1;
-        } else ok = false;
-        if (!ok) return false;
+            if (track.gate <= 0 || track.gate > 1) return false;
+            continue;
+        }
+        const Field* field = nullptr;
+        for (const Field& f : fields)
+            if (key == f.key) field = &f;
+        int n = 0;
+        if (!field || !to_int(value, n, field->low, field->high)) return false;
+        *field->value = n - field->offset;
     }
     return true;
 }
@@ -186,11 +179,19 @@ void add(Voice& voice, std::uint32_t tick, int order, std::vector<std::uint8_t> 
     voice.out->events.push_back({tick, order, std::move(bytes)});
 }
 
-// A note, rest or chord token: pitches, "!" (accent) or "?" (soft), then "/N" with an optional dot.
+// Takes the "!" (accent) and "?" (soft) marks off the end of a word: the change in velocity.
+int take_marks(std::string& word) {
+    int change = 0;
+    while (word.size() > 1 && (word.back() == '!' || word.back() == '?')) {
+        change += word.back() == '!' ? 18 : -28;
+        word.pop_back();
+    }
+    return change;
+}
+
+// A note, rest or chord token: pitches, marks, then "/N" with an optional dot, or marks last.
 bool play_note(Voice& voice, std::string token, int transpose, std::string& error) {
-    int accent = 0;
-    while (!token.empty() && (token.back() == '!' || token.back() == '?'))
-        accent += token.back() == '!' ? 18 : -28, token.pop_back();
+    int accent = take_marks(token);
     const std::size_t slash = token.find('/', token.find(']') == std::string::npos ? 0 : token.find(']'));
     std::string head = token.substr(0, slash);
     if (slash != std::string::npos) {
@@ -204,20 +205,17 @@ bool play_note(Voice& voice, std::string token, int transpose, std::string& erro
         }
         voice.length = 4 * kTicksPerQuarter / division * (dotted ? 3 : 2) / 2;
     }
-    while (!head.empty() && (head.back() == '!' || head.back() == '?'))
-        accent += head.back() == '!' ? 18 : -28, head.pop_back();
+    accent += take_marks(head);
     if (head.size() > 1 && head.front() == '[' && head.back() == ']') head = head.substr(1, head.size() - 2);
     const int channel = voice.setup->channel;
     const int gated = std::max(1, static_cast<int>(voice.length * voice.setup->gate + 0.5));
     for (std::string pitch : tokenize(head)) {
-        int own = 0;  // a mark on one note of a chord
-        while (pitch.size() > 1 && (pitch.back() == '!' || pitch.back() == '?'))
-            own += pitch.back() == '!' ? 18 : -28, pitch.pop_back();
+        const int own = take_marks(pitch);  // a mark on one note of a chord
         if (pitch == "r") continue;
         int key = 0;
         const auto drum = voice.score->drums.find(pitch);
         if (drum != voice.score->drums.end()) key = drum->second;
-        else if (note_number(pitch, key)) key += transpose;
+        else if (midi_note(pitch, key)) key += transpose;
         else {
             error = "unknown note '" + pitch + "'";
             return false;

@@ -1,6 +1,8 @@
 // The effects' synthesiser: reads a recipe of tones and renders it to samples.
 #include "sound_synth.hpp"
 
+#include "midi_file.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -13,19 +15,10 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// "A4" -> 440, "C#5", "Bb3"; plain numbers are Hz. Returns a negative value when neither.
+// "A4" -> 440 Hz, "C#5", "Bb3"; plain numbers are Hz. Returns a negative value when neither.
 double parse_pitch(const std::string& word) {
-    static const std::map<char, int> steps = {{'C', 0}, {'D', 2}, {'E', 4}, {'F', 5},
-                                              {'G', 7}, {'A', 9}, {'B', 11}};
-    if (!word.empty() && steps.count(word[0])) {
-        int semitone = steps.at(word[0]);
-        std::size_t i = 1;
-        if (i < word.size() && word[i] == '#') semitone++, i++;
-        else if (i < word.size() && word[i] == 'b') semitone--, i++;
-        if (i + 1 != word.size() || word[i] < '0' || word[i] > '9') return -1;
-        const int midi = 12 * (word[i] - '0' + 1) + semitone;
-        return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
-    }
+    int midi = 0;
+    if (midi_note(word, midi)) return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
     char* end = nullptr;
     const double hz = std::strtod(word.c_str(), &end);
     return (end && *end == '\0' && hz > 0) ? hz : -1;
@@ -222,6 +215,7 @@ bool parse_recipe(const std::string& text, Recipe& recipe, std::string& error) {
         std::string why = "bad value";
         if (word == "peak") ok = static_cast<bool>(in >> recipe.peak_db) && recipe.peak_db < 0;
         else if (word == "fade") ok = static_cast<bool>(in >> recipe.fade_in >> recipe.fade_out);
+        else if (word == "lead") ok = static_cast<bool>(in >> recipe.lead) && recipe.lead >= 0;
         else if (word == "tone") {
             Tone tone;
             std::string wave;
@@ -265,8 +259,9 @@ std::vector<float> render_recipe(const Recipe& recipe) {
     double peak = 0;
     for (double v : mix) peak = std::max(peak, std::abs(v));
     const double scale = peak > 0 ? std::pow(10.0, recipe.peak_db / 20) / peak : 0;
-    std::vector<float> out(mix.size());
-    for (std::size_t i = 0; i < mix.size(); ++i) out[i] = static_cast<float>(mix[i] * scale);
+    const std::size_t lead = static_cast<std::size_t>(std::lround(recipe.lead * kSoundRate));
+    std::vector<float> out(lead + mix.size(), 0.0f);
+    for (std::size_t i = 0; i < mix.size(); ++i) out[lead + i] = static_cast<float>(mix[i] * scale);
     return out;
 }
 

@@ -34,6 +34,9 @@ struct Tone {
 struct Recipe {
     double peak_db = -3;      // the finished effect is scaled to this peak
     double fade_in = 0.003, fade_out = 0.008;  // seconds, on the whole effect
+    // silence before the first sound: MP3's filter bank smears a sharp attack about 6 ms
+    // backwards, and the decoded effect must still start from silence
+    double lead = 0.007;
     std::vector<Tone> tones;
 };
 
