@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "platform/host_headless.hpp"
@@ -25,7 +26,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     char pattern[] = "/tmp/kelvora_map_fuzz_XXXXXX";
     if (mkdtemp(pattern) == nullptr) std::abort();
     Folder = std::string(pattern) + "/";
-    std::system(("mkdir -p " + Folder + "map").c_str());
+    std::filesystem::create_directories(Folder + "map");
+    std::atexit([] { std::filesystem::remove_all(Folder); });
     platform::headless_host::install(1);
     platform::headless_host::state().folder = Folder;
     return 0;

@@ -70,9 +70,9 @@ void draw_through(int view_x, int view_y) {
         }
         const int r = enemy.y - origin.y - view_y;
         const int c = enemy.x - origin.x - view_x;
+        const int picture = enemy.kind + 3 * (EnemyFrame == 1 ? 1 : 0);
         if (r >= 0 && r < world::ViewRows) {
-            platform::put_image(c * 32, r * 32, EnemyPictures[enemy.kind + 3 * EnemyFrame],
-                                platform::BlitMode::Transparent);
+            platform::put_image(c * 32, r * 32, EnemyPictures[picture], platform::BlitMode::Transparent);
         }
     }
     ++EnemyFrameCounter;
