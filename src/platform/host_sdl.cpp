@@ -20,6 +20,8 @@ namespace {
 struct Window {
     SDL_Window* window = nullptr;
     const std::uint32_t* last_frame = nullptr;
+    // A numeric-pad key's extended entry, held back until we know whether it typed a digit.
+    int pending_pad_code = 0;
     int scale = 1;
     int offset_x = 0;
     int offset_y = 0;
@@ -100,7 +102,7 @@ bool is_keypad_number(SDL_Scancode code) {
 // True when SDL will also send the key's character as text input.
 bool key_types_text(const SDL_Keysym& key) {
     if (key.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) return false;
-    if (is_keypad_number(key.scancode)) return (key.mod & KMOD_NUM) != 0;
+    if (is_keypad_number(key.scancode)) return false;  // decided by the text event, if any
     switch (key.scancode) {
     case SDL_SCANCODE_KP_DIVIDE: case SDL_SCANCODE_KP_MULTIPLY:
     case SDL_SCANCODE_KP_MINUS: case SDL_SCANCODE_KP_PLUS:
@@ -121,6 +123,11 @@ void key_pressed(const SDL_KeyboardEvent& event) {
     default: break;
     }
     if (code == 0 || code == 1) return;
+    // SDL's NumLock state can be stale: a pad key typed a digit exactly when text input follows.
+    if (is_keypad_number(event.keysym.scancode)) {
+        sdl.pending_pad_code = code;
+        return;
+    }
     // Modifier keys alone put nothing in the buffer.
     if (code == 29 || code == 42 || code == 54 || code == 56 || code == 58 || code == 69 || code == 70) return;
     const char entry[2] = {char(255), char(code)};
@@ -163,7 +170,16 @@ void report_mouse() {
 
 void present_frame(const std::uint32_t* frame);
 
+void flush_pending_pad_key() {
+    if (!sdl.pending_pad_code) return;
+    const char entry[2] = {char(255), char(sdl.pending_pad_code)};
+    sdl.pending_pad_code = 0;
+    host_key_entry(std::string_view(entry, 2));
+}
+
 void handle_event(const SDL_Event& event) {
+    if (event.type == SDL_TEXTINPUT && sdl.pending_pad_code) sdl.pending_pad_code = 0;
+    flush_pending_pad_key();
     switch (event.type) {
     case SDL_QUIT:
         host_close_request();
@@ -196,6 +212,7 @@ void poll_now() {
     if (!sdl.window) return;
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle_event(event);
+    flush_pending_pad_key();
     report_mouse();
     sdl.last_poll_ms = SDL_GetTicks64();
     sdl.polled_once = true;
@@ -351,5 +368,7 @@ constexpr Host SdlHost{
 }  // namespace
 
 void install_sdl_host() { install_host(SdlHost); }
+unsigned sdl_window_id() { return sdl.window ? SDL_GetWindowID(sdl.window) : 0; }
+int sdl_window_scale() { return sdl.scale; }
 
 }  // namespace platform

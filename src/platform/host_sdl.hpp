@@ -5,6 +5,10 @@ namespace platform {
 
 // Makes the SDL host the one the platform services use.
 void install_sdl_host();
+// The open window's SDL id (0 before open_screen), for tests that send it window events.
+unsigned sdl_window_id();
+// Whole-number scale the frame is shown at now.
+int sdl_window_scale();
 
 // The SDL host's audio functions (host_sdl_audio.cpp).
 namespace sdl_audio {

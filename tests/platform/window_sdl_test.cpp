@@ -1,0 +1,192 @@
+// The real window under a virtual X display: title, a frame shown at whole-number scale, keys
+// from the X server, the pointer mapped back to frame pixels, the close box as a key.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/graphics.hpp"
+#include "platform/host_sdl.hpp"
+#include "platform/input.hpp"
+
+using namespace platform;
+
+namespace {
+
+const char* const Title = "Kelvora window test";
+
+std::string run(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
+        pclose(pipe);
+    }
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+    return out;
+}
+
+// Services the window for a while, as the game's loops do.
+void pump(int milliseconds) {
+    for (int t = 0; t < milliseconds; t += 10) sleep_ms(10, SleepKind::Hard);
+}
+
+// Reads keys until one arrives or two seconds pass.
+std::string next_key() {
+    for (int t = 0; t < 200; ++t) {
+        std::string key = read_key();
+        if (!key.empty()) return key;
+        sleep_ms(10, SleepKind::Hard);
+    }
+    return "";
+}
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+};
+
+Picture read_ppm(const std::string& path) {
+    Picture p;
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    int max = 0;
+    in >> magic >> p.width >> p.height >> max;
+    in.get();
+    if (magic != "P6" || max != 255) return Picture{};
+    p.rgb.resize(std::size_t(p.width) * p.height * 3);
+    in.read(reinterpret_cast<char*>(p.rgb.data()), std::streamsize(p.rgb.size()));
+    return p;
+}
+
+class Window : public ::testing::Test {
+protected:
+    static std::string id;
+    static void SetUpTestSuite() {
+        if (!std::getenv("DISPLAY")) return;
+        install_sdl_host();
+        set_window_title(Title);
+        ASSERT_TRUE(open_screen());
+        pump(300);
+        id = run(std::string("xdotool search --name '") + Title + "' | head -n 1");
+    }
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (DISPLAY is unset)";
+        ASSERT_FALSE(id.empty()) << "the window was not found by its title";
+        while (!read_key().empty()) {}
+    }
+};
+std::string Window::id;
+
+}  // namespace
+
+TEST_F(Window, OpensWithItsTitle) {
+    EXPECT_NE(run("xprop -id " + id + " WM_NAME").find(Title), std::string::npos);
+    EXPECT_EQ(window_title(), Title);
+}
+
+TEST_F(Window, ShowsTheFrameAtWholeNumberScale) {
+    lock_screen();
+    clear_screen();
+    draw_line(0, 0, 319, 239, 0xFFFF0000, LineShape::FilledBox);
+    draw_line(320, 240, 639, 479, 0xFF00FF00, LineShape::FilledBox);
+    draw_line(0, 0, 639, 479, 0xFFFFFFFF, LineShape::Box);
+    draw_text(100, 300, "Kelvora", 0xFFFFC800);
+    set_pixel(17, 401, 0xFF0000FF);
+    unlock_screen();
+    pump(200);
+    const std::string path = ::testing::TempDir() + "kelvora_window.ppm";
+    run("import -window " + id + " -depth 8 ppm:" + path);
+    const Picture shot = read_ppm(path);
+    ASSERT_GT(shot.width, 0) << "no screenshot";
+    const int scale = shot.width / ScreenWidth;
+    ASSERT_GE(scale, 1);
+    EXPECT_EQ(scale, sdl_window_scale());
+    EXPECT_EQ(shot.height, ScreenHeight * scale);
+    int wrong = 0;
+    for (int y = 0; y < ScreenHeight; ++y)
+        for (int x = 0; x < ScreenWidth; ++x) {
+            const Colour want = get_pixel(x, y);
+            for (int k = 0; k < scale * scale; ++k) {
+                const int sx = x * scale + k % scale, sy = y * scale + k / scale;
+                const unsigned char* p = &shot.rgb[(std::size_t(sy) * shot.width + sx) * 3];
+                const Colour got = 0xFF000000u | (p[0] << 16) | (p[1] << 8) | p[2];
+                if (got != want) ++wrong;
+            }
+        }
+    EXPECT_EQ(wrong, 0) << "window pixels differing from the frame buffer";
+}
+
+TEST_F(Window, KeysFromTheDisplayReachTheServices) {
+    run("xdotool windowfocus --sync " + id + " 2>/dev/null; xdotool mousemove --window " + id + " 20 20");
+    pump(100);
+    run("xdotool key --clearmodifiers a");
+    EXPECT_EQ(next_key(), "a");
+    run("xdotool key Return");
+    EXPECT_EQ(next_key(), "\r");
+    run("xdotool key Escape");
+    EXPECT_EQ(next_key(), "\x1b");
+    run("xdotool key BackSpace");
+    EXPECT_EQ(next_key(), "\b");
+    run("xdotool keydown Up");
+    EXPECT_EQ(next_key(), (std::string{char(255), char(72)}));
+    EXPECT_TRUE(key_down(scan::Up));
+    run("xdotool keyup Up");
+    pump(100);
+    EXPECT_FALSE(key_down(scan::Up));
+    run("xdotool key KP_Home");
+    EXPECT_EQ(next_key(), (std::string{char(255), char(71)}));
+    run("xdotool key KP_Next");
+    EXPECT_EQ(next_key(), (std::string{char(255), char(81)}));
+    // With NumLock on the pad types its digits and keeps its scan codes.
+    run("xdotool key Num_Lock");
+    pump(50);
+    run("xdotool keydown KP_7");
+    EXPECT_EQ(next_key(), "7");
+    EXPECT_TRUE(key_down(scan::Pad7));
+    run("xdotool keyup KP_7; xdotool key KP_3");
+    EXPECT_EQ(next_key(), "3");
+    run("xdotool key Num_Lock");
+    pump(50);
+}
+
+TEST_F(Window, ThePointerIsMappedBackToFramePixels) {
+    const int scale = sdl_window_scale();
+    run("xdotool mousemove --window " + id + " " + std::to_string(100 * scale + scale / 2) + " " +
+        std::to_string(50 * scale + scale / 2));
+    pump(100);
+    MouseState m = get_mouse();
+    EXPECT_EQ(m.x, 100);
+    EXPECT_EQ(m.y, 50);
+    EXPECT_EQ(m.buttons, 0);
+    run("xdotool mousedown 1");
+    pump(100);
+    EXPECT_EQ(get_mouse().buttons, 1);
+    run("xdotool mouseup 1");
+    run("xdotool mousemove 0 0");  // the window is centred: the corner of the display is outside
+    pump(100);
+    m = get_mouse();
+    EXPECT_EQ(m.x, -1);
+    EXPECT_EQ(m.y, -1);
+    EXPECT_EQ(m.buttons, -1);
+}
+
+TEST_F(Window, TheCloseBoxIsAKeyAndTheWindowStays) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = SDL_WINDOWEVENT_CLOSE;
+    event.window.windowID = sdl_window_id();
+    SDL_PushEvent(&event);
+    EXPECT_EQ(next_key(), CloseKey);
+    EXPECT_EQ(read_key(), "") << "one close request, one key";
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_EQ(next_key(), CloseKey);
+    EXPECT_FALSE(run("xdotool search --name '" + std::string(Title) + "'").empty()) << "the window is still open";
+}
