@@ -1,11 +1,12 @@
-// assetgen ASSETS OUT DOCS: writes the game's whole data tree into OUT, and the art sheet into DOCS.
+// assetgen ASSETS OUT DOCS [ICONS]: writes the game's whole data tree into OUT, the art sheet into
+// DOCS and the desktop icons into ICONS.
 #include <cstdio>
 
 #include "assetgen.hpp"
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: assetgen ASSETS_DIR PROGRAM_DIR DOCS_DIR\n");
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: assetgen ASSETS_DIR PROGRAM_DIR DOCS_DIR [ICONS_DIR]\n");
         return 2;
     }
     const assetgen::fs::path assets = argv[1];
@@ -17,5 +18,6 @@ int main(int argc, char** argv) {
     ok = assetgen::make_music(assets, out) && ok;
     ok = assetgen::make_level(assets, out) && ok;
     ok = ok && assetgen::make_contact_sheet(out, docs);
+    if (argc == 5) ok = assetgen::make_icons(assets, argv[4]) && ok;
     return ok ? 0 : 1;
 }

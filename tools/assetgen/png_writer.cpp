@@ -30,10 +30,12 @@ void chunk(std::vector<std::uint8_t>& out, const char* type, const std::vector<s
 
 }  // namespace
 
-bool write_png(const std::filesystem::path& file, int width, int height, const std::vector<std::uint32_t>& pixels) {
+bool write_png(const std::filesystem::path& file, int width, int height, const std::vector<std::uint32_t>& pixels,
+               bool keep_alpha) {
     if (width <= 0 || height <= 0 || pixels.size() != std::size_t(width) * std::size_t(height)) return false;
     std::vector<std::uint8_t> raw;
-    raw.reserve(std::size_t(height) * (std::size_t(width) * 3 + 1));
+    const std::size_t channels = keep_alpha ? 4 : 3;
+    raw.reserve(std::size_t(height) * (std::size_t(width) * channels + 1));
     for (int y = 0; y < height; ++y) {
         raw.push_back(0);  // filter: none
         for (int x = 0; x < width; ++x) {
@@ -41,6 +43,7 @@ bool write_png(const std::filesystem::path& file, int width, int height, const s
             raw.push_back(std::uint8_t(p >> 16));
             raw.push_back(std::uint8_t(p >> 8));
             raw.push_back(std::uint8_t(p));
+            if (keep_alpha) raw.push_back(std::uint8_t(p >> 24));
         }
     }
     std::vector<std::uint8_t> z = {0x78, 0x01};
@@ -65,7 +68,8 @@ bool write_png(const std::filesystem::path& file, int width, int height, const s
     std::vector<std::uint8_t> header;
     put32be(header, std::uint32_t(width));
     put32be(header, std::uint32_t(height));
-    header.insert(header.end(), {8, 2, 0, 0, 0});  // 8-bit RGB, deflate, no filter choice, no interlace
+    // 8-bit RGB or RGBA, deflate, no filter choice, no interlace
+    header.insert(header.end(), {8, std::uint8_t(keep_alpha ? 6 : 2), 0, 0, 0});
     chunk(out, "IHDR", header);
     chunk(out, "IDAT", z);
     chunk(out, "IEND", {});

@@ -1,4 +1,4 @@
-// A small PNG writer of our own: 8-bit RGB, zlib stream of stored deflate blocks.
+// A small PNG writer of our own: 8-bit RGB or RGBA, zlib stream of stored deflate blocks.
 #pragma once
 
 #include <cstdint>
@@ -7,7 +7,8 @@
 
 namespace assetgen {
 
-// width x height pixels &hAARRGGBB, top row first; the alpha byte is dropped.
-bool write_png(const std::filesystem::path& file, int width, int height, const std::vector<std::uint32_t>& pixels);
+// width x height pixels &hAARRGGBB, top row first; the alpha byte is dropped unless keep_alpha.
+bool write_png(const std::filesystem::path& file, int width, int height, const std::vector<std::uint32_t>& pixels,
+               bool keep_alpha = false);
 
 }  // namespace assetgen
