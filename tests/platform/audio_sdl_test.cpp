@@ -1,0 +1,172 @@
+// Real audio through SDL's disk driver: an MP3 effect and a MIDI song make sound, a missing
+// file makes silence, eight effects sound at once, and the song plays at a quarter volume.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <dlfcn.h>
+#include <lame/lame.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/host_sdl.hpp"
+#include "platform/sound.hpp"
+
+using namespace platform;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path scratch() {
+    static const fs::path folder = fs::temp_directory_path() / ("kelvora_audio_" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    return folder;
+}
+
+// A short tone as MP3, encoded with LAME (loaded at run time: the test links only the SDL host).
+bool write_mp3(const fs::path& path, double seconds) {
+    void* lib = dlopen("libmp3lame.so.0", RTLD_NOW);
+    if (!lib) return false;
+    auto init = reinterpret_cast<lame_global_flags* (*)()>(dlsym(lib, "lame_init"));
+    auto set_channels = reinterpret_cast<int (*)(lame_global_flags*, int)>(dlsym(lib, "lame_set_num_channels"));
+    auto set_rate = reinterpret_cast<int (*)(lame_global_flags*, int)>(dlsym(lib, "lame_set_in_samplerate"));
+    auto set_mode = reinterpret_cast<int (*)(lame_global_flags*, MPEG_mode)>(dlsym(lib, "lame_set_mode"));
+    auto params = reinterpret_cast<int (*)(lame_global_flags*)>(dlsym(lib, "lame_init_params"));
+    auto encode = reinterpret_cast<int (*)(lame_global_flags*, const short*, const short*, int, unsigned char*, int)>(
+        dlsym(lib, "lame_encode_buffer"));
+    auto flush = reinterpret_cast<int (*)(lame_global_flags*, unsigned char*, int)>(dlsym(lib, "lame_encode_flush"));
+    auto close = reinterpret_cast<int (*)(lame_global_flags*)>(dlsym(lib, "lame_close"));
+    if (!init || !set_channels || !set_rate || !set_mode || !params || !encode || !flush || !close) return false;
+    lame_global_flags* lame = init();
+    set_channels(lame, 1);
+    set_rate(lame, 44100);
+    set_mode(lame, MONO);
+    if (params(lame) < 0) return false;
+    const int count = int(44100 * seconds);
+    std::vector<short> pcm(count);
+    for (int i = 0; i < count; ++i) pcm[i] = short(12000 * std::sin(2 * M_PI * 440.0 * i / 44100.0));
+    std::vector<unsigned char> out(count * 5 / 4 + 7200 + 7200);
+    int bytes = encode(lame, pcm.data(), pcm.data(), count, out.data(), int(out.size()));
+    if (bytes < 0) return false;
+    bytes += flush(lame, out.data() + bytes, int(out.size()) - bytes);
+    close(lame);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(out.data()), bytes);
+    return true;
+}
+
+// A Standard MIDI File, format 0: a piano holds middle C and E for a second.
+void write_midi(const fs::path& path) {
+    const unsigned char track[] = {
+        0x00, 0xC0, 0x00,              // program: piano
+        0x00, 0x90, 60, 110,           // note on C4
+        0x00, 0x90, 64, 110,           // note on E4
+        0x83, 0x00, 0x80, 60, 0,       // 384 ticks later: off
+        0x00, 0x80, 64, 0,
+        0x00, 0xFF, 0x2F, 0x00,        // end of track
+    };
+    std::vector<unsigned char> file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 192,  // 192 ticks a beat
+                                       'M', 'T', 'r', 'k', 0, 0, 0, (unsigned char)sizeof track};
+    file.insert(file.end(), track, track + sizeof track);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+}
+
+// Peak of the 16-bit samples the disk driver wrote.
+int peak_of(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    int peak = 0;
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const short s = short((unsigned char)bytes[i] | ((unsigned char)bytes[i + 1] << 8));
+        peak = std::max(peak, std::abs(int(s)));
+    }
+    return peak;
+}
+
+class Audio : public ::testing::Test {
+protected:
+    fs::path output;
+    void SetUp() override {
+        output = scratch() / (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".raw");
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
+        install_sdl_host();
+        ASSERT_TRUE(FSOUND_Init(44100, 8, 0)) << SDL_GetError();
+    }
+    void TearDown() override { FSOUND_Close(); }
+    static void play_for(int milliseconds) {
+        for (int t = 0; t < milliseconds; t += 10) {
+            FSOUND_Update();
+            SDL_Delay(10);
+        }
+    }
+};
+
+}  // namespace
+
+TEST_F(Audio, AnMp3EffectMakesSound) {
+    ASSERT_TRUE(write_mp3(scratch() / "tone.mp3", 0.4));
+    FSOUND_SAMPLE* sample = FSOUND_Sample_Load(FSOUND_FREE, (scratch() / "tone.mp3").c_str(), FSOUND_NORMAL, 0, 0);
+    ASSERT_NE(sample, nullptr) << Mix_GetError();
+    FSOUND_PlaySound(-1, sample);
+    play_for(600);
+    FSOUND_Close();
+    EXPECT_GT(peak_of(output), 2000);
+}
+
+TEST_F(Audio, AMidiSongMakesSoundAtAQuarterVolume) {
+    ASSERT_NE(std::string(sdl_audio::soundfont_path()), "") << "timgm6mb-soundfont is not installed";
+    write_midi(scratch() / "tune.mid");
+    FMUSIC_MODULE* song = FMUSIC_LoadSong((scratch() / "tune.mid").c_str());
+    ASSERT_NE(song, nullptr) << Mix_GetError();
+    FMUSIC_SetMasterVolume(song, 60);
+    EXPECT_EQ(Mix_VolumeMusic(-1), 30);
+    FMUSIC_PlaySong(song);
+    EXPECT_TRUE(Mix_PlayingMusic());
+    play_for(800);
+    EXPECT_TRUE(Mix_PlayingMusic()) << "the song loops";
+    FMUSIC_StopAllSongs();
+    EXPECT_FALSE(Mix_PlayingMusic());
+    FSOUND_Close();
+    EXPECT_GT(peak_of(output), 200);
+}
+
+TEST_F(Audio, AMissingOrBrokenSampleIsSilence) {
+    std::ofstream(scratch() / "broken.mp3") << "not a sound at all";
+    FSOUND_SAMPLE* missing = FSOUND_Sample_Load(FSOUND_FREE, (scratch() / "nothing.mp3").c_str(), FSOUND_NORMAL, 0, 0);
+    FSOUND_SAMPLE* broken = FSOUND_Sample_Load(FSOUND_FREE, (scratch() / "broken.mp3").c_str(), FSOUND_NORMAL, 0, 0);
+    EXPECT_EQ(missing, nullptr);
+    EXPECT_EQ(broken, nullptr);
+    FSOUND_PlaySound(-1, missing);
+    FSOUND_PlaySound(-1, broken);
+    FMUSIC_PlaySong(FMUSIC_LoadSong((scratch() / "none.mid").c_str()));
+    play_for(300);
+    FSOUND_Close();
+    EXPECT_TRUE(fs::exists(output));
+    EXPECT_EQ(peak_of(output), 0);
+}
+
+TEST_F(Audio, EightEffectsSoundAtOnce) {
+    ASSERT_TRUE(write_mp3(scratch() / "long.mp3", 1.5));
+    FSOUND_SAMPLE* sample = FSOUND_Sample_Load(FSOUND_FREE, (scratch() / "long.mp3").c_str(), FSOUND_NORMAL, 0, 0);
+    ASSERT_NE(sample, nullptr);
+    EXPECT_GE(Mix_AllocateChannels(-1), 16);
+    for (int i = 0; i < 8; ++i) FSOUND_PlaySound(-1, sample);
+    EXPECT_EQ(Mix_Playing(-1), 8) << "no effect took another's channel";
+}
+
+TEST_F(Audio, HandlesStaySafeAfterClose) {
+    ASSERT_TRUE(write_mp3(scratch() / "tone.mp3", 0.2));
+    FSOUND_SAMPLE* sample = FSOUND_Sample_Load(FSOUND_FREE, (scratch() / "tone.mp3").c_str(), FSOUND_NORMAL, 0, 0);
+    ASSERT_NE(sample, nullptr);
+    FSOUND_Close();
+    FSOUND_PlaySound(-1, sample);
+    FMUSIC_StopAllSongs();
+    FSOUND_Update();
+    SUCCEED();
+}
