@@ -52,8 +52,8 @@ bool parse_tone_keys(std::istringstream& in, Tone& tone, std::string& error) {
     while (in >> key) {
         double n = 0;
         bool ok = true;
-        if (key == "at") ok = number(tone.at);
-        else if (key == "for") ok = number(tone.length) && tone.length > 0;
+        if (key == "at") ok = number(tone.at) && tone.at >= 0 && tone.at < 10;
+        else if (key == "for") ok = number(tone.length) && tone.length > 0 && tone.length < 10;
         else if (key == "freq") ok = pitch(tone.freq);
         else if (key == "to") ok = pitch(tone.freq_to);
         else if (key == "linear") tone.linear_sweep = true;
@@ -82,7 +82,7 @@ bool parse_tone_keys(std::istringstream& in, Tone& tone, std::string& error) {
             ok = number(n) && n >= 1 && n <= 64;
             tone.repeats = static_cast<int>(n);
         }
-        else if (key == "every") ok = number(tone.repeat_every);
+        else if (key == "every") ok = number(tone.repeat_every) && tone.repeat_every >= 0 && tone.repeat_every < 1;
         else if (key == "transpose") ok = number(tone.repeat_transpose);
         else if (key == "gain") ok = number(tone.repeat_gain);
         else {

@@ -84,7 +84,13 @@ bool make_sounds(const fs::path& assets, const fs::path& out) {
             ok = false;
             continue;
         }
-        const std::vector<unsigned char> mp3 = encode_mp3(render_recipe(recipe));
+        const std::vector<float> samples = render_recipe(recipe);
+        if (samples.size() >= static_cast<std::size_t>(kSoundRate)) {
+            std::fprintf(stderr, "assetgen: %s: an effect must last under a second\n", source.string().c_str());
+            ok = false;
+            continue;
+        }
+        const std::vector<unsigned char> mp3 = encode_mp3(samples);
         std::ofstream file(target, std::ios::binary);
         file.write(reinterpret_cast<const char*>(mp3.data()), static_cast<std::streamsize>(mp3.size()));
         if (mp3.empty() || !file) {
