@@ -1,4 +1,15 @@
 // The effects' synthesiser: a recipe of tones (waves, sweeps, envelopes, filters) into samples.
+//
+// A recipe (assets/sound/N.txt) is lines of words; "#" starts a comment.
+//   peak DB            the finished effect's peak in dBFS (default -3)
+//   fade IN OUT        raised-cosine fades on the whole effect, in seconds
+//   lead SECONDS       silence before the first sound (default 0.007)
+//   tone WAVE KEY VALUE...   one voice; WAVE is sine, triangle, square, saw, noise or fm
+// Tone keys: at, for (seconds); freq, to (Hz or a note such as E6: a sweep, even in pitch
+// unless "linear"); amp; attack (linear), decay (time constant), release (linear, at the end);
+// vibrato RATE SEMITONES; tremolo RATE DEPTH; duty (square); ratio, index, index-to (fm);
+// seed (noise; freq is then its sample-and-hold rate); lowpass, bandpass or highpass HZ with
+// cutoff-to and q; repeat N every SECONDS transpose SEMITONES gain FACTOR (echoes, arpeggios).
 #pragma once
 
 #include <cstdint>
