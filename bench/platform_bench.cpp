@@ -1,0 +1,258 @@
+// The platform's drawing and presenting costs, side by side in one run: a full map frame
+// composed with our blitter, a plain copy of the frame (the floor), a naive per-pixel blitter,
+// SDL's own blitter on the same pictures, and presenting at 1x and 2x through the SDL host.
+// `platform_bench --compose-frames N` only composes N frames (for callgrind's instruction count).
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "platform/graphics.hpp"
+#include "platform/host_headless.hpp"
+#include "platform/host_sdl.hpp"
+#include "platform/input.hpp"
+
+using namespace platform;
+
+// Every allocation counts: the frame loop must make none.
+static std::atomic<long> allocations{0};
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+constexpr int TileCount = 220;
+constexpr int SpriteCount = 20;
+
+struct Scene {
+    std::vector<Image> tiles;
+    std::vector<Image> sprites;
+    std::string text;
+};
+
+Scene make_scene() {
+    Scene scene;
+    for (int i = 0; i < 8; ++i) {
+        Image tile = create_image(32, 32);
+        for (int p = 0; p < 32 * 32; ++p) tile.pixels[p] = 0xFF000000u | (i * 0x1F3A5Bu + p * 2654435761u) % 0xFFFFFF;
+        scene.tiles.push_back(tile);
+    }
+    for (int i = 0; i < 4; ++i) {
+        Image sprite = create_image(32, 32);  // magenta all round a body
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                if ((x - 16) * (x - 16) + (y - 16) * (y - 16) < 150 + 20 * i)
+                    sprite.pixels[y * 32 + x] = 0xFF208040u + 0x10 * x + 0x1000 * i;
+        scene.sprites.push_back(sprite);
+    }
+    for (int i = 0; i < 200; ++i) scene.text += char('A' + i % 26);
+    return scene;
+}
+
+// Boxes and text are the same code in every variant; only the pictures' blitter changes.
+void draw_overlay(const Scene& scene) {
+    draw_line(0, 352, 639, 479, 0xFF000000, LineShape::FilledBox);
+    for (int i = 0; i < 6; ++i) {
+        draw_line(8 + i * 104, 360, 104 + i * 104, 400, 0xFF00C8FF, LineShape::FilledBox);
+        draw_line(8 + i * 104, 360, 104 + i * 104, 400, 0xFFFF0000, LineShape::Box);
+    }
+    for (int line = 0; line < 5; ++line)
+        draw_text(0, 404 + line * 15, std::string_view(scene.text).substr(line * 40, 40), 0xFFFFFFFF);
+}
+
+void compose_ours(const Scene& scene) {
+    clear_screen();
+    for (int i = 0; i < TileCount; ++i)
+        put_image((i % 20) * 32, (i / 20) * 32, scene.tiles[i % scene.tiles.size()], BlitMode::Copy);
+    for (int i = 0; i < SpriteCount; ++i)
+        put_image((i * 61) % 620 - 6, (i * 37) % 330 - 6, scene.sprites[i % scene.sprites.size()],
+                  BlitMode::Transparent);
+    draw_overlay(scene);
+}
+
+// The naive blitter: one clipped get and set per pixel.
+void reference_blit(int x, int y, const Image& image, bool transparent) {
+    for (int j = 0; j < image.height; ++j)
+        for (int i = 0; i < image.width; ++i) {
+            const Colour pixel = image.pixels[j * image.width + i];
+            if (transparent && (pixel & 0xFFFFFF) == 0xFF00FF) continue;
+            if (get_pixel(x + i, y + j) != pixel) set_pixel(x + i, y + j, pixel);
+        }
+}
+
+void compose_reference(const Scene& scene) {
+    clear_screen();
+    for (int i = 0; i < TileCount; ++i)
+        reference_blit((i % 20) * 32, (i / 20) * 32, scene.tiles[i % scene.tiles.size()], false);
+    for (int i = 0; i < SpriteCount; ++i)
+        reference_blit((i * 61) % 620 - 6, (i * 37) % 330 - 6, scene.sprites[i % scene.sprites.size()], true);
+    draw_overlay(scene);
+}
+
+struct SdlScene {
+    SDL_Surface* screen = nullptr;
+    std::vector<SDL_Surface*> tiles, sprites;
+};
+
+SDL_Surface* wrap(Image& image) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(image.pixels.data(), image.width, image.height, 32,
+                                                        image.width * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+    return s;
+}
+
+SdlScene make_sdl_scene(Scene& scene) {
+    SdlScene sdl;
+    sdl.screen = SDL_CreateRGBSurfaceWithFormatFrom(screen_pixels(), ScreenWidth, ScreenHeight, 32,
+                                                    ScreenWidth * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_SetSurfaceBlendMode(sdl.screen, SDL_BLENDMODE_NONE);
+    for (Image& tile : scene.tiles) sdl.tiles.push_back(wrap(tile));
+    for (Image& sprite : scene.sprites) {
+        SDL_Surface* s = wrap(sprite);
+        SDL_SetColorKey(s, SDL_TRUE, 0xFFFF00FF);
+        sdl.sprites.push_back(s);
+    }
+    return sdl;
+}
+
+void compose_sdl(const Scene& scene, const SdlScene& sdl) {
+    SDL_FillRect(sdl.screen, nullptr, 0xFF000000);
+    for (int i = 0; i < TileCount; ++i) {
+        SDL_Rect at{(i % 20) * 32, (i / 20) * 32, 32, 32};
+        SDL_BlitSurface(sdl.tiles[i % sdl.tiles.size()], nullptr, sdl.screen, &at);
+    }
+    for (int i = 0; i < SpriteCount; ++i) {
+        SDL_Rect at{(i * 61) % 620 - 6, (i * 37) % 330 - 6, 32, 32};
+        SDL_BlitSurface(sdl.sprites[i % sdl.sprites.size()], nullptr, sdl.screen, &at);
+    }
+    draw_overlay(scene);
+}
+
+Scene* scene = nullptr;
+
+void count_allocations(benchmark::State& state, long before) {
+    state.counters["allocs_per_frame"] =
+        double(allocations.load() - before) / double(std::max<benchmark::IterationCount>(1, state.iterations()));
+}
+
+void BM_ComposeOurs(benchmark::State& state) {
+    const long before = allocations.load();
+    for (auto _ : state) {
+        compose_ours(*scene);
+        benchmark::DoNotOptimize(screen_pixels()[1000]);
+    }
+    count_allocations(state, before);
+}
+
+void BM_PlainCopy(benchmark::State& state) {
+    static std::vector<std::uint32_t> source(ScreenWidth * ScreenHeight, 0xFF123456);
+    for (auto _ : state) {
+        std::memcpy(screen_pixels(), source.data(), source.size() * 4);
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_ComposeReference(benchmark::State& state) {
+    for (auto _ : state) {
+        compose_reference(*scene);
+        benchmark::DoNotOptimize(screen_pixels()[1000]);
+    }
+}
+
+void BM_ComposeSdlBlit(benchmark::State& state) {
+    static SdlScene sdl = make_sdl_scene(*scene);
+    for (auto _ : state) {
+        compose_sdl(*scene, sdl);
+        benchmark::DoNotOptimize(screen_pixels()[1000]);
+    }
+}
+
+bool window_open = false;
+
+void BM_Present(benchmark::State& state) {
+    if (!window_open) {
+        state.SkipWithError("no display: presenting not measured");
+        return;
+    }
+    const int scale = int(state.range(0));
+    SDL_Window* window = SDL_GetWindowFromID(sdl_window_id());
+    SDL_SetWindowSize(window, ScreenWidth * scale, ScreenHeight * scale);
+    for (int i = 0; i < 20; ++i) sleep_ms(5, SleepKind::Hard);
+    compose_ours(*scene);
+    if (sdl_window_scale() != scale) {
+        lock_screen();
+        unlock_screen();
+    }
+    const long before = allocations.load();
+    for (auto _ : state) {
+        lock_screen();
+        unlock_screen();
+    }
+    count_allocations(state, before);
+    state.counters["scale"] = sdl_window_scale();
+}
+
+// Keeps each benchmark's time per iteration to print the ratios after the table.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> ns;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (!run.error_occurred) ns[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--compose-frames") {
+        headless_host::install(1);
+        Scene local = make_scene();
+        const int frames = std::atoi(argv[2]);
+        for (int i = 0; i < frames; ++i) compose_ours(local);
+        std::printf("composed %d frames\n", frames);
+        return 0;
+    }
+    Scene local = make_scene();
+    scene = &local;
+    if (std::getenv("DISPLAY")) {
+        install_sdl_host();
+        set_window_title("Kelvora platform benchmark");
+        window_open = open_screen();
+    } else {
+        headless_host::install(1);
+    }
+    benchmark::RegisterBenchmark("compose/ours", BM_ComposeOurs);
+    benchmark::RegisterBenchmark("compose/plain_copy", BM_PlainCopy);
+    benchmark::RegisterBenchmark("compose/per_pixel_reference", BM_ComposeReference);
+    benchmark::RegisterBenchmark("compose/sdl_blit", BM_ComposeSdlBlit);
+    benchmark::RegisterBenchmark("present", BM_Present)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto& ns = reporter.ns;
+    const double ours = ns["compose/ours"];
+    if (ours > 0) {
+        std::printf("\ncompose / plain copy        = %.2f  (goal <= 4, bar 6)\n", ours / ns["compose/plain_copy"]);
+        std::printf("per-pixel reference / ours  = %.2f  (goal >= 3)\n", ns["compose/per_pixel_reference"] / ours);
+        std::printf("SDL blit / ours             = %.2f  (goal >= 1.5)\n", ns["compose/sdl_blit"] / ours);
+    }
+    if (ns.count("present/1")) std::printf("present 1x = %.3f ms  (goal < 1)\n", ns["present/1"] / 1e3);
+    if (ns.count("present/2")) std::printf("present 2x = %.3f ms  (goal < 2.5)\n", ns["present/2"] / 1e3);
+    benchmark::Shutdown();
+    return 0;
+}
