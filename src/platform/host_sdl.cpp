@@ -255,6 +255,11 @@ void present_frame(const std::uint32_t* frame) {
             auto* dst = reinterpret_cast<std::uint32_t*>(first) + sdl.offset_x;
             if (s == 1) {
                 std::memcpy(dst, src, std::size_t(columns) * 4);
+            } else if (s == 2) {
+                for (int x = 0; x < columns; ++x) {
+                    dst[2 * x] = src[x];
+                    dst[2 * x + 1] = src[x];
+                }
             } else {
                 for (int x = 0; x < columns; ++x) {
                     const std::uint32_t p = src[x];
