@@ -44,6 +44,7 @@ class Destinations : public ::testing::Test {
 protected:
     void SetUp() override {
         headless::reset(5);
+        headless::set_frame_budget(3000);
         Effects.clear();
         ui::set_sound_player(record_effect);
         challenges::clear_destinations();
@@ -155,6 +156,7 @@ TEST_F(Destinations, EscapeAndCancelReturnMinusOne) {
               -1);
     EXPECT_EQ(headless::frame(), 3);  // the frame after the release ends it
     headless::reset(5);
+    headless::set_frame_budget(3000);
     EXPECT_EQ(pick([](int frame) {
                   if (frame == 0) headless::move_mouse(300, 280);
                   if (frame == 1) headless::set_buttons(1);

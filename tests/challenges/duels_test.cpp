@@ -97,6 +97,7 @@ class Duels : public ::testing::TestWithParam<Duel> {
 protected:
     void SetUp() override {
         headless::reset(11);
+        headless::set_frame_budget(3000);
         actors::load_player_pictures();
         actors::load_enemy_pictures();
     }
@@ -185,6 +186,7 @@ INSTANTIATE_TEST_SUITE_P(BothDuels, Duels, ::testing::Values(Duel::Player, Duel:
 TEST(DuelKeys, TwoDigitsInOneFrameReachOnlyThePlayersDuelBoth) {
     for (Duel d : {Duel::Player, Duel::Enemy}) {
         headless::reset(3);
+        headless::set_frame_budget(3000);
         std::string line;
         headless::set_script([&](int frame) {
             if (frame == 0) headless::type("12");
@@ -205,6 +207,7 @@ TEST(DuelKeys, TwoDigitsInOneFrameReachOnlyThePlayersDuelBoth) {
 // A hundred and fifty digits: judged wrong without overflow, drawn no further than the screen.
 TEST(DuelKeys, AVeryLongAnswerIsWrongAndDrawnClipped) {
     headless::reset(5);
+    headless::set_frame_budget(3000);
     const std::string digits(150, '9');
     std::size_t typed = 0;
     std::string line;
@@ -242,6 +245,7 @@ TEST(DuelLevels, TheEnemysKindAndTheDifficultyChooseTheOperands) {
         int low = 1000, high = 0, additions = 0;
         for (unsigned seed = 1; seed <= 60; ++seed) {
             headless::reset(seed);
+            headless::set_frame_budget(3000);
             std::string q;
             headless::set_script([&](int frame) {
                 if (frame == 0) q = headless::read_text(160, 184, Amber), headless::press(Enter);

@@ -33,6 +33,7 @@ int square_y(int i) { return 120 + 32 * (i / 4); }
 unsigned seed_for(int required) {
     for (unsigned seed = 1;; ++seed) {
         headless::reset(seed);
+        headless::set_frame_budget(3000);
         if (1 + static_cast<int>(std::floor(platform::random_unit() * 16)) == required) return seed;
     }
 }
@@ -72,6 +73,7 @@ protected:
 
     std::int32_t play(int required, std::function<void(int)> step) {
         headless::reset(seed_for(required));
+        headless::set_frame_budget(3000);
         headless::set_script([this, step](int frame) {
             if (result_screen()) {
                 if (lines[0].empty()) {

@@ -54,6 +54,7 @@ class Terminal : public ::testing::Test {
 protected:
     void SetUp() override {
         headless::reset(21);
+        headless::set_frame_budget(3000);
         Effects.clear();
         ui::set_sound_player(record_effect);
     }
