@@ -173,6 +173,7 @@ struct Voice {
     MidiTrack* out = nullptr;
     std::uint32_t tick = 0, section_start = 0;
     int length = kTicksPerQuarter, velocity = 90, depth = 0;
+    long steps = 0;  // tokens played: nested repeats must not run away
 };
 
 void add(Voice& voice, std::uint32_t tick, int order, std::vector<std::uint8_t> bytes) {
@@ -261,6 +262,10 @@ bool play_tokens(Voice& voice, const std::vector<std::string>& tokens, int trans
     const auto channel = static_cast<std::uint8_t>(voice.setup->channel);
     for (const std::string& token : tokens) {
         int n = 0;
+        if (++voice.steps > 1000000) {
+            error = "too many notes";
+            return false;
+        }
         if (token == "|") {
             if ((voice.tick - voice.section_start) % bar) {
                 error = "a bar line falls inside a bar";
@@ -303,7 +308,7 @@ bool render_score(const Score& score, std::vector<MidiTrack>& tracks, std::uint3
         voices[i].velocity = score.tracks[i].velocity;
     }
     for (std::size_t i = 0; i < score.tracks.size(); ++i)
-        voices[i] = {&score, &score.tracks[i], &tracks[i + 1], 0, 0, kTicksPerQuarter, voices[i].velocity, 0};
+        voices[i] = {&score, &score.tracks[i], &tracks[i + 1], 0, 0, kTicksPerQuarter, voices[i].velocity, 0, 0};
     end = 0;
     for (const std::string& name : score.order) {
         const Section* section = nullptr;
