@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <sys/wait.h>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -189,4 +190,19 @@ TEST_F(Window, TheCloseBoxIsAKeyAndTheWindowStays) {
     SDL_PushEvent(&quit);
     EXPECT_EQ(next_key(), CloseKey);
     EXPECT_FALSE(run("xdotool search --name '" + std::string(Title) + "'").empty()) << "the window is still open";
+}
+
+TEST(NoDisplay, TheGameSaysSoInOneLineAndFails) {
+    const std::string program = std::string(KELVORA_PROGRAM_DIR) + "/kelvora";
+    const std::string err = ::testing::TempDir() + "kelvora_no_display.txt";
+    const int status = std::system(("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy " +
+                                    program + " </dev/null >/dev/null 2>" + err).c_str());
+    ASSERT_NE(status, -1);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 0);
+    std::ifstream in(err);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 1u) << (lines.empty() ? "" : lines[0]);
+    EXPECT_NE(lines[0].find("window"), std::string::npos) << lines[0];
 }
