@@ -177,6 +177,44 @@ TEST_F(Window, ThePointerIsMappedBackToFramePixels) {
     EXPECT_EQ(m.buttons, -1);
 }
 
+TEST_F(Window, AResizedWindowIsLetterboxedAndItsBarsAreOutside) {
+    SDL_Window* window = SDL_GetWindowFromID(sdl_window_id());
+    int old_w = 0, old_h = 0;
+    SDL_GetWindowSize(window, &old_w, &old_h);
+    SDL_SetWindowSize(window, 1000, 700);  // room for 1x only: bars 180 wide and 110 high
+    pump(300);
+    lock_screen();
+    draw_line(0, 0, 639, 479, 0xFFFFFFFF, LineShape::FilledBox);
+    unlock_screen();
+    pump(100);
+    const std::string path = ::testing::TempDir() + "kelvora_letterbox.ppm";
+    run("import -window " + id + " -depth 8 ppm:" + path);
+    const Picture shot = read_ppm(path);
+    ASSERT_EQ(shot.width, 1000);
+    ASSERT_EQ(shot.height, 700);
+    EXPECT_EQ(sdl_window_scale(), 1);
+    auto at = [&](int x, int y) {
+        const unsigned char* p = &shot.rgb[(std::size_t(y) * shot.width + x) * 3];
+        return (p[0] << 16) | (p[1] << 8) | p[2];
+    };
+    EXPECT_EQ(at(179, 350), 0) << "left bar";
+    EXPECT_EQ(at(180, 110), 0xFFFFFF) << "the frame's top-left corner";
+    EXPECT_EQ(at(819, 589), 0xFFFFFF) << "the frame's bottom-right corner";
+    EXPECT_EQ(at(820, 350), 0) << "right bar";
+    EXPECT_EQ(at(500, 109), 0) << "top bar";
+    EXPECT_EQ(at(500, 590), 0) << "bottom bar";
+    run("xdotool mousemove --window " + id + " 185 115");
+    pump(100);
+    EXPECT_EQ(get_mouse().x, 5);
+    EXPECT_EQ(get_mouse().y, 5);
+    run("xdotool mousemove --window " + id + " 100 300");  // over the left bar
+    pump(100);
+    EXPECT_EQ(get_mouse().x, -1);
+    EXPECT_EQ(get_mouse().buttons, -1);
+    SDL_SetWindowSize(window, old_w, old_h);
+    pump(300);
+}
+
 TEST_F(Window, TheCloseBoxIsAKeyAndTheWindowStays) {
     SDL_Event event{};
     event.type = SDL_WINDOWEVENT;
