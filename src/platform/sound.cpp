@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <deque>
 #include <string>
 
 #include "platform/host.hpp"
@@ -22,7 +23,10 @@ struct FMUSIC_MODULE {
 
 namespace {
 
-// The game loads eight samples and one song once; handles live until the program ends.
+// Handles live until the program ends, as the game expects; kept here rather than leaked.
+std::deque<FSOUND_SAMPLE> samples;
+std::deque<FMUSIC_MODULE> songs;
+
 std::string display_name(const char* file_name) {
     std::string name(file_name);
     for (char& c : name)
@@ -47,7 +51,7 @@ FSOUND_SAMPLE* FSOUND_Sample_Load(int, const char* file_name, int, int, int) {
     if (!is_file(path)) return nullptr;
     void* handle = current_host().load_sample(path.c_str());
     if (!handle) return nullptr;
-    return new FSOUND_SAMPLE{display_name(file_name), handle};
+    return &samples.emplace_back(FSOUND_SAMPLE{display_name(file_name), handle});
 }
 
 FMUSIC_MODULE* FMUSIC_LoadSong(const char* file_name) {
@@ -56,7 +60,7 @@ FMUSIC_MODULE* FMUSIC_LoadSong(const char* file_name) {
     if (!is_file(path)) return nullptr;
     void* handle = current_host().load_song(path.c_str());
     if (!handle) return nullptr;
-    return new FMUSIC_MODULE{display_name(file_name), handle};
+    return &songs.emplace_back(FMUSIC_MODULE{display_name(file_name), handle});
 }
 
 bool FMUSIC_SetMasterVolume(FMUSIC_MODULE* song, int volume) {
