@@ -133,7 +133,9 @@ TEST_F(Audio, AMidiSongMakesSoundAtAQuarterVolume) {
     FMUSIC_StopAllSongs();
     EXPECT_FALSE(Mix_PlayingMusic());
     FSOUND_Close();
-    EXPECT_GT(peak_of(output), 200);
+    const int peak = peak_of(output);
+    RecordProperty("midi_peak", peak);
+    EXPECT_GT(peak, 200);
 }
 
 TEST_F(Audio, AMissingOrBrokenSampleIsSilence) {
@@ -169,4 +171,23 @@ TEST_F(Audio, HandlesStaySafeAfterClose) {
     FMUSIC_StopAllSongs();
     FSOUND_Update();
     SUCCEED();
+}
+
+TEST(NoAudioDevice, EveryCallIsSilentAndSafe) {
+    setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
+    install_sdl_host();
+    EXPECT_FALSE(FSOUND_Init(44100, 8, 0));
+    ASSERT_TRUE(write_mp3(scratch() / "tone.mp3", 0.1));
+    write_midi(scratch() / "tune.mid");
+    FSOUND_SAMPLE* sample = FSOUND_Sample_Load(FSOUND_FREE, (scratch() / "tone.mp3").c_str(), FSOUND_NORMAL, 0, 0);
+    FMUSIC_MODULE* song = FMUSIC_LoadSong((scratch() / "tune.mid").c_str());
+    EXPECT_EQ(sample, nullptr);
+    EXPECT_EQ(song, nullptr);
+    FMUSIC_SetMasterVolume(song, 60);
+    FMUSIC_PlaySong(song);
+    FSOUND_PlaySound(-1, sample);
+    FSOUND_Update();
+    FMUSIC_StopAllSongs();
+    FSOUND_Close();
+    unsetenv("SDL_AUDIODRIVER");
 }
