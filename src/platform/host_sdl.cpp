@@ -323,8 +323,7 @@ bool open_window(const char* title, std::string& error) {
     SDL_SetWindowMinimumSize(sdl.window, ScreenWidth, ScreenHeight);
     SDL_StartTextInput();
     update_layout(ScreenWidth * scale, ScreenHeight * scale);
-    static const std::uint32_t* const black = screen_pixels();
-    present_frame(black);
+    present_frame(screen_pixels());
     return true;
 }
 

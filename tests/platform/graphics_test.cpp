@@ -185,8 +185,12 @@ TEST_F(Graphics, LinesAndBoxesIncludeTheirEndPointsAndAreClipped) {
         EXPECT_EQ(count(Red), c.pixels) << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
         const bool first_on = c.x1 >= 0 && c.x1 < ScreenWidth && c.y1 >= 0 && c.y1 < ScreenHeight;
         const bool last_on = c.x2 >= 0 && c.x2 < ScreenWidth && c.y2 >= 0 && c.y2 < ScreenHeight;
-        if (first_on) EXPECT_EQ(get_pixel(c.x1, c.y1), Red);
-        if (last_on) EXPECT_EQ(get_pixel(c.x2, c.y2), Red);
+        if (first_on) {
+            EXPECT_EQ(get_pixel(c.x1, c.y1), Red);
+        }
+        if (last_on) {
+            EXPECT_EQ(get_pixel(c.x2, c.y2), Red);
+        }
     }
 }
 
@@ -269,7 +273,9 @@ TEST_F(Graphics, EveryGlyphButTheBlanksHasPixelsAndReadsBack) {
         draw_text(100, 100, std::string(1, char(code)), White);
         const bool blank = code == 0 || code == 32 || code == 255;
         EXPECT_EQ(count(White) == 0, blank) << code;
-        if (!blank) EXPECT_EQ(headless::read_text(100, 100, White), std::string(1, char(code))) << code;
+        if (!blank) {
+            EXPECT_EQ(headless::read_text(100, 100, White), std::string(1, char(code))) << code;
+        }
     }
 }
 
