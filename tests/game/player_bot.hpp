@@ -90,7 +90,9 @@ struct Policy {
 struct Report {
     std::vector<std::string> endings;  // "won" / "lost" per game seen ending on screen
     int title_menus = 0;
-    int intros = 0;
+    std::vector<bool> intro_after_title;  // per title menu: did an intro show before the game
+    std::vector<std::string> confirms;     // every confirmation asked, in order
+    std::vector<std::string> attentions;   // every "Attention!" message shown
     int frames = 0;
     bool budget_exceeded = false;
 };
@@ -103,6 +105,7 @@ struct Bot {
     std::size_t next_game = 0;
     bool on_title = false;
     bool ending_seen = false;
+    bool attention_open = false;
     int trace_every = std::getenv("BOT_TRACE") ? std::atoi(std::getenv("BOT_TRACE")) : 0;
 
     void trace(int frame) {
@@ -170,7 +173,9 @@ struct Bot {
         if (text_at(2, 464, Amber, 18) == "v0.5b (15/08/2014)") return title();
         on_title = false;
         if (text_at(202, 129, Amber, 12) == "Confirmation") {
-            const bool yes = policy.yes(text_at(216, 160, White, 24));
+            const std::string message = text_at(216, 160, White, 24);
+            report.confirms.push_back(message);
+            const bool yes = policy.yes(message);
             tap(yes ? platform::scan::Y : platform::scan::N);
             return;
         }
@@ -181,6 +186,18 @@ struct Bot {
             tap(platform::scan::Space);
             return idle(1);
         }
+        if (text_at(152, 113, Amber, 10) == "Attention!") {
+            const std::string message = text_at(166, 176, White, 30);
+            if (!attention_open) report.attentions.push_back(message);
+            attention_open = true;
+            tap(platform::scan::Space);
+            return idle(1);
+        }
+        attention_open = false;
+        // Intro captions are drawn in the bitmap font, tinted green, at the top of the screen.
+        if (!report.intro_after_title.empty() && !report.intro_after_title.back() &&
+            headless::count_pixels(0, 0, 639, 30, 0x0000C800) + headless::count_pixels(0, 0, 639, 30, 0xFF00C800) > 20)
+            report.intro_after_title.back() = true;
         const std::string panel = text_at(146, 57, Amber, 16);
         if (panel == "Player Attacks!" || panel == "Enemy Attacks!") return duel(panel[0] == 'P');
         if (panel == "Connecting...") return terminal();
@@ -195,7 +212,10 @@ struct Bot {
     }
 
     void title() {
-        if (!on_title) report.title_menus += 1;
+        if (!on_title) {
+            report.title_menus += 1;
+            report.intro_after_title.push_back(false);
+        }
         on_title = true;
         ending_seen = false;
         headless::mouse_out();
