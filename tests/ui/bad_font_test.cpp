@@ -1,0 +1,167 @@
+// The bitmap font on pictures that lie about their widths and range, are too short, or are
+// missing: measuring, tinting and drawing stay inside the picture, its header and the screen.
+#include "ui/bitmap_font.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "font_fixture.hpp"
+#include "platform/bmp.hpp"
+#include "platform/graphics.hpp"
+#include "support/headless.hpp"
+#include "ui/widgets.hpp"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::uint32_t Screen = 0xFF102030;
+constexpr std::uint32_t Tinted = 0x00C0C0C0;  // tint 192, 192, 192 with alpha 0, as drawn
+
+Bytes encoded(const platform::Image& image) {
+    return platform::encode_bmp(image.width, image.height, image.pixels.data());
+}
+
+Bytes font_file(const fixture::FontSpec& spec) { return encoded(fixture::make_font(spec)); }
+
+fixture::FontSpec spec_of(int width, int height, int first, int last, int fixed_width = 0, int version = 0) {
+    fixture::FontSpec spec;
+    spec.width = width;
+    spec.height = height;
+    spec.first = first;
+    spec.last = last;
+    spec.fixed_width = fixed_width;
+    spec.version = version;
+    return spec;
+}
+
+std::string every_character() {
+    std::string all;
+    for (int c = 0; c < 256; ++c) all += char(c);
+    return all;
+}
+
+struct Case {
+    const char* name;
+    std::function<std::optional<Bytes>()> file;  // nullopt: no file at all
+    int image_width;                             // FontImage after load_font
+    int image_height;
+    std::string probe;                           // drawn at (100, 100)
+    int probe_width;                             // font_text_width(probe)
+    int probe_ink;                               // pixels the probe paints
+};
+
+std::vector<Case> cases() {
+    const int a = fixture::glyph_width('A');
+    return {
+        // 100 columns hold 11 glyphs of 9 and one column of '+' (offset 99); the rest lie past it.
+        {"widths adding up past the picture's width", [] { return font_file(spec_of(100, 24, 32, 126, 9)); }, 100,
+         24, "+,~", 27, 1 * 23},
+        {"last below first: no character at all", [] { return font_file(spec_of(1073, 24, 100, 50, 6)); }, 1073, 24,
+         "Abd~", 0, 0},
+        {"range up to 255 from 200", [] { return font_file(spec_of(1073, 24, 200, 255, 4)); }, 1073, 24,
+         std::string(1, char(255)) + char(200), 8, 2 * 3 * 23},
+        {"range 0 to 255 past the picture", [] { return font_file(spec_of(300, 24, 0, 255, 5)); }, 300, 24,
+         std::string(1, char(59)) + char(60) + char(255), 15, 4 * 23},
+        {"a picture of one row: widths but no glyphs", [] { return font_file(spec_of(1073, 1, 32, 126)); }, 1073, 1,
+         "A", a, 0},
+        {"a picture of two rows: glyphs one pixel high", [] { return font_file(spec_of(1073, 2, 32, 126)); }, 1073, 2,
+         "A", a, a - 1},
+        {"a picture of 0 rows is refused: the font stays magenta",
+         [] {
+             Bytes bytes = font_file(spec_of(4, 1, 32, 126));
+             for (int i = 0; i < 4; ++i) bytes[22 + std::size_t(i)] = 0;
+             return std::optional<Bytes>(bytes);
+         },
+         // magenta read as header bytes: first 0, last 255, width bytes FF, FF, 00, FF in turn
+         1073, 24, "Kelvora!", 6 * 255, 0},
+        {"a missing file: the font stays magenta", [] { return std::optional<Bytes>(); }, 1073, 24, "A", 255, 0},
+        {"a file that is not a picture", [] { return std::optional<Bytes>(Bytes{'B', 'M', 1, 2, 3}); }, 1073, 24,
+         "A", 255, 0},
+        {"characters outside the range have no width and no glyph",
+         [] { return font_file(spec_of(1073, 24, 65, 70, 6)); }, 1073, 24,
+         std::string("\x01 @G~") + char(127) + char(200) + "B", 6, 5 * 23},
+        {"version 1: measured but never drawn", [] { return font_file(spec_of(1073, 24, 32, 126, 0, 1)); }, 1073, 24,
+         "A", a, 0},
+        {"a header one pixel wide: only the first character's width",
+         [] { return font_file(spec_of(1, 24, 32, 126, 1)); }, 1, 24, " A", 1, 0},
+    };
+}
+
+class BadFont : public ::testing::Test {
+protected:
+    void SetUp() override {
+        headless::reset(1);
+        folder = std::filesystem::temp_directory_path() / ("kelvora_bad_font_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder / "fonts");
+        headless::set_program_folder(folder.string());
+        platform::set_text_colour(ui::White, ui::Black);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+    void install(const std::optional<Bytes>& bytes) {
+        std::filesystem::remove(folder / "fonts" / "arial_16_white.bmp");
+        if (!bytes) return;
+        std::ofstream file(folder / "fonts" / "arial_16_white.bmp", std::ios::binary);
+        file.write(reinterpret_cast<const char*>(bytes->data()), std::streamsize(bytes->size()));
+    }
+    std::filesystem::path folder;
+};
+
+TEST_F(BadFont, MeasuresTintsAndDrawsOnlyWhatThePictureHolds) {
+    const std::string all = every_character();
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(c.name);
+        install(c.file());
+        ui::load_font();
+        ASSERT_EQ(ui::FontImage.width, c.image_width);
+        ASSERT_EQ(ui::FontImage.height, c.image_height);
+        const std::vector<std::uint32_t> header(ui::FontImage.pixels.begin(),
+                                                ui::FontImage.pixels.begin() + c.image_width);
+        const int all_width = ui::font_text_width(all);
+        EXPECT_EQ(ui::font_text_width(c.probe), c.probe_width);
+
+        platform::draw_line(0, 0, 639, 479, Screen, platform::LineShape::FilledBox);
+        ui::tint_font(192, 192, 192);
+        ui::tint_font(192, 192, 192);
+        EXPECT_TRUE(std::equal(header.begin(), header.end(), ui::FontImage.pixels.begin())) << "header row changed";
+        EXPECT_EQ(ui::font_text_width(all), all_width);
+        EXPECT_EQ(headless::read_text(0, 0, ui::White, 12), "") << "no message for a bad picture";
+
+        ui::draw_font_text(100, 100, c.probe);
+        EXPECT_EQ(headless::count_pixels(0, 0, 639, 479, Tinted), c.probe_ink);
+        EXPECT_EQ(headless::count_pixels(0, 0, 99, 479, Screen), 100 * 480) << "ink left of the pen";
+
+        // every character, at the edges and past them: nothing read or written outside
+        ui::draw_font_text(0, 0, all);
+        ui::draw_font_text(-5000, -10, all);
+        ui::draw_font_text(630, 470, all);
+        ui::draw_font_text(100000, 100000, all);
+        ui::draw_font_text(-100000, 479, all);
+        ui::draw_font_text_centred(232, all);
+        ui::draw_font_text_centred(-100000, all);
+    }
+}
+
+// The one failure the font reports: a tint before the picture exists. Measuring and drawing
+// such a font are safe and show nothing.
+TEST_F(BadFont, TintBeforeThePictureExistsReportsFontError) {
+    ui::FontImage = platform::Image{};
+    platform::clear_screen();
+    ui::tint_font(255, 255, 255);
+    EXPECT_EQ(headless::read_text(0, 0, ui::White), "Font error!");
+    EXPECT_EQ(headless::read_text(0, 16, ui::White), "w:0 h:0 pitch:0");
+    EXPECT_EQ(ui::font_text_width(every_character()), 0);
+    ui::draw_font_text(10, 40, every_character());
+    ui::draw_font_text_centred(100, every_character());
+    EXPECT_EQ(headless::count_pixels(0, 40, 639, 479, 0xFF000000), 640 * 440);
+}
+
+}  // namespace
