@@ -16,7 +16,7 @@ struct Game {
     explicit Game(unsigned seed = 1, int difficulty = 1) {
         headless::reset(seed);
         headless::set_frame_budget(60000);
-        b.policy.override_frame = [] { return true; };
+        b.policy.override_frame = [](int) { return true; };
         headless::set_script([this](int frame) { b.on_frame(frame); });
         game::start_up();
         game::Difficulty = difficulty;

@@ -83,8 +83,9 @@ struct Policy {
     bool fight = true;               // attack invaders; false walks into them instead
     bool quit_at_end = true;         // choose "Quit Game!" after the last game
     std::function<bool(const std::string&)> yes = [](const std::string&) { return true; };
-    // Called on every play-loop frame before the bot decides; returning true skips the bot.
-    std::function<bool()> override_frame;
+    // Called on every play-loop frame with the number of play frames of this game so far,
+    // before the bot decides; returning true skips the bot.
+    std::function<bool(int)> override_frame;
 };
 
 struct Report {
@@ -106,6 +107,7 @@ struct Bot {
     bool on_title = false;
     bool ending_seen = false;
     bool attention_open = false;
+    int game_frames = 0;
     int trace_every = std::getenv("BOT_TRACE") ? std::atoi(std::getenv("BOT_TRACE")) : 0;
 
     void trace(int frame) {
@@ -157,7 +159,8 @@ struct Bot {
             return;
         }
         if (play_frame) {
-            if (policy.override_frame && policy.override_frame()) return;
+            game_frames += 1;
+            if (policy.override_frame && policy.override_frame(game_frames)) return;
             play();
         } else {
             modal();
@@ -218,6 +221,7 @@ struct Bot {
         }
         on_title = true;
         ending_seen = false;
+        game_frames = 0;
         headless::mouse_out();
         if (next_game < policy.games.size()) {
             const int d = policy.games[next_game++];
