@@ -180,6 +180,34 @@ void BM_ComposeSdlBlit(benchmark::State& state) {
     }
 }
 
+// The frame's parts on their own, to see where the time goes.
+void BM_PartClear(benchmark::State& state) {
+    for (auto _ : state) {
+        clear_screen();
+        benchmark::ClobberMemory();
+    }
+}
+void BM_PartTiles(benchmark::State& state) {
+    for (auto _ : state) {
+        for (int i = 0; i < TileCount; ++i)
+            put_image((i % 20) * 32, (i / 20) * 32, scene->tiles[i % scene->tiles.size()], BlitMode::Copy);
+        benchmark::ClobberMemory();
+    }
+}
+void BM_PartSprites(benchmark::State& state) {
+    for (auto _ : state) {
+        for (int i = 0; i < SpriteCount; ++i)
+            put_image((i * 61) % 620 - 6, (i * 37) % 330 - 6, scene->sprites[i % scene->sprites.size()],
+                      BlitMode::Transparent);
+        benchmark::ClobberMemory();
+    }
+}
+void BM_PartOverlay(benchmark::State& state) {
+    for (auto _ : state) {
+        draw_overlay(*scene);
+        benchmark::ClobberMemory();
+    }
+}
 bool window_open = false;
 
 void BM_Present(benchmark::State& state) {
@@ -205,14 +233,22 @@ void BM_Present(benchmark::State& state) {
     state.counters["scale"] = sdl_window_scale();
 }
 
-// Keeps each benchmark's time per iteration to print the ratios after the table.
+// Keeps each benchmark's median time per iteration to print the ratios after the table: the
+// median of several repetitions, since one run on a busy machine can be far off.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> ns;
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (!run.error_occurred) ns[run.benchmark_name()] = run.GetAdjustedRealTime();
+        for (const Run& run : runs) {
+            if (run.error_occurred) continue;
+            const std::string name =
+                run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                ns[name] = run.GetAdjustedRealTime();
+            else if (run.run_type == Run::RT_Iteration && !ns.count(name))
+                ns[name] = run.GetAdjustedRealTime();
+        }
     }
 };
 
@@ -236,11 +272,16 @@ int main(int argc, char** argv) {
     } else {
         headless_host::install(1);
     }
-    benchmark::RegisterBenchmark("compose/ours", BM_ComposeOurs);
-    benchmark::RegisterBenchmark("compose/plain_copy", BM_PlainCopy);
-    benchmark::RegisterBenchmark("compose/per_pixel_reference", BM_ComposeReference);
-    benchmark::RegisterBenchmark("compose/sdl_blit", BM_ComposeSdlBlit);
-    benchmark::RegisterBenchmark("present", BM_Present)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+    const auto repeat = [](benchmark::internal::Benchmark* b) { b->Repetitions(5)->ReportAggregatesOnly(true); };
+    repeat(benchmark::RegisterBenchmark("compose/ours", BM_ComposeOurs));
+    repeat(benchmark::RegisterBenchmark("compose/plain_copy", BM_PlainCopy));
+    repeat(benchmark::RegisterBenchmark("compose/per_pixel_reference", BM_ComposeReference));
+    repeat(benchmark::RegisterBenchmark("compose/sdl_blit", BM_ComposeSdlBlit));
+    repeat(benchmark::RegisterBenchmark("part/clear", BM_PartClear));
+    repeat(benchmark::RegisterBenchmark("part/tiles", BM_PartTiles));
+    repeat(benchmark::RegisterBenchmark("part/sprites", BM_PartSprites));
+    repeat(benchmark::RegisterBenchmark("part/overlay", BM_PartOverlay));
+    repeat(benchmark::RegisterBenchmark("present", BM_Present)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond));
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -28,8 +29,20 @@ ScreenState screen;
 
 constexpr bool is_transparent(std::uint32_t pixel) { return (pixel & 0x00FFFFFF) == 0x00FF00FF; }
 
+// Long fills use the processor's string store where there is one: it writes whole cache lines
+// without reading them first, which plain vector stores cannot.
+void fill_pixels(std::uint32_t* at, std::size_t count, Colour colour) {
+#if defined(__x86_64__) || defined(__i386__)
+    if (count >= 256) {
+        asm volatile("rep stosl" : "+D"(at), "+c"(count) : "a"(colour) : "memory");
+        return;
+    }
+#endif
+    std::fill(at, at + count, colour);
+}
+
 void fill_span(std::uint32_t* row, int x1, int x2, Colour colour) {
-    std::fill(row + x1, row + x2 + 1, colour);
+    fill_pixels(row + x1, std::size_t(x2 - x1 + 1), colour);
 }
 
 void draw_clipped_line(int x1, int y1, int x2, int y2, Colour colour) {
@@ -211,7 +224,7 @@ Colour get_pixel(int x, int y) {
     return screen.pixels[y * ScreenWidth + x];
 }
 
-void clear_screen() { screen.pixels.fill(0xFF000000); }
+void clear_screen() { fill_pixels(screen.pixels.data(), screen.pixels.size(), 0xFF000000); }
 
 void draw_text(int x, int y, std::string_view text, Colour colour) {
     if (y <= -GlyphHeight || y >= ScreenHeight) return;
@@ -222,10 +235,21 @@ void draw_text(int x, int y, std::string_view text, Colour colour) {
         if (cell_x >= ScreenWidth) break;
         if (cell_x > -GlyphWidth) {
             const std::uint8_t* glyph = Font8x16[code];
+            const bool whole = cell_x >= 0 && cell_x + GlyphWidth <= ScreenWidth;
             for (int row = row_first; row <= row_last; ++row) {
-                const unsigned bits = glyph[row];
+                unsigned bits = glyph[row];
                 if (bits == 0) continue;
                 std::uint32_t* line = &screen.pixels[(y + row) * ScreenWidth];
+                if (whole) {
+                    // Only the set bits: most of a glyph is background.
+                    std::uint32_t* cell = line + cell_x;
+                    while (bits) {
+                        const int column = std::countl_zero(bits) - 24;
+                        cell[column] = colour;
+                        bits &= ~(0x80u >> column);
+                    }
+                    continue;
+                }
                 for (int column = 0; column < GlyphWidth; ++column) {
                     const long long px = cell_x + column;
                     if ((bits & (0x80u >> column)) && px >= 0 && px < ScreenWidth) line[px] = colour;
