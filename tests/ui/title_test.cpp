@@ -215,7 +215,9 @@ TEST_F(Title, AFireworkFinishingAtRadius80IsReplacedInTheSameStep) {
     ui::draw_fireworks();
     for (int i = 0; i < 11; ++i) {
         EXPECT_EQ(ui::Fireworks[i].active, 1) << i;
-        if (i != 4) EXPECT_EQ(ui::Fireworks[i].radius, 11) << i;
+        if (i != 4) {
+            EXPECT_EQ(ui::Fireworks[i].radius, 11) << i;
+        }
     }
     EXPECT_EQ(ui::Fireworks[4].radius, 0);
     EXPECT_TRUE(ui::Fireworks[4].centre_x >= 0 && ui::Fireworks[4].centre_x < 640);

@@ -217,7 +217,9 @@ TEST_F(Widgets, ConfirmEdgeCases) {
         c.before();
         headless::set_script(c.script);
         EXPECT_EQ(ui::confirm("Quit this game?"), c.result) << c.what;
-        if (c.closes_after_frames >= 0) EXPECT_EQ(headless::frame(), c.closes_after_frames) << c.what;
+        if (c.closes_after_frames >= 0) {
+            EXPECT_EQ(headless::frame(), c.closes_after_frames) << c.what;
+        }
         EXPECT_EQ(platform::read_key(), "") << c.what;
     }
 }
