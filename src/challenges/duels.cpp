@@ -77,21 +77,27 @@ void draw_duel_frame(const DuelLayout& layout, int enemy_kind) {
     }
 }
 
+// The question, " = " and the typed answer, composed in `line`, which keeps its room from frame
+// to frame so a waiting duel allocates nothing.
 void draw_question_line(const DuelLayout& layout, const ArithmeticQuestion& q, const std::string& typed,
-                        platform::Colour colour) {
-    draw_clipped_text(TextX, layout.question_row, q.text + " = " + typed, colour);
+                        platform::Colour colour, std::string& line) {
+    line.assign(q.text);
+    line += " = ";
+    line += typed;
+    draw_clipped_text(TextX, layout.question_row, line, colour);
 }
 
 std::int32_t run_duel(const DuelLayout& layout, const actors::Enemy& enemy, std::int32_t difficulty,
                       bool lose_fast_keys) {
     const ArithmeticQuestion q = make_duel_question(question_level_for(enemy, difficulty));
     std::string typed;
+    std::string line;
     EnterLatch enter;
     bool finished = false;
     while (!finished) {
         platform::lock_screen();
         draw_duel_frame(layout, enemy.kind);
-        draw_question_line(layout, q, typed, Amber);
+        draw_question_line(layout, q, typed, Amber, line);
         platform::unlock_screen();
 
         apply_answer_key(typed, platform::read_key());
@@ -111,7 +117,7 @@ std::int32_t run_duel(const DuelLayout& layout, const actors::Enemy& enemy, std:
     const std::string answer = std::to_string(q.result);
     const platform::Colour colour = right ? Green : Red;
     platform::lock_screen();
-    draw_question_line(layout, q, typed, colour);
+    draw_question_line(layout, q, typed, colour, line);
     if (right) {
         draw_clipped_text(TextX, layout.result_row, layout.right_line, colour);
     } else {

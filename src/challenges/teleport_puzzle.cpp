@@ -35,9 +35,13 @@ int selected_count(const Grid& g) {
     return n;
 }
 
-void draw_block(const FractionTarget& target) {
-    const std::string target_line = "of squares : " + std::to_string(target.numerator) + " / " +
-                                    std::to_string(target.denominator) + " " + std::string(target.label);
+std::string target_line(const FractionTarget& target) {
+    return "of squares : " + std::to_string(target.numerator) + " / " + std::to_string(target.denominator) + " " +
+           std::string(target.label);
+}
+
+// The text block; the target line is made once per puzzle, not once per frame.
+void draw_block(std::string_view target_line) {
     const std::string_view lines[6] = {
         "Teleport Activation",
         "===================",
@@ -106,6 +110,7 @@ FractionTarget make_fraction_target() {
 
 std::int32_t teleport_activation_puzzle() {
     const FractionTarget target = make_fraction_target();
+    const std::string target_text = target_line(target);
     Grid g;
     int finished = 0;
     KeyLatch up, down, left, right, key_a, space, enter, mouse_latch;
@@ -114,7 +119,7 @@ std::int32_t teleport_activation_puzzle() {
         platform::FSOUND_Update();
         platform::lock_screen();
         ui::draw_panel(136, 16, 368, 320, "Connecting to ship teleporter...");
-        draw_block(target);
+        draw_block(target_text);
         draw_clipped_text(TextX, 256, "Press Connect after you have highlighted", White);
         draw_clipped_text(TextX, 272, "the correct amount of squares!", White);
         const platform::MouseState mouse = platform::get_mouse();
@@ -167,7 +172,7 @@ std::int32_t teleport_activation_puzzle() {
                           Red);
         ui::draw_button(152, 296, 336, 32, "Continue...", ui::ButtonStyle::Enabled, 1, 0);
     }
-    draw_block(target);
+    draw_block(target_text);
     platform::unlock_screen();
     ui::wait_for_click();
     return granted ? 1 : 0;
