@@ -50,10 +50,14 @@ void submit(Terminal& t) {
     ++t.current;
 }
 
-// The panel, the text block and the four questions; the current one marked when marking.
-void draw_questions(const Terminal& t, bool mark_current) {
+// The panel and the text block under everything else.
+void draw_frame() {
     draw_challenge_panel("Connecting...");
     draw_text_block(160, 82, TextBlock, 11);
+}
+
+// The four questions; the current one marked when marking.
+void draw_questions(const Terminal& t, bool mark_current) {
     for (int i = 0; i < TerminalQuestions; ++i) {
         platform::Colour colour = White;
         if (t.states[i] == AnswerState::Right) colour = Green;
@@ -113,14 +117,16 @@ std::int32_t terminal_access_puzzle() {
         if (submitting) submit(t);
 
         platform::lock_screen();
-        draw_questions(t, true);
+        draw_frame();
         draw_buttons(t, mouse);
+        draw_questions(t, true);
         platform::unlock_screen();
         platform::sleep_ms(10, platform::SleepKind::Hard);
     }
 
     const bool granted = t.right_count == TerminalQuestions;
     platform::lock_screen();
+    draw_frame();
     draw_questions(t, false);
     if (granted) draw_clipped_text(160, 232, "Terminal access GRANTED!", Green);
     else draw_clipped_text(160, 232, "Terminal access DENIED.", Red);
