@@ -1,0 +1,184 @@
+// The built game in a real window on a virtual display: real key presses and clicks from the
+// title menu into a game, screenshots of the title menu and the play screen checked against
+// what the game draws, and the program ending with status 0 from the title menu.
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string run(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
+        pclose(pipe);
+    }
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+    return out;
+}
+
+void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+struct Geometry {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The window's client area on the root window.
+Geometry window_geometry(const std::string& id) {
+    Geometry g;
+    const std::string shell = run("xdotool getwindowgeometry --shell " + id);
+    std::sscanf(shell.c_str(), "WINDOW=%*d X=%d Y=%d WIDTH=%d HEIGHT=%d", &g.x, &g.y, &g.width, &g.height);
+    return g;
+}
+
+// A 640 x 480 RGB picture of what the window shows: the root window's pixels under the window,
+// the letterbox cut off and the whole-number scale taken back out.
+struct Shot {
+    std::vector<std::uint8_t> rgb;
+    std::uint32_t at(int x, int y) const {
+        const std::size_t i = (std::size_t(y) * 640 + x) * 3;
+        return 0xFF000000u | rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2];
+    }
+};
+
+Shot screenshot(const std::string& id, const fs::path& png) {
+    const Geometry g = window_geometry(id);
+    const int scale = std::max(1, std::min(g.width / 640, g.height / 480));
+    const int left = g.x + (g.width - 640 * scale) / 2, top = g.y + (g.height - 480 * scale) / 2;
+    const fs::path root = fs::temp_directory_path() / "kelvora_root.png";
+    const fs::path raw = fs::temp_directory_path() / "kelvora_shot.rgb";
+    run("import -window root " + root.string());
+    const std::string crop = std::to_string(640 * scale) + "x" + std::to_string(480 * scale) + "+" +
+                             std::to_string(left) + "+" + std::to_string(top);
+    run("convert " + root.string() + " -crop " + crop + " +repage -sample 640x480! " + png.string());
+    run("convert " + png.string() + " -depth 8 rgb:" + raw.string());
+    std::ifstream in(raw, std::ios::binary);
+    Shot shot;
+    shot.rgb.assign(std::istreambuf_iterator<char>(in), {});
+    return shot;
+}
+
+int count_colour(const Shot& s, int x1, int y1, int x2, int y2, std::uint32_t colour) {
+    int n = 0;
+    for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x) n += s.at(x, y) == colour;
+    return n;
+}
+
+// Held for a few frames: the game polls keys once a frame and acts on what it sees held.
+void key(const std::string& id, const std::string& name) {
+    run("xdotool windowactivate --sync " + id + " 2>/dev/null; xdotool keydown " + name);
+    pause_ms(120);
+    run("xdotool keyup " + name);
+    pause_ms(150);
+}
+
+constexpr std::uint32_t Amber = 0xFFFFC800, SkyBlue = 0xFF00C8FF, DarkGrey = 0xFF404040,
+                        FrameRed = 0xFFFF0000, White = 0xFFFFFFFF;
+
+TEST(RealWindow, TitleMenuIntoAGameAndOut) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    if (run("command -v xdotool").empty() || run("command -v import").empty())
+        GTEST_SKIP() << "xdotool or ImageMagick missing";
+    const fs::path program = fs::path(KELVORA_PROGRAM_DIR) / "kelvora";
+    ASSERT_TRUE(fs::exists(program));
+
+    pid_t pid = 0;
+    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ), 0);
+    std::string id;
+    for (int i = 0; i < 100 && id.empty(); ++i) {
+        pause_ms(100);
+        id = run("xdotool search --name 'Crisis on Kelvora' 2>/dev/null | head -1");
+    }
+    ASSERT_FALSE(id.empty()) << "no window";
+    EXPECT_EQ(run("xdotool getwindowname " + id).rfind("Crisis on Kelvora [v0.5b (15/08/2014)] ", 0), 0u);
+    pause_ms(800);
+
+    const fs::path docs = fs::path(KELVORA_SOURCE_DIR) / "docs";
+    fs::create_directories(docs);
+    // The title menu: the first item amber (selected), the other three sky blue, on black.
+    const Shot title = screenshot(id, docs / "screen-title.png");
+    ASSERT_EQ(title.rgb.size(), 640u * 480 * 3);
+    EXPECT_GT(count_colour(title, 136, 256, 504, 288, Amber), 700);
+    for (int item = 1; item < 4; ++item)
+        EXPECT_GT(count_colour(title, 136, 256 + 48 * item, 504, 288 + 48 * item, SkyBlue), 700) << item;
+    EXPECT_GT(count_colour(title, 0, 448, 300, 479, Amber), 100);  // competition and version lines
+
+    // Start on Easy, skip both intro scenes, dismiss the roll explanation.
+    key(id, "Return");
+    pause_ms(300);
+    key(id, "space");
+    pause_ms(300);
+    key(id, "space");
+    pause_ms(500);
+    key(id, "space");
+    pause_ms(500);
+    // Move the pointer into the window over the map and click nothing in particular.
+    const Geometry g = window_geometry(id);
+    run("xdotool mousemove " + std::to_string(g.x + g.width / 2) + " " + std::to_string(g.y + g.height / 4));
+    pause_ms(300);
+
+    // Until the opening roll's explanation is gone and the turn is in Scan mode.
+    Shot play = screenshot(id, docs / "screen-play.png");
+    for (int i = 0; i < 6 && count_colour(play, 106, 352, 211, 384, Amber) < 200; ++i) {
+        key(id, "space");
+        pause_ms(400);
+        play = screenshot(id, docs / "screen-play.png");
+    }
+    // The action bar: Roll disabled (grey), Scan the current mode (amber), the rest sky blue.
+    EXPECT_GT(count_colour(play, 0, 352, 105, 384, DarkGrey), 200);
+    EXPECT_GT(count_colour(play, 106, 352, 211, 384, Amber), 200);
+    EXPECT_GT(count_colour(play, 212, 352, 317, 384, SkyBlue), 200);
+    // The status area's red frame and the white counter labels and amber pips.
+    EXPECT_GT(count_colour(play, 0, 386, 639, 479, FrameRed), 1000);
+    EXPECT_GT(count_colour(play, 0, 400, 80, 464, White), 100);
+    EXPECT_GT(count_colour(play, 88, 400, 300, 430, Amber), 300);
+    // The map: tiles, not a black or single-coloured view.
+    int colours = 0;
+    std::uint32_t last = 0;
+    for (int x = 0; x < 640; x += 7) {
+        const std::uint32_t c = play.at(x, 170);
+        colours += c != last;
+        last = c;
+    }
+    EXPECT_GT(colours, 20);
+    EXPECT_LT(count_colour(play, 0, 0, 639, 351, 0xFF000000), 640 * 352 / 4);
+
+    // Escape, Yes: back to the title menu; "Quit Game!" there ends the program with status 0.
+    key(id, "Escape");
+    pause_ms(300);
+    key(id, "y");
+    pause_ms(500);
+    key(id, "Up");
+    key(id, "Return");
+    int status = -1;
+    for (int i = 0; i < 50; ++i) {
+        if (waitpid(pid, &status, WNOHANG) == pid) break;
+        pause_ms(100);
+    }
+    if (!WIFEXITED(status)) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        FAIL() << "the program did not end: Escape and Yes, then Quit Game! on the title menu";
+    }
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+}  // namespace
