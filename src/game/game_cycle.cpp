@@ -292,8 +292,7 @@ void area_passage() {
     }
 }
 
-void run_frame() {
-    platform::FSOUND_Update();
+void draw_frame() {
     platform::lock_screen();
     platform::clear_screen();
     draw_phase();
@@ -301,6 +300,11 @@ void run_frame() {
     draw_counters();
     draw_upgrade_icons();
     platform::unlock_screen();
+}
+
+void run_frame() {
+    platform::FSOUND_Update();
+    draw_frame();
     run_phase_handler();
     mouse_step();
     if (GamePhase == phase::Move) area_passage();

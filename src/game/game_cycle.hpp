@@ -18,6 +18,8 @@ void play_game();
 void end_game();
 
 // Frame steps of their own, for the loop above.
+// Locks the screen, draws what the phase shows with the action bar and the HUD, and shows it.
+void draw_frame();
 void draw_phase();
 void run_phase_handler();
 void mouse_step();
