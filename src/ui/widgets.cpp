@@ -116,6 +116,9 @@ void draw_text_page(int x, int y, const std::string_view* lines, int count) {
 }
 
 void wait_for_click() {
+    // Pages drawn straight onto the screen reach the window only when a frame is shown.
+    platform::lock_screen();
+    platform::unlock_screen();
     empty_key_buffer();
     Latch mouse_latch, space_latch, enter_latch;
     bool done = false;

@@ -130,7 +130,14 @@ TEST_F(Widgets, WaitForClickIgnoresAReleaseOutsideTheWindowThenSeesTheNextOne) {
 
 TEST_F(Widgets, AttentionShowsTheMessageThenWaits) {
     headless::set_script([](int frame) {
-        if (frame == 0) headless::press(Space);
+        if (frame == 0) {
+            // Drawn outside a locked frame, the panel is in the window while the dialog waits.
+            const auto& shown = headless::shown_frame();
+            EXPECT_EQ(shown[112 * 640 + 150], ui::FrameRed);
+            EXPECT_EQ(shown[200 * 640 + 300], ui::Black);
+            EXPECT_EQ(shown[211 * 640 + 167], ui::Amber);  // in the C of "Click to continue!"
+            headless::press(Space);
+        }
         if (frame == 1) headless::release(Space);
     });
     ui::show_attention("Enemy teleport detected!");
