@@ -1,7 +1,9 @@
 // Every explanatory text of the game: dice help, scan pages, item messages and hover names.
 #include "ui/info_texts.hpp"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstring>
 
 #include "actors/enemies.hpp"
@@ -100,6 +102,9 @@ std::string_view table_entry(const std::array<std::string_view, N>& table, long 
     return table[static_cast<std::size_t>(index)];
 }
 
+// Room for the longest hover name, "Unknown object (99)...".
+std::array<char, 32> HoverNameText{};
+
 // Keeps a hover box of the given height inside the 640 x 352 map view.
 void hover_corner(int cell_x, int cell_y, int height, int& x, int& y) {
     x = 32 * cell_x + 16;
@@ -121,12 +126,24 @@ InfoKey fold_info_key(InfoKey key) {
     }
 }
 
-std::string hover_name(InfoKey key) {
+std::string_view hover_name(InfoKey key) {
     if (key < 0) return {};
-    if (key < 50) return std::string(TerrainNameTable[static_cast<std::size_t>(key)]) + " ";
-    if (key < 100) return "Unknown object (" + std::to_string(key) + ")...";
-    if (key <= 1000) return std::string(table_entry(EnemyNameTable, key - 100LL));
-    return std::string(table_entry(ObjectNameTable, key - 1000LL));
+    if (key >= 100) {
+        return key <= 1000 ? table_entry(EnemyNameTable, key - 100LL) : table_entry(ObjectNameTable, key - 1000LL);
+    }
+    char* const begin = HoverNameText.data();
+    char* const end = begin + HoverNameText.size();
+    char* at = begin;
+    const auto append = [&](std::string_view text) { at = std::copy(text.begin(), text.end(), at); };
+    if (key < 50) {
+        append(TerrainNameTable[static_cast<std::size_t>(key)]);
+        append(" ");
+    } else {
+        append("Unknown object (");
+        at = std::to_chars(at, end, key).ptr;
+        append(")...");
+    }
+    return std::string_view(begin, static_cast<std::size_t>(at - begin));
 }
 
 void show_dice_roll_help(int points) {

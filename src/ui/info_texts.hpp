@@ -28,7 +28,8 @@ void draw_enemy_hover(int cell_x, int cell_y, const actors::Enemy& enemy);
 
 // The shared page a terrain key reads as: 13, 33 -> 3; 15, 25, 35 -> 5; ... 18 -> 8.
 InfoKey fold_info_key(InfoKey key);
-// The hover box's name of a key; empty for keys outside the name tables.
-std::string hover_name(InfoKey key);
+// The hover box's name of a key; empty for keys outside the name tables. The text lives in
+// one buffer that the next call rewrites (the box is drawn every frame, without allocating).
+std::string_view hover_name(InfoKey key);
 
 }  // namespace ui
