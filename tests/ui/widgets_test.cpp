@@ -84,13 +84,30 @@ TEST_F(Widgets, ShadedBoxHalvesEveryByteInsideAndFrames) {
     EXPECT_EQ(headless::read_text(102, 101, ui::Amber), "Tree");
 }
 
-// Whatever the arguments, nothing outside the frame buffer is touched.
+// Whatever the arguments, the shade is cut to the screen: the part on it is halved, the rest of
+// the screen is left alone and nothing outside the frame buffer is touched.
 TEST_F(Widgets, ShadedBoxStaysInsideTheScreen) {
-    checks::fill_screen(0xFF808080);
-    const int boxes[][4] = {{-100, -100, 2000, 2000}, {600, 460, 192, 48}, {-500, 10, 100, 10},
-                            {10, 900, 10, 10},        {0, 0, -50, -50},    {639, 479, 1, 1}};
-    for (const auto& b : boxes) ui::draw_shaded_box(b[0], b[1], b[2], b[3], "");
-    SUCCEED();
+    constexpr platform::Colour Fill = 0xFF808080, Halved = 0x7F404040;
+    struct Case {
+        int x, y, width, height;
+        int shaded_x, shaded_y;  // -1: no shaded pixel to look at
+        int plain_x, plain_y;    // -1: no untouched pixel to look at
+    } cases[] = {
+        {-100, -100, 2000, 2000, 639, 479, -1, -1}, {600, 460, 192, 48, 639, 479, 599, 470},
+        {-500, 10, 100, 10, -1, -1, 0, 15},         {10, 900, 10, 10, -1, -1, 15, 479},
+        {0, 0, -50, -50, -1, -1, 1, 1},             {639, 479, 1, 1, -1, -1, 638, 478},
+    };
+    for (const Case& c : cases) {
+        checks::fill_screen(Fill);
+        ui::draw_shaded_box(c.x, c.y, c.width, c.height, "");
+        const std::string what = std::to_string(c.x) + "," + std::to_string(c.y);
+        if (c.shaded_x >= 0) {
+            EXPECT_EQ(platform::get_pixel(c.shaded_x, c.shaded_y), Halved) << what;
+        }
+        if (c.plain_x >= 0) {
+            EXPECT_EQ(platform::get_pixel(c.plain_x, c.plain_y), Fill) << what;
+        }
+    }
 }
 
 TEST_F(Widgets, WaitForClickActsOnTheReleaseOnly) {
