@@ -18,6 +18,7 @@
 #include "game/game_state.hpp"
 #include "game/startup.hpp"
 #include "game/turn_actions.hpp"
+#include "platform/font_8x16.hpp"
 #include "platform/input.hpp"
 #include "support/headless.hpp"
 #include "ui/hud.hpp"
@@ -37,6 +38,26 @@ inline std::string trimmed(std::string text) {
 }
 inline std::string text_at(int x, int y, platform::Colour colour, int chars) {
     return trimmed(headless::read_text(x, y, colour, chars));
+}
+// Like read_text, skipping the glyphs' top two rows: the lines of a text block stand 14 pixels
+// apart, so the descenders of the line above reach into the cells of the next.
+inline std::string text_below_overlap(int x, int y, platform::Colour colour, int chars) {
+    std::string text;
+    for (int i = 0; i < chars; ++i) {
+        int found = -1;
+        for (int code = 32; code < 256 && found < 0; ++code) {
+            bool match = true;
+            for (int r = 2; r < 16 && match; ++r)
+                for (int c = 0; c < 8 && match; ++c) {
+                    const bool ink = (platform::Font8x16[code][r] & (0x80u >> c)) != 0;
+                    match = ink == (platform::get_pixel(x + 8 * i + c, y + r) == colour);
+                }
+            if (match) found = code;
+        }
+        if (found < 0) break;
+        text += char(found);
+    }
+    return trimmed(text);
 }
 inline bool starts_with(const std::string& text, std::string_view prefix) {
     return text.compare(0, prefix.size(), prefix) == 0;
@@ -82,6 +103,7 @@ struct Policy {
     bool right_attacks = true;
     bool fight = true;               // attack invaders; false walks into them instead
     bool quit_at_end = true;         // choose "Quit Game!" after the last game
+    int teleport_slot = -1;          // the destination picked in the teleporter, -1 cancels
     std::function<bool(const std::string&)> yes = [](const std::string&) { return true; };
     // Called on every play-loop frame with the number of play frames of this game so far,
     // before the bot decides; returning true skips the bot.
@@ -204,7 +226,12 @@ struct Bot {
         const std::string panel = text_at(146, 57, Amber, 16);
         if (panel == "Player Attacks!" || panel == "Enemy Attacks!") return duel(panel[0] == 'P');
         if (panel == "Connecting...") return terminal();
-        if (text_at(146, 41, Amber, 18) == "Select Destination") return tap(platform::scan::Escape);
+        if (text_at(146, 41, Amber, 18) == "Select Destination") {
+            if (policy.teleport_slot < 0) return tap(platform::scan::Escape);
+            click(320, 72 + 48 * policy.teleport_slot + 16);
+            return idle(1);
+        }
+        if (text_at(138, 17, Amber, 32) == "Connecting to ship teleporter...") return teleport();
         tap(platform::scan::Space);
         idle(1);
     }
@@ -283,6 +310,28 @@ struct Bot {
                 }
             }
         }
+        idle(1);
+    }
+
+    // Highlights as many squares as the fraction asks for, then connects.
+    void teleport() {
+        if (text_at(152, 256, Green, 26) == "Teleporter access GRANTED!" ||
+            text_at(152, 256, 0xFFC80000, 25) == "Teleporter access DENIED.") {
+            tap(platform::scan::Space);
+            return idle(1);
+        }
+        const std::string target = text_below_overlap(152, 84, White, 22);
+        int n = 0, d = 0;
+        if (std::sscanf(target.c_str(), "of squares : %d / %d", &n, &d) != 2 || d == 0) return idle(1);
+        const int required = n * 16 / d;
+        int selected = 0, next = -1;
+        for (int i = 0; i < 16; ++i) {
+            const bool on = platform::get_pixel(256 + 32 * (i % 4) + 8, 120 + 32 * (i / 4) + 8) == Amber;
+            selected += on;
+            if (!on && next < 0) next = i;
+        }
+        if (selected < required && next >= 0) click(256 + 32 * (next % 4) + 16, 120 + 32 * (next / 4) + 16);
+        else click(320, 312);
         idle(1);
     }
 

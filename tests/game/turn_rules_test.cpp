@@ -324,3 +324,56 @@ TEST(Sounds, EachCueOnItsEventOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Teleport, JumpSpendsEveryPointAndLandsOnTheDestination) {
+    struct Case {
+        const char* name;
+        int area, view_x, view_y, col, row;
+    } cases[] = {{"back to the landing spot", 0, 0, 0, 8, 4}, {"to an arctic beacon", 3, 6, 2, 9, 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Game g;
+        g.to_scan();
+        Game::only_enemy(actors::SpaceJelly, 60, 30, 1);
+        const int slot = c.area == 0 ? 0 : 1;
+        if (slot == 1) challenges::add_destination(c.area, c.col, c.row, c.view_x, c.view_y);
+        Game::place_hero(0, 0, 10, 3);
+        ActionPoints = 9;
+        set_button_enabled(action::Teleport, true);
+        g.b.policy.teleport_slot = slot;
+        headless::clear_sound_calls();
+        g.type("5");
+        g.frames(3);
+        EXPECT_EQ(CurrentArea, c.area);
+        EXPECT_EQ(world::MapArea, c.area);
+        EXPECT_EQ(actors::EnemyArea, c.area);
+        const auto& h = actors::Hero;
+        EXPECT_EQ(h.view_x, c.view_x);
+        EXPECT_EQ(h.view_y, c.view_y);
+        EXPECT_EQ(h.view_col, c.col);
+        EXPECT_EQ(h.view_row, c.row);
+        EXPECT_EQ(ActionPoints, 0);
+        EXPECT_EQ(GamePhase, phase::Scan);
+        for (int i = 0; i < 6; ++i) EXPECT_EQ(button_enabled(i), i == action::Scan || i == action::Done) << i;
+        const auto played = Game::samples_played();
+        ASSERT_GE(played.size(), 2u);
+        EXPECT_EQ(played[played.size() - 2], "snd/2.mp3");
+        EXPECT_EQ(played.back(), "snd/3.mp3");
+    }
+}
+
+TEST(Teleport, CancelledPickerCostsNothing) {
+    Game g;
+    g.to_scan();
+    ActionPoints = 9;
+    set_button_enabled(action::Teleport, true);
+    g.type("5");
+    g.frames(3);
+    EXPECT_EQ(GamePhase, phase::Scan);
+    EXPECT_EQ(ActionPoints, 9);
+    EXPECT_TRUE(button_enabled(action::Teleport));
+}
+
+}  // namespace

@@ -1,0 +1,342 @@
+// Golden frames: a few screens produced headless on fixed seeds and compared pixel for pixel
+// with the pictures kept in tests/game/golden/. Run the test program with --update-expected (or
+// KELVORA_UPDATE_EXPECTED=1) to write the pictures again after a deliberate change of look.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "actors/enemies.hpp"
+#include "challenges/duels.hpp"
+#include "challenges/teleport_puzzle.hpp"
+#include "challenges/terminal_puzzle.hpp"
+#include "game/player_bot.hpp"
+
+namespace {
+
+constexpr int Width = platform::ScreenWidth;
+constexpr int Height = platform::ScreenHeight;
+using Frame = std::vector<std::uint32_t>;  // 0xAARRGGBB, top row first
+
+// ---- PNG, 8-bit RGB (or RGBA when some pixel is not opaque), through zlib ----
+
+void put_u32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(std::uint8_t(v >> shift));
+}
+std::uint32_t get_u32(const std::uint8_t* p) {
+    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+}
+
+void put_chunk(std::vector<std::uint8_t>& out, const char* type, const std::vector<std::uint8_t>& data) {
+    put_u32(out, std::uint32_t(data.size()));
+    const std::size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    put_u32(out, std::uint32_t(crc32(0, out.data() + start, uInt(out.size() - start))));
+}
+
+int paeth(int a, int b, int c) {
+    const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+}
+
+// The byte a filter predicts for position i of a row (bpp bytes per pixel), prev the row above.
+int predict(int filter, const std::uint8_t* row, const std::uint8_t* prev, std::size_t i, int bpp) {
+    const int a = i >= std::size_t(bpp) ? row[i - bpp] : 0, b = prev[i];
+    const int c = i >= std::size_t(bpp) ? prev[i - bpp] : 0;
+    switch (filter) {
+        case 1: return a;
+        case 2: return b;
+        case 3: return (a + b) / 2;
+        case 4: return paeth(a, b, c);
+        default: return 0;
+    }
+}
+
+std::vector<std::uint8_t> encode_png(const Frame& frame) {
+    const bool opaque = std::all_of(frame.begin(), frame.end(), [](std::uint32_t p) { return p >> 24 == 0xFF; });
+    const int bpp = opaque ? 3 : 4;
+    const std::size_t stride = std::size_t(Width) * bpp;
+    std::vector<std::uint8_t> raw, filtered, previous(stride, 0), row(stride), trial(stride);
+    for (int y = 0; y < Height; ++y) {
+        for (int x = 0; x < Width; ++x) {
+            const std::uint32_t p = frame[std::size_t(y) * Width + x];
+            const std::uint8_t bytes[4] = {std::uint8_t(p >> 16), std::uint8_t(p >> 8), std::uint8_t(p), std::uint8_t(p >> 24)};
+            std::memcpy(&row[std::size_t(x) * bpp], bytes, std::size_t(bpp));
+        }
+        // The filter with the smallest sum of signed residues, the usual choice of PNG writers.
+        long best_cost = -1;
+        for (int f = 0; f < 5; ++f) {
+            long cost = 0;
+            for (std::size_t i = 0; i < stride; ++i) {
+                trial[i] = std::uint8_t(row[i] - predict(f, row.data(), previous.data(), i, bpp));
+                cost += std::abs(int(std::int8_t(trial[i])));
+            }
+            if (best_cost < 0 || cost < best_cost) {
+                best_cost = cost;
+                filtered.assign(trial.begin(), trial.end());
+                filtered.insert(filtered.begin(), std::uint8_t(f));
+            }
+        }
+        raw.insert(raw.end(), filtered.begin(), filtered.end());
+        previous = row;
+    }
+    uLongf packed_size = compressBound(uLong(raw.size()));
+    std::vector<std::uint8_t> packed(packed_size);
+    if (compress2(packed.data(), &packed_size, raw.data(), uLong(raw.size()), 9) != Z_OK) return {};
+    packed.resize(packed_size);
+
+    std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<std::uint8_t> header;
+    put_u32(header, Width);
+    put_u32(header, Height);
+    header.insert(header.end(), {8, std::uint8_t(opaque ? 2 : 6), 0, 0, 0});
+    put_chunk(png, "IHDR", header);
+    put_chunk(png, "IDAT", packed);
+    put_chunk(png, "IEND", {});
+    return png;
+}
+
+// Reads back a 640x480 8-bit RGB or RGBA PNG without interlace; nullopt for anything else.
+std::optional<Frame> decode_png(const std::vector<std::uint8_t>& png) {
+    static constexpr std::uint8_t Signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (png.size() < 8 || std::memcmp(png.data(), Signature, 8) != 0) return std::nullopt;
+    int bpp = 0;
+    std::vector<std::uint8_t> packed;
+    for (std::size_t at = 8; at + 12 <= png.size();) {
+        const std::uint32_t length = get_u32(&png[at]);
+        if (length > png.size() - at - 12) return std::nullopt;
+        const std::string type(png.begin() + long(at) + 4, png.begin() + long(at) + 8);
+        const std::uint8_t* data = &png[at + 8];
+        if (type == "IHDR") {
+            if (length != 13 || get_u32(data) != Width || get_u32(data + 4) != Height || data[8] != 8 ||
+                (data[9] != 2 && data[9] != 6) || data[12] != 0)
+                return std::nullopt;
+            bpp = data[9] == 2 ? 3 : 4;
+        } else if (type == "IDAT") {
+            packed.insert(packed.end(), data, data + length);
+        }
+        at += 12 + length;
+    }
+    if (bpp == 0) return std::nullopt;
+    const std::size_t stride = std::size_t(Width) * bpp;
+    std::vector<std::uint8_t> raw((stride + 1) * Height);
+    uLongf raw_size = uLongf(raw.size());
+    if (uncompress(raw.data(), &raw_size, packed.data(), uLong(packed.size())) != Z_OK || raw_size != raw.size())
+        return std::nullopt;
+    Frame frame(std::size_t(Width) * Height);
+    std::vector<std::uint8_t> previous(stride, 0), row(stride);
+    for (int y = 0; y < Height; ++y) {
+        const std::uint8_t* line = &raw[std::size_t(y) * (stride + 1)];
+        if (line[0] > 4) return std::nullopt;
+        for (std::size_t i = 0; i < stride; ++i)
+            row[i] = std::uint8_t(line[1 + i] + predict(line[0], row.data(), previous.data(), i, bpp));
+        for (int x = 0; x < Width; ++x) {
+            const std::uint8_t* p = &row[std::size_t(x) * bpp];
+            const std::uint32_t alpha = bpp == 4 ? p[3] : 0xFF;
+            frame[std::size_t(y) * Width + x] = alpha << 24 | std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
+        }
+        previous = row;
+    }
+    return frame;
+}
+
+std::vector<std::uint8_t> read_file(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+bool write_file(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return bool(out);
+}
+
+TEST(GoldenPng, WritesAndReadsBackEveryPixel) {
+    // Colours, gradients and a few see-through pixels, so every filter and both layouts are used.
+    Frame frame(std::size_t(Width) * Height);
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x)
+            frame[std::size_t(y) * Width + x] = 0xFF000000u | std::uint32_t(x * 7 ^ y) << 16 | std::uint32_t(y * 3) << 8 | std::uint32_t(x + y);
+    for (bool see_through : {false, true}) {
+        SCOPED_TRACE(see_through ? "RGBA" : "RGB");
+        if (see_through) frame[12345] = 0x00C80000, frame[54321] = 0x7F102030;
+        const auto decoded = decode_png(encode_png(frame));
+        ASSERT_TRUE(decoded.has_value());
+        EXPECT_TRUE(*decoded == frame);
+    }
+    EXPECT_FALSE(decode_png({}).has_value());
+    auto broken = encode_png(frame);
+    broken.resize(broken.size() / 2);
+    EXPECT_FALSE(decode_png(broken).has_value());
+}
+
+// ---- producing the screens ----
+
+bool update_requested() {
+    if (const char* value = std::getenv("KELVORA_UPDATE_EXPECTED"); value && *value && std::strcmp(value, "0") != 0)
+        return true;
+    for (const auto& argument : testing::internal::GetArgvs())
+        if (argument == "--update-expected") return true;
+    return false;
+}
+
+struct Captured {};
+
+// Starts the game headless on the seed: data loaded, title music playing, no script yet.
+void start(unsigned seed) {
+    headless::reset(seed);
+    headless::set_frame_budget(20000);
+    ASSERT_TRUE(game::start_up());
+    headless::mouse_out();
+}
+
+// Runs the blocking call with the scripted player answering what blocks it, and takes the frame
+// shown at the end of the first frame where ready() holds.
+Frame capture(const std::function<void()>& call, const std::function<bool()>& ready, bot::Bot* player = nullptr) {
+    Frame frame;
+    headless::set_script([&](int frame_number) {
+        if (ready()) {
+            frame = headless::shown_frame();
+            throw Captured{};
+        }
+        if (player) player->on_frame(frame_number);
+    });
+    try {
+        call();
+    } catch (const Captured&) {
+    } catch (const headless::FrameBudgetExceeded&) {
+        ADD_FAILURE() << "the screen never came";
+    }
+    headless::set_script(nullptr);
+    return frame;
+}
+
+// Counts the ends of frames since the call began; ready on the given one.
+std::function<bool()> after_frames(int frames) {
+    const int until = headless::frame() + frames;
+    return [until] { return headless::frame() >= until; };
+}
+
+Frame title_menu() {
+    start(21);
+    // Two seconds in: the stars have moved and the menu is up, nothing chosen.
+    return capture(game::title_cycle, after_frames(200));
+}
+
+// A new Normal game, its opening roll explained and dismissed, the map drawn at the hero.
+void play_screen_ready(bot::Bot& player) {
+    game::Difficulty = 1;
+    game::new_game();
+    player.policy.override_frame = [](int) { return true; };  // the bot answers dialogs only
+    headless::set_script([&player](int frame) { player.on_frame(frame); });
+    for (int i = 0; i < 200 && game::GamePhase != game::phase::Scan; ++i) game::run_frame();
+    for (int i = 0; i < 3; ++i) game::run_frame();
+    headless::set_script(nullptr);
+}
+
+Frame play_screen() {
+    start(22);
+    bot::Bot player;
+    play_screen_ready(player);
+    EXPECT_EQ(game::GamePhase, game::phase::Scan);
+    return headless::shown_frame();
+}
+
+const actors::Enemy& first_invader() {
+    for (const auto& enemy : actors::EnemyRoster)
+        if (enemy.alive == 1) return enemy;
+    return actors::EnemyRoster[0];
+}
+
+Frame duel() {
+    start(23);
+    bot::Bot player;
+    play_screen_ready(player);
+    const actors::Enemy& enemy = first_invader();
+    // Ready once the question is on screen, before anything is typed.
+    return capture([&enemy] { challenges::player_attack_duel(enemy, game::Difficulty); },
+                   [] { return bot::parse_sum(bot::text_at(160, 184, bot::Amber, 30)).has_value(); });
+}
+
+Frame terminal_puzzle() {
+    start(24);
+    bot::Bot player;
+    play_screen_ready(player);
+    return capture([] { challenges::terminal_access_puzzle(); },
+                   [] { return bot::starts_with(bot::text_at(176, 152, bot::White, 24), ">> "); });
+}
+
+Frame teleport_puzzle() {
+    start(25);
+    bot::Bot player;
+    play_screen_ready(player);
+    int x = 0, y = 0;
+    return capture([] { challenges::teleport_activation_puzzle(); },
+                   [&x, &y] { return headless::find_text("Teleport Activation", 0xFF00C800, x, y); });
+}
+
+struct Golden {
+    const char* name;
+    Frame (*produce)();
+};
+
+const Golden Goldens[] = {
+    {"title_menu", title_menu},   {"play_screen", play_screen},         {"duel", duel},
+    {"terminal_puzzle", terminal_puzzle}, {"teleport_puzzle", teleport_puzzle},
+};
+
+// Where the differences are, in words: how many pixels and the box around them.
+std::string describe_difference(const Frame& expected, const Frame& actual) {
+    int count = 0, left = Width, top = Height, right = -1, bottom = -1;
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x)
+            if (expected[std::size_t(y) * Width + x] != actual[std::size_t(y) * Width + x]) {
+                ++count;
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    return std::to_string(count) + " pixels differ, within (" + std::to_string(left) + ", " + std::to_string(top) +
+           ")-(" + std::to_string(right) + ", " + std::to_string(bottom) + ")";
+}
+
+class GoldenFrames : public testing::TestWithParam<Golden> {};
+
+TEST_P(GoldenFrames, MatchTheKeptPicture) {
+    const Golden& golden = GetParam();
+    const Frame actual = golden.produce();
+    ASSERT_EQ(actual.size(), std::size_t(Width) * Height);
+    const std::filesystem::path expected_path =
+        std::filesystem::path(KELVORA_SOURCE_DIR) / "tests/game/golden" / (std::string(golden.name) + ".png");
+    const std::filesystem::path actual_path =
+        std::filesystem::path(KELVORA_BINARY_DIR) / "tests/golden" / (std::string(golden.name) + "-actual.png");
+    std::filesystem::remove(actual_path);
+    if (update_requested()) {
+        ASSERT_TRUE(write_file(expected_path, encode_png(actual))) << expected_path;
+        return;
+    }
+    const auto expected = decode_png(read_file(expected_path));
+    if (expected && *expected == actual) return;
+    write_file(actual_path, encode_png(actual));
+    if (!expected)
+        ADD_FAILURE() << expected_path << " is missing or unreadable; the frame made now is in " << actual_path
+                      << " (run with --update-expected to keep it)";
+    else
+        ADD_FAILURE() << golden.name << ": " << describe_difference(*expected, actual) << "; expected "
+                      << expected_path << ", actual " << actual_path;
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, GoldenFrames, testing::ValuesIn(Goldens),
+                         [](const testing::TestParamInfo<Golden>& info) { return std::string(info.param.name); });
+
+}  // namespace
