@@ -138,17 +138,7 @@ struct Bot {
                      frame, (unsigned long long)game::PlayFrames, game::GamePhase, game::ActionPoints,
                      game::CurrentArea, h.x, h.y, actors::Hero.health, actors::Hero.rescued,
                      world::CiviliansTotal, game::InvadersLeft, game::InvadersTotal, queue.size());
-        if (std::getenv("BOT_DUMP")) headless::dump_frame("/tmp/bot_frame.bmp");
-        if (std::getenv("BOT_LIST")) {
-            for (int x = 0; x < 64; ++x)
-                for (int y = 0; y < 32; ++y)
-                    if (goal_object(world::MapGrid[x][y].object))
-                        std::fprintf(stderr, "  object %d at (%d,%d)\n", world::MapGrid[x][y].object, x, y);
-            for (const auto& e : actors::EnemyRoster)
-                if (e.alive == 1)
-                    std::fprintf(stderr, "  enemy %d kind %d hp %d area %d at (%d,%d)\n", e.slot, e.kind,
-                                 e.health, e.area, e.x, e.y);
-        }
+        if (const char* dump = std::getenv("BOT_DUMP")) headless::dump_frame(dump);
     }
 
     void later(std::function<void()> action) { queue.push_back(std::move(action)); }
@@ -191,10 +181,6 @@ struct Bot {
 
     // ---- screens that block the play loop ----
     void modal() {
-        if (std::getenv("BOT_DUMP") && game::GameOutcome != game::outcome::Playing) {
-            static int n = 0;
-            headless::dump_frame("/tmp/bot_end" + std::to_string(n++) + ".bmp");
-        }
         if (text_at(2, 464, Amber, 18) == "v0.5b (15/08/2014)") return title();
         on_title = false;
         if (text_at(202, 129, Amber, 12) == "Confirmation") {

@@ -377,3 +377,45 @@ TEST(Teleport, CancelledPickerCostsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Terminal, UsedFromBelowLowersTheAreasBarriersOnly) {
+    struct Case {
+        const char* name;
+        int hero_col, hero_row;  // area cell, view at (4, 0)
+        bool opens;
+    } cases[] = {{"straight below the console", 17, 2, true}, {"beside the console", 16, 1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Game g;
+        g.to_scan();
+        Game::only_enemy(actors::SpaceJelly, 60, 30, 1);
+        ASSERT_EQ(world::MapGrid[17][1].terrain, world::Console);
+        Game::place_hero(4, 0, c.hero_col - 4, c.hero_row);
+        auto barriers = [](int area) {
+            int n = 0;
+            const auto o = AreaOrigin[area];
+            for (int x = 0; x < 32; ++x)
+                for (int y = 0; y < 16; ++y) n += world::MapGrid[o.col + x][o.row + y].terrain == world::Barrier;
+            return n;
+        };
+        const int ship = barriers(area::Ship), arctic = barriers(area::Arctic);
+        ASSERT_GT(ship, 0);
+        g.type("2");
+        headless::clear_sound_calls();
+        g.click_cell(13, 1);
+        g.frames(3);
+        EXPECT_EQ(barriers(area::Ship), c.opens ? 0 : ship);
+        EXPECT_EQ(barriers(area::Arctic), arctic);
+        EXPECT_EQ(GamePhase, phase::Scan);
+        const auto played = Game::samples_played();
+        ASSERT_FALSE(played.empty());
+        EXPECT_EQ(played.front(), "snd/0.mp3");
+        // Four answers entered (1 each), then access granted (5); beside it only the scan page.
+        EXPECT_EQ(played.size(), c.opens ? 6u : 1u);
+        if (c.opens) EXPECT_EQ(played.back(), "snd/5.mp3");
+    }
+}
+
+}  // namespace
