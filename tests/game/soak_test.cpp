@@ -2,7 +2,7 @@
 // the next, and a long headless run whose resident memory stays flat.
 //
 // KELVORA_SOAK_GAMES sets the number of games (20 by default), KELVORA_SOAK_FRAMES the frames of
-// the long run (a million by default).
+// the long run (100,000 by default; scripts/soak runs a million).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -71,7 +71,7 @@ TEST(Soak, ManyGamesBackToBackEachStartingAfresh) {
             b.policy.right_blocks = b.policy.fight = p.win;
         }
         if (!play) {
-            if (b.on_title) between_games = true;
+            if (bot::text_at(2, 464, bot::Amber, 18) == "v0.5b (15/08/2014)") between_games = true;
             return;
         }
         if (between_games) starts.push_back(start_now());
@@ -136,27 +136,40 @@ void idle_input(int frame) {
     }
 }
 
+// Resident memory from frame 1,000 to the end of the run.
 TEST(Soak, ResidentMemoryStaysFlatOverALongRun) {
-    const int frames = from_environment("KELVORA_SOAK_FRAMES", 1000000);
+    const int frames = from_environment("KELVORA_SOAK_FRAMES", 100000);
     headless::reset(41);
     headless::set_frame_budget(frames + 1000);
     ASSERT_TRUE(game::start_up());
     game::Difficulty = 1;
+    // A dialog's frames (the opening roll's explanation) are answered with Space.
+    std::uint64_t last_play = 0;
+    bool space_down = false;
+    headless::set_script([&](int) {
+        const bool dialog = game::PlayFrames == last_play;
+        last_play = game::PlayFrames;
+        if (space_down) headless::release(platform::scan::Space);
+        else if (dialog) headless::press(platform::scan::Space);
+        space_down = !space_down && dialog;
+    });
     game::new_game();
-    headless::press(platform::scan::Space);
-    game::run_frame();
-    headless::release(platform::scan::Space);
     long at_thousand = 0;
     std::vector<int> phases_seen(14, 0);
     for (int frame = 0; frame < frames; ++frame) {
         idle_input(frame);
-        game::run_frame();
+        try {
+            game::run_frame();
+        } catch (const headless::FrameBudgetExceeded&) {
+            FAIL() << "frame budget passed at frame " << frame << ", host frame " << headless::frame();
+        }
         phases_seen[game::GamePhase] = 1;
         // The test host keeps every sound call; that record is ours, not the game's.
         if (frame % 10000 == 0) headless::clear_sound_calls();
         if (frame == 1000) at_thousand = resident_kb();
         ASSERT_EQ(game::GameOutcome, game::outcome::Playing) << "at frame " << frame;
     }
+    headless::set_script(nullptr);
     const long at_end = resident_kb();
     std::printf("resident memory: %ld KB at frame 1,000, %ld KB at frame %d (%+ld KB)\n", at_thousand, at_end,
                 frames, at_end - at_thousand);
