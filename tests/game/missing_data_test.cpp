@@ -42,6 +42,7 @@ std::string slashed(std::string path) {
 struct Frame {
     bool play = false;   // a pass of the play loop
     bool title = false;  // the title menu
+    bool intro = false;  // before the game's first frame: the intro story
 };
 
 // The files whose light-green square this frame shows where the game draws them.
@@ -51,13 +52,14 @@ std::set<std::string> green_files(const Frame& f) {
         if (mostly_green(170, 10, 300, 100)) seen.insert("gfx/logo.bmp");
         return seen;
     }
-    if (!f.play) {
+    if (f.intro) {
         // The intro's first frames: the ship at the left, trees over grass along the bottom.
         if (mostly_green(0, 160, 136, 64)) seen.insert("gfx/intro/ship.bmp");
         if (mostly_green(0, 416, 640, 32)) seen.insert("gfx/intro/tree.bmp");
         if (mostly_green(0, 448, 640, 32)) seen.insert("gfx/intro/grass.bmp");
         return seen;
     }
+    if (!f.play) return seen;
     const int phase = game::GamePhase;
     if (!playing_map(phase)) return seen;
     const auto& h = actors::Hero;
@@ -90,8 +92,11 @@ std::set<std::string> green_files(const Frame& f) {
         for (int d = 0; d < (h.has_move_upgrade == 1 ? 8 : 4); ++d) {
             const auto off = actors::DirectionOffsets[d];
             const auto at = actors::hero_cell();
-            if (world::cell_blocked(at.x + off.dx, at.y + off.dy) == 0 && (off.dy <= 0 || h.view_row < 10))
-                put(h.view_col + off.dx, h.view_row + off.dy, arrows[d]);
+            for (int i = 1; i <= game::ActionPoints; ++i) {
+                if (off.dy > 0 && h.view_row + i > 10) break;
+                if (world::cell_blocked(at.x + i * off.dx, at.y + i * off.dy) == 1) break;
+                put(h.view_col + i * off.dx, h.view_row + i * off.dy, arrows[d]);
+            }
         }
     }
     for (const auto& e : actors::EnemyRoster)
@@ -140,6 +145,20 @@ std::vector<int> drawn_state() {
     return key;
 }
 
+// The hero's outline picture is loaded but never drawn; the scripted player never switches a
+// beacon on and walks no forest barrier into view, so those squares go unchecked here.
+const std::string NotOnScreen[] = {"gfx/outline.bmp", "gfx/forest/barrier.bmp", "gfx/forest/beacon_on.bmp",
+                                   "gfx/lava/beacon_on.bmp", "gfx/ice/beacon_on.bmp"};
+
+// Two pictures drawn by turns on the same cell (walk frames, the console's blink) are judged
+// together: a green cell cannot tell which of the two was drawn.
+std::string family(std::string file) {
+    if (file == "gfx/ship/console2.bmp") return "gfx/ship/console.bmp";
+    const auto two = file.find("2.bmp");
+    if (file.rfind("gfx/enemy/", 0) == 0 && two != std::string::npos) file.erase(two, 1);
+    return file;
+}
+
 bool is_picture(const std::string& file) { return file.rfind("gfx/", 0) == 0; }
 
 // What one run saw, frame by frame.
@@ -159,10 +178,13 @@ bot::Report run(const std::string& folder, const std::string& wanted, Seen& seen
     std::uint64_t last_play = ~0ull;
     bool play = false;
     std::vector<int> last_state;
-    runs::Watch watch = [&](bot::Bot&, int) {
-        play = game::PlayFrames != last_play;
+    bool played = false;
+    runs::Watch watch = [&](bot::Bot& b, int) {
+        play = game::PlayFrames != last_play && b.next_game > 0;
         last_play = game::PlayFrames;
-        const Frame f{play, !play && bot::text_at(2, 464, bot::Amber, 18) == "v0.5b (15/08/2014)"};
+        played = played || play;
+        const bool title = !play && bot::text_at(2, 464, bot::Amber, 18) == "v0.5b (15/08/2014)";
+        const Frame f{play, title, !play && !title && !played && b.next_game > 0};
         std::vector<int> state = drawn_state();
         if (!play || state == last_state)
             for (const auto& file : green_files(f)) seen.green.insert(file);
@@ -202,14 +224,18 @@ struct MissingDataTest : testing::Test {
         Seen seen;
         Control = run("", "", seen, 1500);
         ControlSeen = seen;
+        for (const auto& call : headless::sound_calls())
+            if (call.call == "play_sample") ControlSounds.insert(call.file);
     }
     static inline bot::Report Control;
     static inline Seen ControlSeen;
+    static inline std::set<std::string> ControlSounds;  // the effects a run to its first duel plays
 };
 
 TEST_F(MissingDataTest, WithEveryFileTheGamePlaysAndShowsNoGreenSquare) {
     EXPECT_FALSE(Control.budget_exceeded);
     EXPECT_GE(ControlSeen.duels, 1);
+    EXPECT_GE(ControlSounds.size(), 2u);
     EXPECT_EQ(Control.title_menus, 2);
     EXPECT_TRUE(ControlSeen.green.empty()) << *ControlSeen.green.begin();
     EXPECT_GT(ControlSeen.title_summary_pixels, 0);
@@ -217,13 +243,13 @@ TEST_F(MissingDataTest, WithEveryFileTheGamePlaysAndShowsNoGreenSquare) {
 }
 
 // The pictures, each left out in turn: still a game and a duel, and its green square on screen
-// wherever the game draws it (the hero's outline picture is loaded but never drawn).
+// wherever the game draws it.
 TEST_F(MissingDataTest, AMissingPictureShowsItsLightGreenSquareAndTheGameGoesOn) {
     int checked = 0;
     for (const auto& file : runs::data_files()) {
         if (!is_picture(file)) continue;
         SCOPED_TRACE(file);
-        const bool drawn = file != "gfx/outline.bmp";
+        const bool drawn = std::find(std::begin(NotOnScreen), std::end(NotOnScreen), file) == std::end(NotOnScreen);
         runs::FolderWithout folder(file);
         Seen seen;
         const bot::Report report = run(folder.root.string(), drawn ? file : "", seen, 60000);
@@ -231,9 +257,14 @@ TEST_F(MissingDataTest, AMissingPictureShowsItsLightGreenSquareAndTheGameGoesOn)
         EXPECT_EQ(report.title_menus, 2);
         EXPECT_GE(seen.duels, 1);
         if (drawn) {
-            EXPECT_EQ(seen.green.count(file), 1u);
+            EXPECT_EQ(seen.green.count(file), 1u);  // the square where this very picture was drawn
         }
-        for (const auto& other : seen.green) EXPECT_EQ(other, file) << "a green square for a file that is there";
+        // Arrow lines and flakes lie over map cells; elsewhere a green square names its file.
+        const bool overlaid = file.rfind("gfx/arrows/", 0) == 0 || file == "gfx/items/flake.bmp";
+        for (const auto& other : seen.green)
+            if (!overlaid && other != "gfx/items/flake.bmp" && other.rfind("gfx/arrows/", 0) != 0) {
+                EXPECT_EQ(family(other), family(file)) << "a green square for a file that is there";
+            }
         std::printf("without %-28s green square %s, %d duel(s), %d frames\n", file.c_str(),
                     seen.green.count(file) ? "seen" : "not drawn", seen.duels, report.frames);
         ++checked;
@@ -288,6 +319,10 @@ TEST_F(MissingDataTest, AMissingSoundIsSilenceAndTheGameGoesOn) {
         for (int n = 0; n < game::SampleCount; ++n) samples += calls["load_sample " + slashed(game::SamplePaths[n])];
         EXPECT_EQ(samples, song ? 8 : 7);
         EXPECT_EQ(calls["load_song " + slashed(game::SongPath)], song ? 0 : 1);
+        // An event that sounds with the file there is silent without it.
+        if (ControlSounds.count(file)) {
+            EXPECT_GE(calls["play_sample -"], 1);
+        }
         if (song) {
             EXPECT_GE(calls["play_song -"], 1) << "the music is started on a null handle";
         }

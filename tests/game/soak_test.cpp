@@ -74,7 +74,11 @@ TEST(Soak, ManyGamesBackToBackEachStartingAfresh) {
             if (bot::text_at(2, 464, bot::Amber, 18) == "v0.5b (15/08/2014)") between_games = true;
             return;
         }
-        if (between_games) starts.push_back(start_now());
+        if (between_games && std::getenv("SOAK_TRACE"))
+            std::fprintf(stderr, "start %zu at play frame %llu, next game %zu\n", starts.size(),
+                         (unsigned long long)game::PlayFrames, b.next_game);
+        if (between_games && b.next_game > 0) starts.push_back(start_now());
+        if (b.next_game == 0) return;
         between_games = false;
     };
     const bot::Report report = runs::play(31, policy, watch, 400000 * games);
@@ -88,7 +92,8 @@ TEST(Soak, ManyGamesBackToBackEachStartingAfresh) {
         EXPECT_EQ(report.endings[i], plan[i].win ? "won" : "lost");
         wins += report.endings[i] == "won";
         const Start& s = starts[i];
-        EXPECT_EQ(s.phase, game::phase::RollResult);
+        // Seen after the game's first frame, whose roll explanation the player may have closed.
+        EXPECT_TRUE(s.phase == game::phase::RollResult || s.phase == game::phase::Scan) << s.phase;
         EXPECT_EQ(s.outcome, game::outcome::Playing);
         EXPECT_EQ(s.health, 3);
         EXPECT_EQ(s.rescued, 0);
