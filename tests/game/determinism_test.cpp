@@ -74,7 +74,10 @@ TEST(Determinism, TwoRunsOfTheTraceProgramMatchFrameForFrame) {
     expect_covers_a_game(traces[0]);
     EXPECT_TRUE(traces[0] == traces[1]) << "first difference at " << first_difference(traces[0], traces[1]);
 
-    // The same game played inside this process, after whatever ran here before.
+    // The same game played inside this process, after another game left half played here.
+    std::vector<std::string> other;
+    trace::play(12, {1}, [&other](const std::string& line) { other.push_back(line); }, "", 3000);
+    ASSERT_EQ(other.size(), 3001u);
     std::vector<std::string> here;
     const trace::Summary summary = trace::play(11, {0}, [&here](const std::string& line) { here.push_back(line); });
     EXPECT_EQ(summary.endings, std::vector<std::string>{"won"});

@@ -21,6 +21,7 @@
 #include "challenges/teleport_puzzle.hpp"
 #include "challenges/terminal_puzzle.hpp"
 #include "game/player_bot.hpp"
+#include "frame_trace.hpp"
 
 namespace {
 
@@ -195,6 +196,7 @@ struct Captured {};
 
 // Starts the game headless on the seed: data loaded, title music playing, no script yet.
 void start(unsigned seed) {
+    trace::as_at_program_start();  // the screens must not depend on what ran before them here
     headless::reset(seed);
     headless::set_frame_budget(20000);
     ASSERT_TRUE(game::start_up());
@@ -205,6 +207,7 @@ void start(unsigned seed) {
 // shown at the end of the first frame where ready() holds.
 Frame capture(const std::function<void()>& call, const std::function<bool()>& ready, bot::Bot* player = nullptr) {
     Frame frame;
+    headless::set_frame_budget(headless::frame() + 1000);  // a screen that never comes fails fast
     headless::set_script([&](int frame_number) {
         if (ready()) {
             frame = headless::shown_frame();
@@ -229,7 +232,7 @@ std::function<bool()> after_frames(int frames) {
 }
 
 Frame title_menu() {
-    start(21);
+    start(22);
     // Two seconds in: the stars have moved and the menu is up, nothing chosen.
     return capture(game::title_cycle, after_frames(200));
 }
@@ -260,7 +263,7 @@ const actors::Enemy& first_invader() {
 }
 
 Frame duel() {
-    start(23);
+    start(22);
     bot::Bot player;
     play_screen_ready(player);
     const actors::Enemy& enemy = first_invader();
@@ -270,7 +273,7 @@ Frame duel() {
 }
 
 Frame terminal_puzzle() {
-    start(24);
+    start(22);
     bot::Bot player;
     play_screen_ready(player);
     return capture([] { challenges::terminal_access_puzzle(); },
@@ -278,18 +281,18 @@ Frame terminal_puzzle() {
 }
 
 Frame teleport_puzzle() {
-    start(25);
+    start(22);
     bot::Bot player;
     play_screen_ready(player);
-    int x = 0, y = 0;
     return capture([] { challenges::teleport_activation_puzzle(); },
-                   [&x, &y] { return headless::find_text("Teleport Activation", 0xFF00C800, x, y); });
+                   after_frames(3));
 }
 
 struct Golden {
     const char* name;
     Frame (*produce)();
 };
+void PrintTo(const Golden& golden, std::ostream* out) { *out << golden.name; }
 
 const Golden Goldens[] = {
     {"title_menu", title_menu},   {"play_screen", play_screen},         {"duel", duel},

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "actors/enemies.hpp"
+#include "actors/player.hpp"
 #include "game/game_cycle.hpp"
 #include "game/player_bot.hpp"
 #include "platform/graphics.hpp"
@@ -17,11 +19,13 @@
 #include "platform/host_headless.hpp"
 #include "platform/input.hpp"
 #include "support/headless.hpp"
+#include "ui/title.hpp"
+#include "world/map_view.hpp"
 
 namespace trace {
 
-// 64-bit FNV-style mixing in four independent lanes over pairs of pixels, folded at the end:
-// integers only, so every compiler and machine gives the same value.
+// 64-bit FNV-style mixing in four independent lanes over pairs of pixels (the lanes let the
+// multiplications overlap), folded at the end: integers only, the same on every compiler.
 inline std::uint64_t hash_pixels(const std::uint32_t* pixels, std::size_t count) {
     constexpr std::uint64_t Prime = 0x100000001B3ull;
     std::uint64_t lanes[4] = {0xCBF29CE484222325ull, 0x84222325CBF29CE4ull, 0x9E3779B97F4A7C15ull,
@@ -34,8 +38,26 @@ inline std::uint64_t hash_pixels(const std::uint32_t* pixels, std::size_t count)
         }
     for (; i < count; ++i) lanes[0] = (lanes[0] ^ pixels[i]) * Prime;
     std::uint64_t h = count;
-    for (std::uint64_t lane : lanes) h = (h ^ lane) * Prime ^ (h >> 29);
+    for (std::uint64_t lane : lanes) {
+        h ^= lane;  // then the 64-bit finaliser of MurmurHash3, so every lane reaches every bit
+        h = (h ^ (h >> 33)) * 0xFF51AFD7ED558CCDull;
+        h = (h ^ (h >> 33)) * 0xC4CEB9FE1A85EC53ull;
+        h ^= h >> 33;
+    }
     return h;
+}
+
+// Puts back the state that lives for the whole run and that start-up leaves alone, as a fresh
+// program has it, so that a run inside a process that already played is a run like any other:
+// start-up lights its six fireworks in free slots only, and the map, enemy and walk animations
+// count drawn frames from the program's start.
+inline void as_at_program_start() {
+    ui::Fireworks = {};
+    world::ConsoleBlink = 0;
+    world::MapFrameCounter = 0;
+    actors::EnemyFrame = 0;
+    actors::EnemyFrameCounter = 0;
+    actors::WalkFrame = 0;
 }
 
 struct Summary {
@@ -101,6 +123,7 @@ inline void traced_wait(int milliseconds, bool ordinary) {
 // player, answering every question right, then quits; each frame's line goes to sink.
 inline Summary play(unsigned seed, const std::vector<int>& games, std::function<void(const std::string&)> sink,
                     const std::string& data_folder = "", int budget = 400000) {
+    as_at_program_start();
     headless::reset(seed);
     if (!data_folder.empty()) headless::set_program_folder(data_folder);
     headless::set_frame_budget(budget);
