@@ -7,7 +7,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <deque>
+#include <vector>
 
 #include "platform/host_sdl.hpp"
 
@@ -37,6 +41,107 @@ constexpr int MinimumChannels = 16;
 bool exists(const char* path) {
     struct stat info {};
     return stat(path, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::uint32_t be32(const unsigned char* p) { return (std::uint32_t(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3]; }
+std::uint32_t le32(const unsigned char* p) { return (std::uint32_t(p[3]) << 24) | (p[2] << 16) | (p[1] << 8) | p[0]; }
+
+// Reads a variable-length number of at most four bytes; false past the end or when longer.
+bool read_number(const unsigned char*& p, const unsigned char* end, std::uint32_t& value) {
+    value = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (p >= end) return false;
+        const unsigned char byte = *p++;
+        value = (value << 7) | (byte & 0x7F);
+        if (!(byte & 0x80)) return true;
+    }
+    return false;
+}
+
+// Walks one track; false when it is malformed. Counts sounding notes and the track's length.
+bool walk_track(const unsigned char* p, const unsigned char* end, int& notes, std::uint64_t& ticks) {
+    std::uint64_t now = 0;
+    unsigned char running = 0;
+    while (p < end) {
+        std::uint32_t delta;
+        if (!read_number(p, end, delta)) return false;
+        now += delta;
+        if (p >= end) return false;
+        unsigned char status = *p;
+        if (status & 0x80) {
+            ++p;
+        } else if (running) {
+            status = running;
+        } else {
+            return false;  // data bytes with no status
+        }
+        if (status == 0xFF || status == 0xF0 || status == 0xF7) {
+            if (status == 0xFF) {
+                if (p >= end) return false;
+                const unsigned char type = *p++;
+                std::uint32_t length;
+                if (!read_number(p, end, length) || length > std::uint32_t(end - p)) return false;
+                p += length;
+                if (type == 0x2F) break;
+            } else {
+                std::uint32_t length;
+                if (!read_number(p, end, length) || length > std::uint32_t(end - p)) return false;
+                p += length;
+            }
+            running = 0;
+            continue;
+        }
+        if (status >= 0xF0) return false;  // system messages have no place in a file
+        running = status;
+        const int data = (status & 0xE0) == 0xC0 ? 1 : 2;
+        if (end - p < data) return false;
+        if ((status & 0xF0) == 0x90 && p[1] > 0) ++notes;
+        p += data;
+    }
+    ticks = std::max(ticks, now);
+    return true;
+}
+
+// True for a well-formed Standard MIDI File that sounds for some time. SDL2_mixer's FluidSynth
+// player spins for ever looping a song of no length, and trusts a file's sizes.
+bool is_playable_midi(const std::vector<unsigned char>& file) {
+    const unsigned char* p = file.data();
+    const unsigned char* end = p + file.size();
+    if (file.size() >= 20 && std::memcmp(p, "RIFF", 4) == 0 && std::memcmp(p + 8, "RMIDdata", 8) == 0) {
+        const std::uint32_t length = le32(p + 16);
+        if (length > file.size() - 20) return false;
+        p += 20;
+        end = p + length;
+    }
+    if (end - p < 14 || std::memcmp(p, "MThd", 4) != 0) return false;
+    const std::uint32_t header = be32(p + 4);
+    if (header < 6 || header > std::uint32_t(end - p - 8)) return false;
+    const int division = (p[12] << 8) | p[13];
+    if (division == 0 || ((p[10] << 8) | p[11]) == 0) return false;
+    p += 8 + header;
+    int tracks = 0, notes = 0;
+    std::uint64_t ticks = 0;
+    while (end - p >= 8) {
+        const std::uint32_t length = be32(p + 4);
+        if (length > std::uint32_t(end - p - 8)) return false;
+        if (std::memcmp(p, "MTrk", 4) == 0) {
+            if (!walk_track(p + 8, p + 8 + length, notes, ticks)) return false;
+            ++tracks;
+        }
+        p += 8 + length;
+    }
+    return tracks > 0 && notes > 0 && ticks > 0;
+}
+
+std::vector<unsigned char> read_whole(const char* path) {
+    std::vector<unsigned char> data;
+    if (FILE* file = std::fopen(path, "rb")) {
+        unsigned char chunk[16384];
+        std::size_t got;
+        while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) data.insert(data.end(), chunk, chunk + got);
+        std::fclose(file);
+    }
+    return data;
 }
 
 }  // namespace
@@ -96,6 +201,9 @@ void* load_sample(const char* path) {
 
 void* load_song(const char* path) {
     if (!audio.open || !path) return nullptr;
+    // The song is MIDI music, and only a sound file is handed on: the mixer loops songs, and a
+    // file it cannot play to any length (empty, cut, junk) would keep its thread busy for ever.
+    if (!is_playable_midi(read_whole(path))) return nullptr;
     Mix_Music* music = Mix_LoadMUS(path);
     if (!music) return nullptr;
     audio.songs.push_back(Song{music});

@@ -138,6 +138,27 @@ TEST_F(Audio, AMidiSongMakesSoundAtAQuarterVolume) {
     EXPECT_GT(peak, 200);
 }
 
+TEST_F(Audio, TheShippedSongLoadsAndSongsThatCannotPlayDoNot) {
+    const fs::path shipped = fs::path(KELVORA_PROGRAM_DIR) / "music" / "tune.mid";
+    if (fs::exists(shipped)) {
+        EXPECT_NE(FMUSIC_LoadSong(shipped.c_str()), nullptr) << "the game's own song";
+    }
+    // No length, or not MIDI: the mixer would loop such a song for ever without a sound.
+    const std::vector<std::vector<unsigned char>> unplayable = {
+        {},
+        {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96},
+        {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96, 'M', 'T', 'r', 'k', 0, 0, 0, 8,
+         0x00, 0x90, 60, 100, 0x00, 0xFF, 0x2F, 0x00},  // a note of no length
+        {'I', 'D', '3', 3, 0, 0, 0, 0, 0, 0, 0xFF, 0xFB, 0x90, 0x64},
+    };
+    for (std::size_t i = 0; i < unplayable.size(); ++i) {
+        const fs::path path = scratch() / ("bad" + std::to_string(i) + ".mid");
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(unplayable[i].data()), std::streamsize(unplayable[i].size()));
+        EXPECT_EQ(FMUSIC_LoadSong(path.c_str()), nullptr) << i;
+    }
+}
+
 TEST_F(Audio, AMissingOrBrokenSampleIsSilence) {
     std::ofstream(scratch() / "broken.mp3") << "not a sound at all";
     FSOUND_SAMPLE* missing = FSOUND_Sample_Load(FSOUND_FREE, (scratch() / "nothing.mp3").c_str(), FSOUND_NORMAL, 0, 0);
