@@ -30,13 +30,13 @@ inline std::uint64_t hash_pixels(const std::uint32_t* pixels, std::size_t count)
     constexpr std::uint64_t Prime = 0x100000001B3ull;
     std::uint64_t lanes[4] = {0xCBF29CE484222325ull, 0x84222325CBF29CE4ull, 0x9E3779B97F4A7C15ull,
                               0xC2B2AE3D27D4EB4Full};
-    std::size_t i = 0;
-    for (; i + 8 <= count; i += 8)
-        for (int lane = 0; lane < 4; ++lane) {
+    const std::size_t whole = count - count % 8;
+    for (std::size_t i = 0; i < whole; i += 8)
+        for (std::size_t lane = 0; lane < 4; ++lane) {
             const std::uint64_t word = std::uint64_t(pixels[i + 2 * lane]) << 32 | pixels[i + 2 * lane + 1];
             lanes[lane] = (lanes[lane] ^ word) * Prime;
         }
-    for (; i < count; ++i) lanes[0] = (lanes[0] ^ pixels[i]) * Prime;
+    for (std::size_t i = whole; i < count; ++i) lanes[0] = (lanes[0] ^ pixels[i]) * Prime;
     std::uint64_t h = count;
     for (std::uint64_t lane : lanes) {
         h ^= lane;  // then the 64-bit finaliser of MurmurHash3, so every lane reaches every bit
