@@ -176,6 +176,25 @@ std::vector<GoodCase> good_cases() {
         cases.push_back({"8-bit index past the palette shows black", b, 3, 1, {0xFF654321, 0xFF123456, 0xFF000000}});
     }
     {
+        Bmp b = bmp(4, 1, 4, 0, 2, 40);
+        b.palette = {0x0000FF, 0x00FF00};
+        b.pixels = pack(4, 4, {{1, 15, 0, 2}});
+        cases.push_back({"4-bit index past a two-colour palette shows black", b, 4, 1,
+                         {0xFF00FF00, 0xFF000000, 0xFF0000FF, 0xFF000000}});
+    }
+    {
+        Bmp b = bmp(3, 1, 8, 1, 2, 40);
+        b.palette = {0x0000FF, 0x00FF00};
+        b.pixels = {2, 1, 1, 9, 0, 1};
+        cases.push_back({"RLE8 index past the palette shows black", b, 3, 1, {0xFF00FF00, 0xFF00FF00, 0xFF000000}});
+    }
+    {
+        Bmp b = bmp(2, -2, 8, 0, 2, 40);
+        b.palette = {0x0000FF, 0x00FF00};
+        b.pixels = pack(2, 8, {{1, 0}, {0, 0}}, true);
+        cases.push_back({"8-bit top-down", b, 2, 2, {0xFF00FF00, 0xFF0000FF, 0xFF0000FF, 0xFF0000FF}});
+    }
+    {
         Bmp b = bmp(2, 1, 16, 0, 0, 40);
         b.pixels = pack(2, 16, {{0x7C00, 0x0210}});  // red; green 16 of 31 + blue 16 of 31
         cases.push_back({"16-bit default 5-5-5", b, 2, 1, {0xFFFF0000, 0xFF008484}});
@@ -390,8 +409,14 @@ std::vector<BadCase> bad_cases() {
 }
 
 TEST(BmpReader, RefusesBrokenFilesAndLeavesTheImageUnchanged) {
+    const char* seeds = std::getenv("KELVORA_BMP_SEEDS");  // broken files make seeds too
+    int seed = 0;
     for (const BadCase& c : bad_cases()) {
         SCOPED_TRACE(c.name);
+        if (seeds != nullptr) {
+            std::ofstream(std::string(seeds) + "/broken-" + std::to_string(seed++) + ".bmp", std::ios::binary)
+                .write(reinterpret_cast<const char*>(c.bytes.data()), std::streamsize(c.bytes.size()));
+        }
         Image image{1, 1, {0xFF64FF64}};
         EXPECT_FALSE(platform::decode_bmp(c.bytes.data(), c.bytes.size(), image));
         EXPECT_EQ(image.width, 1);

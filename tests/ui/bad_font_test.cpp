@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -120,6 +122,14 @@ TEST_F(BadFont, MeasuresTintsAndDrawsOnlyWhatThePictureHolds) {
     for (const Case& c : cases()) {
         SCOPED_TRACE(c.name);
         install(c.file());
+        // KELVORA_FONT_SEEDS=DIR also writes each row's picture there, as fuzz seeds.
+        if (const char* seeds = std::getenv("KELVORA_FONT_SEEDS"); seeds != nullptr && c.file()) {
+            std::string name = c.name;
+            for (char& ch : name)
+                if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+            std::ofstream(std::string(seeds) + "/" + name + ".bmp", std::ios::binary)
+                .write(reinterpret_cast<const char*>(c.file()->data()), std::streamsize(c.file()->size()));
+        }
         ui::load_font();
         ASSERT_EQ(ui::FontImage.width, c.image_width);
         ASSERT_EQ(ui::FontImage.height, c.image_height);

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <climits>
+#include <cstdlib>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -182,12 +184,23 @@ bool same_grid(const world::MapGridTable& a, const world::MapGridTable& b) {
     return true;
 }
 
+// KELVORA_MAP_SEEDS=DIR also writes each row's file there, as seeds for the map fuzz target.
+void write_seed(const char* name, const Bytes& bytes) {
+    const char* seeds = std::getenv("KELVORA_MAP_SEEDS");
+    if (seeds == nullptr) return;
+    std::string file = name;
+    for (char& ch : file)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    fixtures::write_file(std::string(seeds) + "/" + file + ".bmp", bytes);
+}
+
 TEST_F(BadMap, RefusedFilesLeaveTheGridAndSayCouldNotLoad) {
     for (const Case& c : cases()) {
         SCOPED_TRACE(c.name);
         load_earlier_map();
         const world::MapGridTable before = MapGrid;
         write(c.file());
+        write_seed(c.name, c.file());
         platform::clear_screen();
         const auto start = headless::elapsed_ms();
         world::load_map(0);
