@@ -42,6 +42,10 @@ TEST(Cycle, EscapeAnsweredYesReturnsToTheTitleMenu) {
     EXPECT_EQ(r.title_menus, 3);
     // The intro before the first game of the run only.
     EXPECT_EQ(r.intro_after_title, (std::vector<bool>{true, false, false}));
+    // The title menu's own effect reaches the samples through the hook start-up fills in.
+    const auto played = Game::samples_played();
+    ASSERT_FALSE(played.empty());
+    EXPECT_EQ(played.front(), "snd/0.mp3");
 }
 
 TEST(Cycle, EscapeAnsweredNoChangesNothing) {
