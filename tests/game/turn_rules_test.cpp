@@ -419,3 +419,39 @@ TEST(Terminal, UsedFromBelowLowersTheAreasBarriersOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Move, KeysStepOncePerPressWhilePointsLast) {
+    struct Case {
+        const char* name;
+        std::vector<int> keys;  // held together in one frame
+        int points, upgrade;
+        int steps;              // points spent
+        int dx, dy;             // where the hero ends, from (8, 4)
+    } cases[] = {
+        {"up and right with one point", {platform::scan::Up, platform::scan::Right}, 1, 0, 1, 0, -1},
+        {"up and right with two points", {platform::scan::Up, platform::scan::Right}, 2, 0, 2, 1, -1},
+        {"home without the upgrade", {platform::scan::Pad7}, 3, 0, 0, 0, 0},
+        {"home with the upgrade", {platform::scan::Pad7}, 3, 1, 1, -1, -1},
+        {"page down with the upgrade", {platform::scan::Pad3}, 3, 1, 1, 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Game g;
+        g.to_scan();
+        Game::only_enemy(actors::SpaceJelly, 60, 30, 1);
+        actors::Hero.has_move_upgrade = c.upgrade;
+        ActionPoints = c.points;
+        g.type("3");
+        for (int key : c.keys) headless::press(key);
+        g.frames(1);
+        for (int key : c.keys) headless::release(key);
+        g.frames(1);
+        EXPECT_EQ(ActionPoints, c.points - c.steps);
+        EXPECT_EQ(actors::Hero.view_col, 8 + c.dx);
+        EXPECT_EQ(actors::Hero.view_row, 4 + c.dy);
+    }
+}
+
+}  // namespace
