@@ -116,6 +116,7 @@ struct Report {
     std::vector<bool> intro_after_title;  // per title menu: did an intro show before the game
     std::vector<std::string> confirms;     // every confirmation asked, in order
     std::vector<std::string> attentions;   // every "Attention!" message shown
+    std::vector<std::string> panels;       // titles of the challenge-sized panels waited on, in turn
     int frames = 0;
     bool budget_exceeded = false;
 };
@@ -209,7 +210,9 @@ struct Bot {
         if (!report.intro_after_title.empty() && !report.intro_after_title.back() &&
             headless::count_pixels(0, 0, 639, 30, 0x0000C800) + headless::count_pixels(0, 0, 639, 30, 0xFF00C800) > 20)
             report.intro_after_title.back() = true;
-        const std::string panel = text_at(146, 57, Amber, 16);
+        std::string panel = text_at(146, 57, Amber, 24);
+        if (panel.empty() && text_at(146, 81, Amber, 9) == "Dice Roll") panel = "Dice Roll";
+        if (!panel.empty() && (report.panels.empty() || report.panels.back() != panel)) report.panels.push_back(panel);
         if (panel == "Player Attacks!" || panel == "Enemy Attacks!") return duel(panel[0] == 'P');
         if (panel == "Connecting...") return terminal();
         if (text_at(146, 41, Amber, 18) == "Select Destination") {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 
 #include "challenges/destinations.hpp"
 #include "game_fixture.hpp"
@@ -451,6 +452,36 @@ TEST(Move, KeysStepOncePerPressWhilePointsLast) {
         EXPECT_EQ(ActionPoints, c.points - c.steps);
         EXPECT_EQ(actors::Hero.view_col, 8 + c.dx);
         EXPECT_EQ(actors::Hero.view_row, 4 + c.dy);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RollResult, OpeningRollExplainedAndTheTeleportHintOnceFromEight) {
+    struct Case {
+        const char* name;
+        bool eight_or_more;
+        std::vector<std::string> panels;
+    } cases[] = {
+        {"below eight", false, {"Dice Roll"}},
+        {"eight or more", true, {"Dice Roll", "Information Scan #200"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The first seed whose opening roll is on the case's side of eight.
+        std::unique_ptr<Game> g;
+        for (unsigned seed = 1; seed < 100; ++seed) {
+            g.reset();
+            g = std::make_unique<Game>(seed);
+            if ((ActionPoints >= 8) == c.eight_or_more) break;
+        }
+        ASSERT_EQ(ActionPoints >= 8, c.eight_or_more);
+        g->to_scan();
+        EXPECT_EQ(g->b.report.panels, c.panels);
+        EXPECT_EQ(GamePhase, phase::Scan);
+        EXPECT_EQ(TeleportHintShows, c.eight_or_more ? 0 : 1);
     }
 }
 
