@@ -22,6 +22,11 @@ struct Window {
     const std::uint32_t* last_frame = nullptr;
     // A numeric-pad key's extended entry, held back until we know whether it typed a digit.
     int pending_pad_code = 0;
+    // A key or button pressed and let go between two frames stays down through the next frame,
+    // so a game that polls once a frame sees every tap (as the headless host does).
+    std::array<bool, 128> pressed_this_frame{};
+    std::array<bool, 128> release_pending{};
+    int buttons_this_frame = 0;
     int scale = 1;
     int offset_x = 0;
     int offset_y = 0;
@@ -36,6 +41,7 @@ std::array<unsigned char, SDL_NUM_SCANCODES> make_scan_table() {
     const char* letters = "\x1e\x30\x2e\x20\x12\x21\x22\x23\x17\x24\x25\x26\x32\x31\x18\x19\x10\x13\x1f\x14\x16\x2f\x11\x2d\x15\x2c";
     for (int i = 0; i < 26; ++i) t[SDL_SCANCODE_A + i] = (unsigned char)letters[i];
     for (int i = 0; i < 9; ++i) t[SDL_SCANCODE_1 + i] = (unsigned char)(2 + i);
+    t[SDL_SCANCODE_ESCAPE] = 1;
     t[SDL_SCANCODE_0] = 11;
     t[SDL_SCANCODE_MINUS] = 12;
     t[SDL_SCANCODE_EQUALS] = 13;
@@ -114,7 +120,11 @@ bool key_types_text(const SDL_Keysym& key) {
 
 void key_pressed(const SDL_KeyboardEvent& event) {
     const int code = ScanTable[event.keysym.scancode];
-    if (code != 0) host_key(code, true);
+    if (code != 0) {
+        host_key(code, true);
+        sdl.pressed_this_frame[code] = true;
+        sdl.release_pending[code] = false;
+    }
     if (key_types_text(event.keysym)) return;  // the character comes as text input
     switch (event.keysym.scancode) {
     case SDL_SCANCODE_BACKSPACE: host_key_entry("\x08"); return;
@@ -161,7 +171,7 @@ void report_mouse() {
         host_mouse(-1, -1, -1);
         return;
     }
-    int buttons = 0;
+    int buttons = sdl.buttons_this_frame;
     if (state & SDL_BUTTON_LMASK) buttons |= 1;
     if (state & SDL_BUTTON_RMASK) buttons |= 2;
     if (state & SDL_BUTTON_MMASK) buttons |= 4;
@@ -195,7 +205,17 @@ void handle_event(const SDL_Event& event) {
         key_pressed(event.key);
         break;
     case SDL_KEYUP:
-        if (int code = ScanTable[event.key.keysym.scancode]) host_key(code, false);
+        if (int code = ScanTable[event.key.keysym.scancode]) {
+            if (sdl.pressed_this_frame[code])
+                sdl.release_pending[code] = true;
+            else
+                host_key(code, false);
+        }
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (event.button.button == SDL_BUTTON_LEFT) sdl.buttons_this_frame |= 1;
+        if (event.button.button == SDL_BUTTON_RIGHT) sdl.buttons_this_frame |= 2;
+        if (event.button.button == SDL_BUTTON_MIDDLE) sdl.buttons_this_frame |= 4;
         break;
     case SDL_TEXTINPUT:
         text_typed(event.text.text);
@@ -345,11 +365,22 @@ void poll() {
     poll_now();
 }
 
+// The frame that could see this frame's taps has ended: deferred releases take effect.
+void end_frame_latches() {
+    for (int code = 0; code < 128; ++code) {
+        if (sdl.release_pending[code]) host_key(code, false);
+        sdl.release_pending[code] = false;
+        sdl.pressed_this_frame[code] = false;
+    }
+    sdl.buttons_this_frame = 0;
+}
+
 void wait(int milliseconds, bool ordinary) {
     if (!sdl.window) {
         SDL_Delay(Uint32(milliseconds));
         return;
     }
+    end_frame_latches();
     const std::uint64_t presses = key_press_count();
     const std::uint64_t deadline = SDL_GetTicks64() + std::uint64_t(milliseconds);
     for (;;) {

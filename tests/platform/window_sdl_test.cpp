@@ -130,8 +130,30 @@ TEST_F(Window, KeysFromTheDisplayReachTheServices) {
     EXPECT_EQ(next_key(), "a");
     run("xdotool key Return");
     EXPECT_EQ(next_key(), "\r");
-    run("xdotool key Escape");
+    run("xdotool keydown Escape");
     EXPECT_EQ(next_key(), "\x1b");
+    EXPECT_TRUE(key_down(scan::Escape));
+    run("xdotool keyup Escape");
+    // Every key the game polls is seen held while it is down.
+    const struct { const char* name; int code; } held[] = {
+        {"Return", scan::Enter}, {"space", scan::Space}, {"Down", scan::Down}, {"Left", scan::Left},
+        {"Right", scan::Right}, {"Home", scan::Pad7}, {"Prior", scan::Pad9}, {"End", scan::Pad1},
+        {"Next", scan::Pad3}, {"a", scan::A}, {"y", scan::Y}, {"n", scan::N}, {"m", scan::M}, {"s", scan::S},
+    };
+    for (const auto& k : held) {
+        run(std::string("xdotool keydown ") + k.name);
+        next_key();
+        EXPECT_TRUE(key_down(k.code)) << k.name;
+        run(std::string("xdotool keyup ") + k.name);
+        pump(30);
+        EXPECT_FALSE(key_down(k.code)) << k.name;
+    }
+    // A tap quicker than a frame is still seen down for one frame.
+    run("xdotool key space");
+    next_key();
+    EXPECT_TRUE(key_down(scan::Space));
+    pump(30);
+    EXPECT_FALSE(key_down(scan::Space));
     run("xdotool key BackSpace");
     EXPECT_EQ(next_key(), "\b");
     run("xdotool keydown Up");
