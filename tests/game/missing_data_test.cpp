@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
+#include <array>
 #include <map>
 #include <set>
 
@@ -45,66 +45,64 @@ struct Frame {
     bool intro = false;  // before the game's first frame: the intro story
 };
 
-// The files whose light-green square this frame shows where the game draws them.
-std::set<std::string> green_files(const Frame& f) {
-    std::set<std::string> seen;
-    if (f.title) {
-        if (mostly_green(170, 10, 300, 100)) seen.insert("gfx/logo.bmp");
-        return seen;
-    }
-    if (f.intro) {
-        // The intro's first frames: the ship at the left, trees over grass along the bottom.
-        if (mostly_green(0, 160, 136, 64)) seen.insert("gfx/intro/ship.bmp");
-        if (mostly_green(0, 416, 640, 32)) seen.insert("gfx/intro/tree.bmp");
-        if (mostly_green(0, 448, 640, 32)) seen.insert("gfx/intro/grass.bmp");
-        return seen;
-    }
-    if (!f.play) return seen;
-    const int phase = game::GamePhase;
-    if (!playing_map(phase)) return seen;
-    const auto& h = actors::Hero;
-    const bool scan = through_scan_view(phase);
-    const int vx = scan ? world::ScanView.x : h.view_x, vy = scan ? world::ScanView.y : h.view_y;
-    const auto o = game::AreaOrigin[game::CurrentArea];
-    auto slot_file = [](int slot) -> std::string {
-        for (const auto& t : world::TileFiles)
-            if (t.slot == slot) return slashed(t.path);
-        return "";
-    };
-    // Each green cell belongs to the last thing drawn on it: map, hero, arrows, enemies, cursor.
-    std::array<std::array<std::string, 11>, 20> top{};
-    auto put = [&top](int c, int r, std::string file) {
+std::string slot_file(int slot) {
+    for (const auto& t : world::TileFiles)
+        if (t.slot == slot) return slashed(t.path);
+    return "";
+}
+
+// The file drawn last on each view cell: map, hero, arrows, enemies, cursor, in drawing order.
+using CellTops = std::array<std::array<std::string, 11>, 20>;
+
+struct ViewTops {
+    CellTops top{};
+    int vx = 0, vy = 0;
+    void put(int c, int r, std::string file) {
         if (c >= 0 && c < 20 && r >= 0 && r < 11) top[c][r] = std::move(file);
-    };
-    for (int r = 0; r < 11; ++r)
-        for (int c = 0; c < 20; ++c) {
-            const auto& cell = world::MapGrid[o.col + vx + c][o.row + vy + r];
-            if (cell.object != 0) put(c, r, slot_file(world::object_slot(cell.object)));
-            else if (cell.terrain == world::Console) put(c, r, "console");
-            else put(c, r, slot_file(world::tile_slot(game::CurrentArea, cell.terrain)));
-        }
-    put(h.view_x + h.view_col - vx, h.view_y + h.view_row - vy,
-        actors::WalkFrame == 1 ? "gfx/player/player2.bmp" : "gfx/player/player.bmp");
-    if (phase == game::phase::Move && game::ActionPoints > 0) {
-        const char* arrows[8] = {"gfx/arrows/up.bmp",   "gfx/arrows/right.bmp", "gfx/arrows/down.bmp",
-                                 "gfx/arrows/left.bmp", "gfx/arrows/diag2.bmp", "gfx/arrows/diag.bmp",
-                                 "gfx/arrows/diag2.bmp", "gfx/arrows/diag.bmp"};
+    }
+    void map() {
+        const auto o = game::AreaOrigin[game::CurrentArea];
+        for (int r = 0; r < 11; ++r)
+            for (int c = 0; c < 20; ++c) {
+                const auto& cell = world::MapGrid[o.col + vx + c][o.row + vy + r];
+                if (cell.object != 0) put(c, r, slot_file(world::object_slot(cell.object)));
+                else if (cell.terrain == world::Console) put(c, r, "console");
+                else put(c, r, slot_file(world::tile_slot(game::CurrentArea, cell.terrain)));
+            }
+    }
+    void arrows() {
+        static constexpr const char* files[8] = {
+            "gfx/arrows/up.bmp",    "gfx/arrows/right.bmp", "gfx/arrows/down.bmp",  "gfx/arrows/left.bmp",
+            "gfx/arrows/diag2.bmp", "gfx/arrows/diag.bmp",  "gfx/arrows/diag2.bmp", "gfx/arrows/diag.bmp"};
+        const auto& h = actors::Hero;
+        const auto at = actors::hero_cell();
         for (int d = 0; d < (h.has_move_upgrade == 1 ? 8 : 4); ++d) {
             const auto off = actors::DirectionOffsets[d];
-            const auto at = actors::hero_cell();
             for (int i = 1; i <= game::ActionPoints; ++i) {
                 if (off.dy > 0 && h.view_row + i > 10) break;
                 if (world::cell_blocked(at.x + i * off.dx, at.y + i * off.dy) == 1) break;
-                put(h.view_col + i * off.dx, h.view_row + i * off.dy, arrows[d]);
+                put(h.view_col + i * off.dx, h.view_row + i * off.dy, files[d]);
             }
         }
     }
-    for (const auto& e : actors::EnemyRoster)
-        if (e.alive == 1 && e.area == game::CurrentArea)
-            put(e.x - o.col - vx, e.y - o.row - vy, "enemy " + std::to_string(e.kind));
-    if (phase == game::phase::Scan || phase == game::phase::Move || phase == game::phase::Attack)
-        put(game::CursorCell.col, game::CursorCell.row,
-            game::CursorKind == game::CursorTarget ? "gfx/cursors/target.bmp" : "gfx/cursors/outline.bmp");
+    void actors_and_cursor(int phase) {
+        const auto& h = actors::Hero;
+        const auto o = game::AreaOrigin[game::CurrentArea];
+        put(h.view_x + h.view_col - vx, h.view_y + h.view_row - vy,
+            actors::WalkFrame == 1 ? "gfx/player/player2.bmp" : "gfx/player/player.bmp");
+        if (phase == game::phase::Move && game::ActionPoints > 0) arrows();
+        for (const auto& e : actors::EnemyRoster)
+            if (e.alive == 1 && e.area == game::CurrentArea)
+                put(e.x - o.col - vx, e.y - o.row - vy, "enemy " + std::to_string(e.kind));
+        if (phase == game::phase::Scan || phase == game::phase::Move || phase == game::phase::Attack)
+            put(game::CursorCell.col, game::CursorCell.row,
+                game::CursorKind == game::CursorTarget ? "gfx/cursors/target.bmp" : "gfx/cursors/outline.bmp");
+    }
+};
+
+// The files of the view cells that show green; a blinking console or a walking enemy names
+// both of its pictures.
+void green_view_cells(const CellTops& top, std::set<std::string>& seen) {
     for (int r = 0; r < 11; ++r)
         for (int c = 0; c < 20; ++c) {
             if (top[c][r].empty() || !cell_green(c, r)) continue;
@@ -120,12 +118,40 @@ std::set<std::string> green_files(const Frame& f) {
                 seen.insert(file);
             }
         }
+}
+
+void green_hud_and_snow(int phase, std::set<std::string>& seen) {
+    const auto& h = actors::Hero;
     if (h.has_move_upgrade == 1 && mostly_green(604, 400, 32, 32)) seen.insert("gfx/items/move.bmp");
     if (h.has_ice_weapon == 1 && mostly_green(604, 432, 32, 32)) seen.insert("gfx/items/ice.bmp");
-    if (game::CurrentArea == game::area::Arctic && phase != game::phase::RollResult && phase != game::phase::ScanInfo)
-        for (const auto& flake : world::Snowflakes)  // drawn one step back, up and to the right
-            if (flake.x > 8 && mostly_green(flake.x + flake.speed, flake.y - flake.speed, 8, 8))
-                seen.insert("gfx/items/flake.bmp");
+    if (game::CurrentArea != game::area::Arctic || phase == game::phase::RollResult || phase == game::phase::ScanInfo)
+        return;
+    for (const auto& flake : world::Snowflakes)  // drawn one step back, up and to the right
+        if (flake.x > 8 && mostly_green(flake.x + flake.speed, flake.y - flake.speed, 8, 8))
+            seen.insert("gfx/items/flake.bmp");
+}
+
+// The files whose light-green square this frame shows where the game draws them.
+std::set<std::string> green_files(const Frame& f) {
+    std::set<std::string> seen;
+    if (f.title) {
+        if (mostly_green(170, 10, 300, 100)) seen.insert("gfx/logo.bmp");
+    } else if (f.intro) {
+        // The intro's first frames: the ship at the left, trees over grass along the bottom.
+        if (mostly_green(0, 160, 136, 64)) seen.insert("gfx/intro/ship.bmp");
+        if (mostly_green(0, 416, 640, 32)) seen.insert("gfx/intro/tree.bmp");
+        if (mostly_green(0, 448, 640, 32)) seen.insert("gfx/intro/grass.bmp");
+    } else if (f.play && playing_map(game::GamePhase)) {
+        const int phase = game::GamePhase;
+        const bool scan = through_scan_view(phase);
+        ViewTops view;
+        view.vx = scan ? world::ScanView.x : actors::Hero.view_x;
+        view.vy = scan ? world::ScanView.y : actors::Hero.view_y;
+        view.map();
+        view.actors_and_cursor(phase);
+        green_view_cells(view.top, seen);
+        green_hud_and_snow(phase, seen);
+    }
     seen.erase("");
     return seen;
 }
@@ -239,6 +265,8 @@ TEST_F(MissingDataTest, WithEveryFileTheGamePlaysAndShowsNoGreenSquare) {
     EXPECT_EQ(Control.title_menus, 2);
     EXPECT_TRUE(ControlSeen.green.empty()) << *ControlSeen.green.begin();
     EXPECT_GT(ControlSeen.title_summary_pixels, 0);
+    ASSERT_EQ(Control.intro_after_title.size(), 2u);
+    EXPECT_TRUE(Control.intro_after_title[0]) << "the intro's captions";
     EXPECT_FALSE(ControlSeen.map_message);
 }
 
