@@ -111,7 +111,9 @@ TEST(RealWindow, TitleMenuIntoAGameAndOut) {
     EXPECT_EQ(run("xdotool getwindowname " + id).rfind("Crisis on Kelvora [v0.5b (15/08/2014)] ", 0), 0u);
     pause_ms(800);
 
-    const fs::path docs = fs::path(KELVORA_SOURCE_DIR) / "docs";
+    // The screenshots land in the build tree; KELVORA_UPDATE_SCREENSHOTS=1 also copies them to the
+    // README's docs/ folder.
+    const fs::path docs = fs::path(KELVORA_BINARY_DIR) / "docs";
     fs::create_directories(docs);
     // The title menu: the first item amber (selected), the other three sky blue, on black.
     const Shot title = screenshot(id, docs / "screen-title.png");
@@ -161,11 +163,17 @@ TEST(RealWindow, TitleMenuIntoAGameAndOut) {
     EXPECT_GT(colours, 20);
     EXPECT_LT(count_colour(play, 0, 0, 639, 351, 0xFF000000), 640 * 352 / 4);
 
+    if (std::getenv("KELVORA_UPDATE_SCREENSHOTS"))
+        for (const char* name : {"screen-title.png", "screen-play.png"})
+            fs::copy_file(docs / name, fs::path(KELVORA_SOURCE_DIR) / "docs" / name, fs::copy_options::overwrite_existing);
+
     // Escape, Yes: back to the title menu; "Quit Game!" there ends the program with status 0.
     key(id, "Escape");
     pause_ms(300);
     key(id, "y");
     pause_ms(500);
+    const Shot back = screenshot(id, fs::temp_directory_path() / "kelvora_back.png");
+    EXPECT_GT(count_colour(back, 136, 256, 504, 288, Amber), 700) << "Escape and Yes in a game did not return to the title menu";
     key(id, "Up");
     key(id, "Return");
     int status = -1;
