@@ -60,26 +60,25 @@ TEST(Soak, ManyGamesBackToBackEachStartingAfresh) {
     bot::Policy policy;
     for (const auto& p : plan) policy.games.push_back(p.difficulty);
 
+    // A game's start is read in its first frame, while the opening roll's explanation waits
+    // for a click over the freshly set-up game; a game that never shows it records its first
+    // play frame's state instead, which fails the phase check below.
     std::vector<Start> starts;
     std::uint64_t last_play = ~0ull;
     bool between_games = true;
     runs::Watch watch = [&](bot::Bot& b, int) {
         const bool play = game::PlayFrames != last_play;
         last_play = game::PlayFrames;
-        if (b.next_game > 0) {
-            const Planned& p = plan[b.next_game - 1];
-            b.policy.right_blocks = b.policy.fight = p.win;
-        }
-        if (!play) {
-            if (bot::text_at(2, 464, bot::Amber, 18) == "v0.5b (15/08/2014)") between_games = true;
+        if (b.next_game == 0) return;
+        b.policy.right_blocks = b.policy.fight = plan[b.next_game - 1].win;
+        if (!play && bot::text_at(2, 464, bot::Amber, 18) == "v0.5b (15/08/2014)") {
+            between_games = true;
             return;
         }
-        if (between_games && std::getenv("SOAK_TRACE"))
-            std::fprintf(stderr, "start %zu at play frame %llu, next game %zu\n", starts.size(),
-                         (unsigned long long)game::PlayFrames, b.next_game);
-        if (between_games && b.next_game > 0) starts.push_back(start_now());
-        if (b.next_game == 0) return;
-        between_games = false;
+        if (between_games && (play || game::GamePhase == game::phase::RollResult)) {
+            starts.push_back(start_now());
+            between_games = false;
+        }
     };
     const bot::Report report = runs::play(31, policy, watch, 400000 * games);
     EXPECT_FALSE(report.budget_exceeded) << "after " << report.frames << " frames";
@@ -92,8 +91,7 @@ TEST(Soak, ManyGamesBackToBackEachStartingAfresh) {
         EXPECT_EQ(report.endings[i], plan[i].win ? "won" : "lost");
         wins += report.endings[i] == "won";
         const Start& s = starts[i];
-        // Seen after the game's first frame, whose roll explanation the player may have closed.
-        EXPECT_TRUE(s.phase == game::phase::RollResult || s.phase == game::phase::Scan) << s.phase;
+        EXPECT_EQ(s.phase, game::phase::RollResult);
         EXPECT_EQ(s.outcome, game::outcome::Playing);
         EXPECT_EQ(s.health, 3);
         EXPECT_EQ(s.rescued, 0);
