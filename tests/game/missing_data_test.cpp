@@ -305,6 +305,9 @@ TEST_F(MissingDataTest, AMissingMapShowsItsMessageAndTheGameRunsToAQuit) {
     Seen seen;
     const bot::Report report = run(folder.root.string(), "", seen, 600);
     EXPECT_TRUE(seen.map_message);
+    // An empty grid: no civilians, the invaders still placed and fought.
+    EXPECT_EQ(world::CiviliansTotal, 0);
+    EXPECT_GE(seen.duels, 1);
     EXPECT_FALSE(report.budget_exceeded) << "after " << report.frames << " frames";
     EXPECT_EQ(report.title_menus, 2);
 }
