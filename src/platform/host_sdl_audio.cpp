@@ -193,7 +193,12 @@ bool open(int mixing_rate, int channels) {
 
 void* load_sample(const char* path) {
     if (!audio.open || !path) return nullptr;
-    Mix_Chunk* chunk = Mix_LoadWAV(path);
+    // Our own file handle, closed here: on some broken files (a lone MP3 frame header) the mixer
+    // fails without freeing a handle it was given to own.
+    SDL_RWops* file = SDL_RWFromFile(path, "rb");
+    if (!file) return nullptr;
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(file, 0);
+    SDL_RWclose(file);
     if (!chunk) return nullptr;
     audio.samples.push_back(Sample{chunk});
     return &audio.samples.back();
