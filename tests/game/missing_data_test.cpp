@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "run_support.hpp"
@@ -171,10 +172,9 @@ std::vector<int> drawn_state() {
     return key;
 }
 
-// The hero's outline picture is loaded but never drawn; the scripted player never switches a
-// beacon on and walks no forest barrier into view, so those squares go unchecked here.
-const std::string NotOnScreen[] = {"gfx/outline.bmp", "gfx/forest/barrier.bmp", "gfx/forest/beacon_on.bmp",
-                                   "gfx/lava/beacon_on.bmp", "gfx/ice/beacon_on.bmp"};
+// The hero's outline picture is loaded but never drawn, and the shipped level has no barrier in
+// the forest: those squares cannot be looked for.
+const std::string NotOnScreen[] = {"gfx/outline.bmp", "gfx/forest/barrier.bmp"};
 
 // Two pictures drawn by turns on the same cell (walk frames, the console's blink) are judged
 // together: a green cell cannot tell which of the two was drawn.
@@ -198,6 +198,58 @@ struct Seen {
     bool quitting = false;
 };
 
+// A beacon next to the hero, as a cell of the view; nullopt when there is none.
+std::optional<world::CellPos> beacon_beside_hero() {
+    const auto hero = bot::Bot::hero();
+    const auto o = game::AreaOrigin[game::CurrentArea];
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy) {
+            const int x = hero.x + dx, y = hero.y + dy;
+            if (x < o.col || y < o.row || x >= o.col + 32 || y >= o.row + 16) continue;
+            if (world::MapGrid[x][y].terrain != world::BeaconOff) continue;
+            const int c = x - o.col - actors::Hero.view_x, r = y - o.row - actors::Hero.view_y;
+            if (c >= 0 && c < 20 && r >= 0 && r < 11) return world::CellPos{c, r};
+        }
+    return std::nullopt;
+}
+
+// A step toward the nearest cell beside a beacon of the hero's area; false when none is in reach.
+bool walk_to_beacon(bot::Bot& player) {
+    const auto s = bot::Bot::search(false);
+    const auto o = game::AreaOrigin[game::CurrentArea];
+    int best = -1, step = -1;
+    for (int x = o.col; x < o.col + 32; ++x)
+        for (int y = o.row; y < o.row + 16; ++y) {
+            if (world::MapGrid[x][y].terrain != world::BeaconOff) continue;
+            for (int dx = -1; dx <= 1; ++dx)
+                for (int dy = -1; dy <= 1; ++dy) {
+                    if (x + dx < 0 || x + dx > 63 || y + dy < 0 || y + dy > 31) continue;
+                    const int d = s.dist[x + dx][y + dy];
+                    if (d > 0 && (best < 0 || d < best)) best = d, step = s.first[x + dx][y + dy];
+                }
+        }
+    if (step < 0) return false;
+    static constexpr int keys[4] = {platform::scan::Up, platform::scan::Right, platform::scan::Down,
+                                    platform::scan::Left};
+    if (game::GamePhase != game::phase::Move) player.act(game::action::Move);
+    else player.tap(keys[step]);
+    return true;
+}
+
+// Walks to a beacon of the hero's area and scans it, which switches it on; false when there is
+// nothing to switch on or no point to spend.
+bool switch_beacon_on(bot::Bot& player) {
+    if (game::ActionPoints <= 0 || bot::Bot::visible_enemy()) return false;
+    const auto cell = beacon_beside_hero();
+    if (!cell) return walk_to_beacon(player);
+    const auto& h = actors::Hero;
+    if (game::GamePhase != game::phase::Scan || world::ScanView.x != h.view_x || world::ScanView.y != h.view_y)
+        player.act(game::action::Scan);
+    else
+        player.click_cell(*cell);
+    return true;
+}
+
 // Plays Normal from the title menu until the file's square has shown (for a picture) and a
 // duel is over, then quits through Escape and Yes.
 bot::Report run(const std::string& folder, const std::string& wanted, Seen& seen, int play_frame_cap) {
@@ -205,7 +257,9 @@ bot::Report run(const std::string& folder, const std::string& wanted, Seen& seen
     bool play = false;
     std::vector<int> last_state;
     bool played = false;
+    bot::Bot* player = nullptr;
     runs::Watch watch = [&](bot::Bot& b, int) {
+        player = &b;
         play = game::PlayFrames != last_play && b.next_game > 0;
         last_play = game::PlayFrames;
         played = played || play;
@@ -232,7 +286,9 @@ bot::Report run(const std::string& folder, const std::string& wanted, Seen& seen
     };
     bot::Policy policy;
     policy.games = {1};
+    const bool beacons = wanted.find("beacon_on") != std::string::npos;
     policy.override_frame = [&](int n) {
+        if (beacons && !seen.quitting && player && switch_beacon_on(*player)) return true;
         const bool shown = wanted.empty() || seen.green.count(wanted) > 0;
         if (!seen.quitting && ((seen.duels > 0 && shown) || n >= play_frame_cap)) {
             seen.quitting = true;
