@@ -21,11 +21,17 @@ constexpr int PixelCount = ScreenWidth * ScreenHeight;
 struct ScreenState {
     alignas(64) std::array<std::uint32_t, PixelCount> pixels{};
     int lock_depth = 0;
+    bool unshown = false;  // drawn into while unlocked, not presented since
     Colour text_foreground = 0xFFFFFFFF;
     Colour text_background = 0xFF000000;
     int cursor_row = 0;
 };
 ScreenState screen;
+
+// Drawing outside a lock goes straight to the page: the next wait shows it.
+void touched() {
+    if (screen.lock_depth == 0) screen.unshown = true;
+}
 
 constexpr bool is_transparent(std::uint32_t pixel) { return (pixel & 0x00FFFFFF) == 0x00FF00FF; }
 
@@ -107,6 +113,7 @@ void blit_rows_transparent(std::uint32_t* __restrict dst, const std::uint32_t* _
 void reset_screen_state() {
     screen.pixels.fill(0xFF000000);
     screen.lock_depth = 0;
+    screen.unshown = false;
     screen.text_foreground = 0xFFFFFFFF;
     screen.text_background = 0xFF000000;
     screen.cursor_row = 0;
@@ -179,6 +186,7 @@ void put_image(int x, int y, const Image& image, SourceRect source, BlitMode mod
     sx2 = std::min<long long>(sx2, sx1 + (ScreenWidth - 1 - dx));
     sy2 = std::min<long long>(sy2, sy1 + (ScreenHeight - 1 - dy));
     if (sx1 > sx2 || sy1 > sy2) return;
+    touched();
     const int width = int(sx2 - sx1 + 1);
     const int height = int(sy2 - sy1 + 1);
     std::uint32_t* dst = &screen.pixels[dy * ScreenWidth + dx];
@@ -190,6 +198,7 @@ void put_image(int x, int y, const Image& image, SourceRect source, BlitMode mod
 }
 
 void draw_line(int x1, int y1, int x2, int y2, Colour colour, LineShape shape) {
+    touched();
     switch (shape) {
     case LineShape::Line:
         draw_clipped_line(x1, y1, x2, y2, colour);
@@ -216,6 +225,7 @@ void draw_line(int x1, int y1, int x2, int y2, Colour colour, LineShape shape) {
 
 void set_pixel(int x, int y, Colour colour) {
     if (x < 0 || x >= ScreenWidth || y < 0 || y >= ScreenHeight) return;
+    touched();
     screen.pixels[y * ScreenWidth + x] = colour;
 }
 
@@ -224,10 +234,14 @@ Colour get_pixel(int x, int y) {
     return screen.pixels[y * ScreenWidth + x];
 }
 
-void clear_screen() { fill_pixels(screen.pixels.data(), screen.pixels.size(), 0xFF000000); }
+void clear_screen() {
+    touched();
+    fill_pixels(screen.pixels.data(), screen.pixels.size(), 0xFF000000);
+}
 
 void draw_text(int x, int y, std::string_view text, Colour colour) {
     if (y <= -GlyphHeight || y >= ScreenHeight) return;
+    touched();
     const int row_first = std::max(0, -y);
     const int row_last = std::min(GlyphHeight - 1, ScreenHeight - 1 - y);
     long long cell_x = x;
@@ -282,12 +296,24 @@ void unlock_screen() {
         return;
     }
     screen.lock_depth = 0;
+    screen.unshown = false;
     current_host().present(screen.pixels.data());
 }
 
-std::uint32_t* screen_pixels() { return screen.pixels.data(); }
+void show_unlocked_drawing() {
+    if (!screen.unshown || screen.lock_depth > 0) return;
+    screen.unshown = false;
+    current_host().present(screen.pixels.data());
+}
+
+// Direct pixel access counts as drawing: callers write through the address.
+std::uint32_t* screen_pixels() {
+    touched();
+    return screen.pixels.data();
+}
 
 ImageInfo screen_info() {
+    touched();
     return ImageInfo{ScreenWidth, ScreenHeight, 4, ScreenWidth * 4, screen.pixels.data()};
 }
 

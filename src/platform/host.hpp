@@ -55,6 +55,9 @@ std::uint64_t key_press_count();
 void reset_input_state();
 void reset_screen_state();
 void reset_text_cursor();  // print_line starts again in the top-left cell
+// Presents what was drawn outside lock_screen/unlock_screen since the last present; every
+// wait calls it first, so such drawing shows as soon as the game pauses for it.
+void show_unlocked_drawing();
 
 // The key-buffer entry of a key on a US layout without modifiers ('\0' when it types nothing):
 // printable characters, Backspace 8, Enter 13, Escape 27.

@@ -136,6 +136,7 @@ std::string read_key() {
 }
 
 void sleep_ms(int milliseconds, SleepKind kind) {
+    show_unlocked_drawing();
     current_host().wait(milliseconds < 0 ? 0 : milliseconds, kind == SleepKind::Ordinary);
 }
 

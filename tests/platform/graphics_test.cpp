@@ -9,6 +9,7 @@
 
 #include "platform/bmp.hpp"
 #include "platform/graphics.hpp"
+#include "platform/input.hpp"
 #include "support/headless.hpp"
 
 using namespace platform;
@@ -305,6 +306,27 @@ TEST_F(Graphics, OnlyTheOutermostUnlockShowsTheFrame) {
     unlock_screen();
     EXPECT_EQ(headless::frames_shown(), 2);
     EXPECT_EQ(headless::shown_frame()[1 * 640 + 1], Green);
+}
+
+TEST_F(Graphics, DrawingOutsideALockShowsAtTheNextWait) {
+    // A page drawn straight onto the screen appears as soon as the game pauses for it.
+    set_pixel(2, 2, Red);
+    EXPECT_EQ(headless::frames_shown(), 0);
+    sleep_ms(10, SleepKind::Hard);
+    EXPECT_EQ(headless::frames_shown(), 1);
+    EXPECT_EQ(headless::shown_frame()[2 * 640 + 2], Red);
+    // Nothing new drawn: the next wait shows nothing again.
+    sleep_ms(10, SleepKind::Hard);
+    EXPECT_EQ(headless::frames_shown(), 1);
+    // Drawing inside a lock waits for the unlock, however long the game waits meanwhile.
+    lock_screen();
+    set_pixel(2, 2, Green);
+    sleep_ms(10, SleepKind::Hard);
+    EXPECT_EQ(headless::frames_shown(), 1);
+    EXPECT_EQ(headless::shown_frame()[2 * 640 + 2], Red);
+    unlock_screen();
+    EXPECT_EQ(headless::frames_shown(), 2);
+    EXPECT_EQ(headless::shown_frame()[2 * 640 + 2], Green);
 }
 
 TEST_F(Graphics, LoadBmpReadsEitherSeparatorRelativeToTheProgramFolder) {
