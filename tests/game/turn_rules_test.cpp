@@ -415,7 +415,9 @@ TEST(Terminal, UsedFromBelowLowersTheAreasBarriersOnly) {
         EXPECT_EQ(played.front(), "snd/0.mp3");
         // Four answers entered (1 each), then access granted (5); beside it only the scan page.
         EXPECT_EQ(played.size(), c.opens ? 6u : 1u);
-        if (c.opens) EXPECT_EQ(played.back(), "snd/5.mp3");
+        if (c.opens) {
+            EXPECT_EQ(played.back(), "snd/5.mp3");
+        }
     }
 }
 
