@@ -71,7 +71,12 @@ void wait(int milliseconds, bool) {
 }
 
 std::uint64_t clock_seed() {
-    return (std::uint64_t(current.seed) * 0x9E3779B97F4A7C15ull) ^ current.elapsed_ms;
+    // Mixed, so that neighbouring seeds start unrelated streams instead of one stream shifted
+    // by a draw (the generator steps by the same odd constant a plain product would use).
+    std::uint64_t z = (std::uint64_t(current.seed) << 32) + current.elapsed_ms + 0x632BE59BD9B4E019ull;
+    z = (z ^ (z >> 33)) * 0xFF51AFD7ED558CCDull;
+    z = (z ^ (z >> 33)) * 0xC4CEB9FE1A85EC53ull;
+    return z ^ (z >> 33);
 }
 
 std::string program_folder() { return current.folder; }
