@@ -23,24 +23,11 @@ QuestionOperator draw_operator() {
     return static_cast<QuestionOperator>(code);
 }
 
-struct OperandRange {
-    std::int32_t low;
-    std::int32_t high;
-};
-
-// Per level: the range of Add and Subtract, then the range of Multiply.
-constexpr OperandRange DuelRanges[3][2] = {
-    {{1, 12}, {1, 12}},
-    {{12, 35}, {6, 20}},
-    {{10, 109}, {10, 33}},
-};
-constexpr OperandRange TerminalRange = {1, 12};
-
 // Fills the operands and result for op; division draws divisor then quotient.
 void fill_operands(ArithmeticQuestion& q, OperandRange range) {
     if (q.op == QuestionOperator::Divide) {
-        std::int32_t divisor = draw_between(1, 6);
-        std::int32_t quotient = draw_between(1, 12);
+        std::int32_t divisor = draw_between(DivisorRange.low, DivisorRange.high);
+        std::int32_t quotient = draw_between(QuotientRange.low, QuotientRange.high);
         q.left = quotient * divisor;
         q.right = divisor;
         q.result = quotient;

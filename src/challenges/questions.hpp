@@ -30,6 +30,22 @@ struct ArithmeticQuestion {
     std::string text;  // duel: "7 + 5"; terminal: "12 ? 3 = 4"
 };
 
+// The operand ranges, both ends included. The README's table of difficulties is made from these.
+struct OperandRange {
+    std::int32_t low;
+    std::int32_t high;
+};
+// Per level: the range of Add and Subtract, then the range of Multiply.
+inline constexpr OperandRange DuelRanges[3][2] = {
+    {{1, 12}, {1, 12}},
+    {{12, 35}, {6, 20}},
+    {{10, 109}, {10, 33}},
+};
+inline constexpr OperandRange TerminalRange = {1, 12};
+// Division at every level and on terminals: divisor, then a whole quotient.
+inline constexpr OperandRange DivisorRange = {1, 6};
+inline constexpr OperandRange QuotientRange = {1, 12};
+
 // Colours of the challenge screens.
 inline constexpr platform::Colour White = 0xFFFFFFFF;   // instructions, the terminal question asked
 inline constexpr platform::Colour Amber = 0xFFFFC800;   // the duel question, "Click to continue!"
