@@ -2,11 +2,13 @@
 // the next, and a long headless run whose resident memory stays flat.
 //
 // KELVORA_SOAK_GAMES sets the number of games (20 by default), KELVORA_SOAK_FRAMES the frames of
-// the long run (100,000 by default; scripts/soak runs a million).
+// the long run (100,000 in an optimised build, 20,000 in a debug or sanitizer build, where a
+// frame costs five to ten times as much; scripts/soak runs a million).
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "run_support.hpp"
@@ -113,27 +115,41 @@ TEST(Soak, ManyGamesBackToBackEachStartingAfresh) {
                 games - wins, report.frames, (unsigned long long)headless::elapsed_ms());
 }
 
-long resident_kb() {
-    long size = 0, resident = 0;
-    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &size, &resident) != 2) resident = 0;
-        std::fclose(f);
+// Resident memory in KB, all of it and the part not backed by files (heap, stack): the second
+// and third fields of /proc/self/statm. Read with plain system calls: stdio's first use (its
+// buffers, the locale) would itself show as growth between two samples.
+struct Resident {
+    long all = 0, anonymous = 0;
+};
+Resident resident_kb() {
+    char text[128] = {};
+    const int fd = ::open("/proc/self/statm", O_RDONLY);
+    if (fd < 0) return {};
+    const ssize_t got = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (got <= 0) return {};
+    long fields[3] = {};
+    const char* p = text;
+    for (long& field : fields) {
+        while (*p == ' ') ++p;
+        for (; *p >= '0' && *p <= '9'; ++p) field = field * 10 + (*p - '0');
     }
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+    const long kb = sysconf(_SC_PAGESIZE) / 1024;
+    return {fields[1] * kb, (fields[1] - fields[2]) * kb};
 }
 
 // A game left to idle: Scan with the pointer roaming the view and its edges, Move, Attack with
 // the cursor keys, the music switched off and on, round and round. No points are spent.
 void idle_input(int frame) {
-    const int step = frame % 1200;
-    if (step % 400 == 0) headless::type(step == 0 ? "2" : step == 400 ? "3" : "4");
-    if (step == 399) headless::press(platform::scan::M);
-    if (step == 401) headless::release(platform::scan::M);
+    const int step = frame % 300;
+    if (step % 100 == 0) headless::type(step == 0 ? "2" : step == 100 ? "3" : "4");
+    if (step == 99) headless::press(platform::scan::M);
+    if (step == 101) headless::release(platform::scan::M);
     const int t = frame % 997;
     if (t < 900) headless::move_mouse((t * 7) % 640, (t * 3) % 352);
     else headless::mouse_out();
-    if (step > 800 && step % 20 == 0) headless::press(step % 40 ? platform::scan::Right : platform::scan::Down);
-    if (step > 800 && step % 20 == 10) {
+    if (step > 200 && step % 20 == 0) headless::press(step % 40 ? platform::scan::Right : platform::scan::Down);
+    if (step > 200 && step % 20 == 10) {
         headless::release(platform::scan::Right);
         headless::release(platform::scan::Down);
     }
@@ -141,7 +157,11 @@ void idle_input(int frame) {
 
 // Resident memory from frame 1,000 to the end of the run.
 TEST(Soak, ResidentMemoryStaysFlatOverALongRun) {
+#ifdef NDEBUG
     const int frames = from_environment("KELVORA_SOAK_FRAMES", 100000);
+#else
+    const int frames = from_environment("KELVORA_SOAK_FRAMES", 20000);
+#endif
     headless::reset(41);
     headless::set_frame_budget(frames + 1000);
     ASSERT_TRUE(game::start_up());
@@ -157,7 +177,7 @@ TEST(Soak, ResidentMemoryStaysFlatOverALongRun) {
         space_down = !space_down && dialog;
     });
     game::new_game();
-    long at_thousand = 0;
+    Resident at_thousand;
     std::vector<int> phases_seen(14, 0);
     for (int frame = 0; frame < frames; ++frame) {
         idle_input(frame);
@@ -168,16 +188,19 @@ TEST(Soak, ResidentMemoryStaysFlatOverALongRun) {
         }
         phases_seen[game::GamePhase] = 1;
         // The test host keeps every sound call; that record is ours, not the game's.
-        if (frame % 10000 == 0) headless::clear_sound_calls();
+        headless::clear_sound_calls();
         if (frame == 1000) at_thousand = resident_kb();
         ASSERT_EQ(game::GameOutcome, game::outcome::Playing) << "at frame " << frame;
     }
     headless::set_script(nullptr);
-    const long at_end = resident_kb();
-    std::printf("resident memory: %ld KB at frame 1,000, %ld KB at frame %d (%+ld KB)\n", at_thousand, at_end,
-                frames, at_end - at_thousand);
-    EXPECT_GT(at_thousand, 0);
-    EXPECT_LT(at_end - at_thousand, 256);
+    const Resident at_end = resident_kb();
+    std::printf("resident memory: %ld KB at frame 1,000, %ld KB at frame %d (%+ld KB); not file-backed: "
+                "%ld KB, %ld KB (%+ld KB)\n",
+                at_thousand.all, at_end.all, frames, at_end.all - at_thousand.all, at_thousand.anonymous,
+                at_end.anonymous, at_end.anonymous - at_thousand.anonymous);
+    EXPECT_GT(at_thousand.all, 0);
+    EXPECT_LT(at_end.all - at_thousand.all, 256);
+    EXPECT_LT(at_end.anonymous - at_thousand.anonymous, 256);
     EXPECT_TRUE(phases_seen[game::phase::Scan] && phases_seen[game::phase::Move] &&
                 phases_seen[game::phase::Attack]);
 }
