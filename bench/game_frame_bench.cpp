@@ -1,8 +1,8 @@
-// A whole frame of the play screen in each drawing phase, against a plain copy of the frame.
+// A whole frame of the play screen in each drawing phase (drawn, then shown by the headless
+// host), measured against a plain copy of the frame in kelvora_bench's table.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
-#include <vector>
+#include "bench_support.hpp"
 
 #include "actors/enemies.hpp"
 #include "actors/player.hpp"
@@ -16,16 +16,6 @@
 #include "world/tiles.hpp"
 
 namespace {
-
-void start_once() {
-    static bool started = false;
-    if (started) return;
-    started = true;
-    platform::headless_host::install(1);
-    platform::headless_host::state().folder = KELVORA_PROGRAM_DIR;
-    game::start_up();
-    game::new_game();
-}
 
 void set_area(int area) {
     game::CurrentArea = area;
@@ -45,14 +35,13 @@ void enemy_beside_hero() {
     e.y = o.row + actors::Hero.view_y + 4;
 }
 
-void pointer_on(int col, int row) {
-    game::PointerX = 32 * col + 16;
-    game::PointerY = 32 * row + 16;
-    game::PointerCell = {-1, -1};
-}
+}  // namespace
 
-void frame_in(benchmark::State& state, int phase, int area) {
-    start_once();
+namespace bench {
+
+void set_play_screen(int phase, int area) {
+    start_game_once();
+    use_headless();
     set_area(area);
     actors::Hero.view_x = 0;
     actors::Hero.view_y = 0;
@@ -64,11 +53,21 @@ void frame_in(benchmark::State& state, int phase, int area) {
     game::GamePhase = phase;
     game::CursorKind = phase == game::phase::Attack ? game::CursorTarget : game::CursorOutline;
     // Scan hovers the cell the enemy stands on, Move the hero, Attack the enemy.
-    pointer_on(phase == game::phase::Move ? 8 : 11, 4);
-    for (auto _ : state) {
-        game::draw_frame();
-        benchmark::DoNotOptimize(platform::screen_pixels());
-    }
+    game::PointerX = play_pointer_x(phase);
+    game::PointerY = play_pointer_y();
+    game::PointerCell = {-1, -1};
+}
+
+int play_pointer_x(int phase) { return 32 * (phase == game::phase::Move ? 8 : 11) + 16; }
+int play_pointer_y() { return 32 * 4 + 16; }
+
+}  // namespace bench
+
+namespace {
+
+void frame_in(benchmark::State& state, int phase, int area) {
+    bench::set_play_screen(phase, area);
+    bench::measure_against_copy(state, [] { game::draw_frame(); });
 }
 
 void ScanWithHoverBox(benchmark::State& s) { frame_in(s, game::phase::Scan, game::area::Ship); }
@@ -76,49 +75,20 @@ void MoveWithArrows(benchmark::State& s) { frame_in(s, game::phase::Move, game::
 void AttackWithEnemyHover(benchmark::State& s) { frame_in(s, game::phase::Attack, game::area::Ship); }
 void ArcticScanWithSnow(benchmark::State& s) { frame_in(s, game::phase::Scan, game::area::Arctic); }
 
-void PlainFrameCopy(benchmark::State& state) {
-    start_once();
-    std::vector<std::uint32_t> copy(platform::ScreenWidth * platform::ScreenHeight);
-    for (auto _ : state) {
-        std::memcpy(copy.data(), platform::screen_pixels(), copy.size() * 4);
-        benchmark::DoNotOptimize(copy.data());
-        benchmark::ClobberMemory();
-    }
-}
-
-BENCHMARK(PlainFrameCopy);
-BENCHMARK(ScanWithHoverBox);
-BENCHMARK(MoveWithArrows);
-BENCHMARK(AttackWithEnemyHover);
-BENCHMARK(ArcticScanWithSnow);
-
-// Each phase's frame as a multiple of the plain copy, printed after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& run : runs) {
-            const double t = run.GetAdjustedCPUTime();
-            if (run.benchmark_name() == "PlainFrameCopy") copy_time = t;
-            else if (copy_time > 0) ratios.emplace_back(run.benchmark_name(), t / copy_time);
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        for (const auto& [name, ratio] : ratios) std::printf("%-24s %6.2fx the plain copy\n", name.c_str(), ratio);
-    }
-
-private:
-    double copy_time = 0;
-    std::vector<std::pair<std::string, double>> ratios;
-};
-
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+namespace bench {
+
+void register_game_frame_benchmarks() {
+    repeat(benchmark::RegisterBenchmark("play/scan_hover_box", ScanWithHoverBox));
+    repeat(benchmark::RegisterBenchmark("play/move_arrows", MoveWithArrows));
+    repeat(benchmark::RegisterBenchmark("play/attack_enemy_hover", AttackWithEnemyHover));
+    repeat(benchmark::RegisterBenchmark("play/arctic_scan_snow", ArcticScanWithSnow));
 }
+
+void play_frames(int frames, int phase) {
+    set_play_screen(phase, game::area::Ship);
+    for (int i = 0; i < frames; ++i) game::draw_frame();
+}
+
+}  // namespace bench

@@ -1,19 +1,19 @@
 // The platform's drawing and presenting costs, side by side in one run: a full map frame
 // composed with our blitter, a plain copy of the frame (the floor), a naive per-pixel blitter,
 // SDL's own blitter on the same pictures, and presenting at 1x and 2x through the SDL host.
-// `platform_bench --compose-frames N` only composes N frames (for callgrind's instruction count).
+// Registered into kelvora_bench; `kelvora_bench --compose-frames N` only composes N frames (for
+// callgrind's instruction count).
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
-#include <new>
 #include <string>
 #include <vector>
+
+#include "bench_support.hpp"
 
 #include "platform/graphics.hpp"
 #include "platform/host_headless.hpp"
@@ -21,16 +21,7 @@
 #include "platform/input.hpp"
 
 using namespace platform;
-
-// Every allocation counts: the frame loop must make none.
-static std::atomic<long> allocations{0};
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+using namespace bench;
 
 namespace {
 
@@ -143,24 +134,15 @@ void compose_sdl(const Scene& scene, const SdlScene& sdl) {
 
 Scene* scene = nullptr;
 
-void count_allocations(benchmark::State& state, long before) {
-    state.counters["allocs_per_frame"] =
-        double(allocations.load() - before) / double(std::max<benchmark::IterationCount>(1, state.iterations()));
-}
 
 void BM_ComposeOurs(benchmark::State& state) {
-    const long before = allocations.load();
-    for (auto _ : state) {
-        compose_ours(*scene);
-        benchmark::DoNotOptimize(screen_pixels()[1000]);
-    }
-    count_allocations(state, before);
+    measure_against_copy(state, [] { compose_ours(*scene); });
 }
 
+// The floor on its own, for its time in the table.
 void BM_PlainCopy(benchmark::State& state) {
-    static std::vector<std::uint32_t> source(ScreenWidth * ScreenHeight, 0xFF123456);
     for (auto _ : state) {
-        std::memcpy(screen_pixels(), source.data(), source.size() * 4);
+        plain_copy();
         benchmark::ClobberMemory();
     }
 }
@@ -208,10 +190,8 @@ void BM_PartOverlay(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-bool window_open = false;
-
 void BM_Present(benchmark::State& state) {
-    if (!window_open) {
+    if (!use_window()) {
         state.SkipWithError("no display: presenting not measured");
         return;
     }
@@ -224,7 +204,7 @@ void BM_Present(benchmark::State& state) {
         lock_screen();
         unlock_screen();
     }
-    const long before = allocations.load();
+    const long before = allocation_count();
     for (auto _ : state) {
         lock_screen();
         unlock_screen();
@@ -233,67 +213,31 @@ void BM_Present(benchmark::State& state) {
     state.counters["scale"] = sdl_window_scale();
 }
 
-// Keeps each benchmark's median time per iteration to print the ratios after the table: the
-// median of several repetitions, since one run on a busy machine can be far off.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> ns;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred) continue;
-            const std::string name =
-                run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                ns[name] = run.GetAdjustedRealTime();
-            else if (run.run_type == Run::RT_Iteration && !ns.count(name))
-                ns[name] = run.GetAdjustedRealTime();
-        }
-    }
-};
-
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (argc == 3 && std::string(argv[1]) == "--compose-frames") {
-        headless_host::install(1);
-        Scene local = make_scene();
-        const int frames = std::atoi(argv[2]);
-        for (int i = 0; i < frames; ++i) compose_ours(local);
-        std::printf("composed %d frames\n", frames);
-        return 0;
-    }
+namespace bench {
+
+void compose_frames(int frames) {
     Scene local = make_scene();
+    for (int i = 0; i < frames; ++i) compose_ours(local);
+}
+
+void register_platform_benchmarks() {
+    static Scene local = make_scene();
     scene = &local;
-    if (std::getenv("DISPLAY")) {
-        install_sdl_host();
-        set_window_title("Kelvora platform benchmark");
-        window_open = open_screen();
-    } else {
-        headless_host::install(1);
-    }
-    const auto repeat = [](benchmark::internal::Benchmark* b) { b->Repetitions(5)->ReportAggregatesOnly(true); };
-    repeat(benchmark::RegisterBenchmark("compose/ours", BM_ComposeOurs));
-    repeat(benchmark::RegisterBenchmark("compose/plain_copy", BM_PlainCopy));
-    repeat(benchmark::RegisterBenchmark("compose/per_pixel_reference", BM_ComposeReference));
-    repeat(benchmark::RegisterBenchmark("compose/sdl_blit", BM_ComposeSdlBlit));
+    repeat(benchmark::RegisterBenchmark(names::PlainCopy, BM_PlainCopy));
+    repeat(benchmark::RegisterBenchmark(names::ComposeOurs, BM_ComposeOurs));
+    repeat(benchmark::RegisterBenchmark(names::ComposeReference, BM_ComposeReference));
+    repeat(benchmark::RegisterBenchmark(names::ComposeSdl, BM_ComposeSdlBlit));
     repeat(benchmark::RegisterBenchmark("part/clear", BM_PartClear));
     repeat(benchmark::RegisterBenchmark("part/tiles", BM_PartTiles));
     repeat(benchmark::RegisterBenchmark("part/sprites", BM_PartSprites));
     repeat(benchmark::RegisterBenchmark("part/overlay", BM_PartOverlay));
-    repeat(benchmark::RegisterBenchmark("present", BM_Present)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond));
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto& ns = reporter.ns;
-    const double ours = ns["compose/ours"];
-    if (ours > 0) {
-        std::printf("\ncompose / plain copy        = %.2f  (goal <= 4, bar 6)\n", ours / ns["compose/plain_copy"]);
-        std::printf("per-pixel reference / ours  = %.2f  (goal >= 3)\n", ns["compose/per_pixel_reference"] / ours);
-        std::printf("SDL blit / ours             = %.2f  (goal >= 1.5)\n", ns["compose/sdl_blit"] / ours);
-    }
-    if (ns.count("present/1")) std::printf("present 1x = %.3f ms  (goal < 1)\n", ns["present/1"] / 1e3);
-    if (ns.count("present/2")) std::printf("present 2x = %.3f ms  (goal < 2.5)\n", ns["present/2"] / 1e3);
-    benchmark::Shutdown();
-    return 0;
 }
+
+// Last of all: it opens the window and leaves the SDL host installed.
+void register_present_benchmarks() {
+    repeat(benchmark::RegisterBenchmark("present", BM_Present)->Arg(1)->Arg(2));
+}
+
+}  // namespace bench

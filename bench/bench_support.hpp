@@ -1,0 +1,86 @@
+// What the benchmark sources share: their registration, the host each one runs on, the
+// allocation count and the names the table of ratios looks up.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+namespace bench {
+
+// Names of the benchmarks the goals table reads.
+namespace names {
+inline constexpr const char* PlainCopy = "frame/plain_copy";
+inline constexpr const char* ComposeOurs = "compose/ours";
+inline constexpr const char* ComposeReference = "compose/per_pixel_reference";
+inline constexpr const char* ComposeSdl = "compose/sdl_blit";
+inline constexpr const char* Present1x = "present/1";
+inline constexpr const char* Present2x = "present/2";
+}  // namespace names
+
+// The median of five short runs: one run on a busy machine can be far off.
+inline benchmark::internal::Benchmark* repeat(benchmark::internal::Benchmark* b) {
+    return b->Repetitions(5)->ReportAggregatesOnly(true)->MinTime(0.2);
+}
+
+// The game started once under the headless host with the built data (pictures, font, level).
+void start_game_once();
+// Puts the headless host in place (virtual time, the frame in memory), keeping the game's state.
+void use_headless();
+// Puts the SDL host in place and opens its window; false without a display.
+bool use_window();
+
+// The play screen in a phase (game::phase) and area (game::area): the hero mid-view, an enemy three
+// cells to its right, the pointer on the cell that phase's box or cursor shows for.
+void set_play_screen(int phase, int area);
+// Where set_play_screen puts the pointer, in frame pixels.
+int play_pointer_x(int phase);
+int play_pointer_y();
+
+// One 640x480 frame copied into the screen: the floor every frame is measured against.
+void plain_copy();
+
+// Runs frame() once an iteration with a plain copy after each, timing both, and sets the
+// counter "x_copy" to the frame's time over the copy's: paired this way the ratio holds while
+// the machine's load comes and goes. "frame_ns" is the frame's own time; allocations counted too.
+template <class Frame>
+void measure_against_copy(benchmark::State& state, Frame frame);
+
+// Allocations made so far by operator new; counted over a benchmark's frames.
+long allocation_count();
+void count_allocations(benchmark::State& state, long before);
+
+void register_platform_benchmarks();
+void register_game_frame_benchmarks();
+void register_game_loop_benchmarks();
+void register_present_benchmarks();
+
+// Whole frames without the benchmark library, for callgrind's instruction counts.
+void compose_frames(int frames);
+void play_frames(int frames, int phase);  // on the Ship, as set_play_screen
+
+long allocation_count();
+
+template <class Frame>
+void measure_against_copy(benchmark::State& state, Frame frame) {
+    using Clock = std::chrono::steady_clock;
+    Clock::duration frames{}, copies{};
+    long allocations = 0;
+    for (auto _ : state) {
+        const long before = allocation_count();
+        const auto start = Clock::now();
+        frame();
+        const auto drawn = Clock::now();
+        allocations += allocation_count() - before;
+        plain_copy();
+        benchmark::ClobberMemory();
+        frames += drawn - start;
+        copies += Clock::now() - drawn;
+    }
+    const double iterations = double(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["x_copy"] = copies.count() > 0 ? double(frames.count()) / double(copies.count()) : 0.0;
+    state.counters["frame_ns"] = double(std::chrono::nanoseconds(frames).count()) / iterations;
+    state.counters["allocs_per_frame"] = double(allocations) / iterations;
+}
+
+}  // namespace bench

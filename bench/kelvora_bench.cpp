@@ -1,0 +1,132 @@
+// The benchmark program: every benchmark side by side in one run, then one table of each figure
+// against its goal, as ratios to a plain copy of the 640x480 frame measured in the same run.
+// `kelvora_bench --compose-frames N` or `--play-frames N [PHASE]` only draws N frames of the
+// composed map or of the play screen in a phase (3 Scan, 4 Move, 5 Attack), for callgrind.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bench_support.hpp"
+
+namespace {
+
+// Keeps each benchmark's median time per frame (its own "frame_ns" when it times the frame
+// apart from the paired copy) and its median ratio to the copy.
+class MedianReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> ns;
+    std::map<std::string, double> x_copy;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred) continue;
+            const std::string name =
+                run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (!median && !(run.run_type == Run::RT_Iteration && !ns.count(name))) continue;
+            const auto frame = run.counters.find("frame_ns");
+            ns[name] = frame != run.counters.end() ? double(frame->second) : run.GetAdjustedRealTime();
+            if (const auto ratio = run.counters.find("x_copy"); ratio != run.counters.end())
+                x_copy[name] = ratio->second;
+        }
+    }
+};
+
+enum class Kind { FrameCost, SpeedUp, Milliseconds, LoopRate };
+
+struct Goal {
+    Kind kind;
+    const char* label;
+    const char* name;
+    const char* against;  // the slower variant of a speed-up
+    double goal;
+    double bar;  // a frame cost past the goal but within the bar is marked so, not failed
+};
+
+constexpr Goal Goals[] = {
+    {Kind::FrameCost, "composing a map frame", bench::names::ComposeOurs, nullptr, 4, 6},
+    {Kind::FrameCost, "play screen, Scan, hover box", "play/scan_hover_box", nullptr, 4, 6},
+    {Kind::FrameCost, "play screen, Move, arrows", "play/move_arrows", nullptr, 4, 6},
+    {Kind::FrameCost, "play screen, Attack, enemy box", "play/attack_enemy_hover", nullptr, 4, 6},
+    {Kind::FrameCost, "play screen, Arctic, snow", "play/arctic_scan_snow", nullptr, 4, 6},
+    {Kind::SpeedUp, "compose vs per-pixel reference", bench::names::ComposeOurs, bench::names::ComposeReference, 3, 3},
+    {Kind::SpeedUp, "compose vs SDL's blit", bench::names::ComposeOurs, bench::names::ComposeSdl, 1.5, 1.5},
+    {Kind::Milliseconds, "present at 1x", bench::names::Present1x, nullptr, 1, 1},
+    {Kind::Milliseconds, "present at 2x", bench::names::Present2x, nullptr, 2.5, 2.5},
+    {Kind::LoopRate, "game loop, Scan, no sleep", "loop/scan", nullptr, 0, 0},
+    {Kind::LoopRate, "game loop, Move, no sleep", "loop/move", nullptr, 0, 0},
+    {Kind::LoopRate, "game loop, Arctic, no sleep", "loop/arctic_scan", nullptr, 0, 0},
+};
+
+const char* mark(bool pass, bool within_bar) { return pass ? "pass" : within_bar ? "within bar" : "FAIL"; }
+
+void print_row(const Goal& g, MedianReporter& medians) {
+    auto& ns = medians.ns;
+    char figure[64], goal[64];
+    const char* result = "skipped";
+    const bool measured = ns.count(g.name) && (!g.against || ns.count(g.against));
+    const double t = measured ? ns[g.name] : 0;
+    const double ratio = medians.x_copy.count(g.name) ? medians.x_copy[g.name] : 0;
+    switch (g.kind) {
+        case Kind::FrameCost:
+            std::snprintf(figure, sizeof figure, "%.2fx copy", ratio);
+            std::snprintf(goal, sizeof goal, "<= %.0fx (bar %.0fx)", g.goal, g.bar);
+            if (measured) result = mark(ratio <= g.goal, ratio <= g.bar);
+            break;
+        case Kind::SpeedUp:
+            std::snprintf(figure, sizeof figure, "%.2fx faster", measured ? ns[g.against] / t : 0.0);
+            std::snprintf(goal, sizeof goal, ">= %.1fx faster", g.goal);
+            if (measured) result = mark(ns[g.against] / t >= g.goal, false);
+            break;
+        case Kind::Milliseconds:
+            std::snprintf(figure, sizeof figure, "%.3f ms", t / 1e6);
+            std::snprintf(goal, sizeof goal, "< %.1f ms", g.goal);
+            result = measured ? mark(t / 1e6 < g.goal, false) : "skipped (no display)";
+            break;
+        case Kind::LoopRate:
+            std::snprintf(figure, sizeof figure, "%.2fx copy", ratio);
+            std::snprintf(goal, sizeof goal, "%.0f frames/s", measured ? 1e9 / t : 0.0);
+            result = measured ? "(no goal)" : "skipped";
+            break;
+    }
+    if (!measured) std::snprintf(figure, sizeof figure, "-");
+    std::printf("%-34s %-16s %-20s %s\n", g.label, figure, goal, result);
+}
+
+void print_table(MedianReporter& medians) {
+    std::printf("\nMedians of 5 runs. Frame costs: each frame's time over a plain copy of the 640x480 frame\n"
+                "timed right after it in the same iteration");
+    if (medians.ns.count(bench::names::PlainCopy))
+        std::printf(" (a plain copy alone: %.1f us)", medians.ns[bench::names::PlainCopy] / 1e3);
+    std::printf(".\n%-34s %-16s %-20s %s\n", "figure", "measured", "goal", "mark");
+    for (const Goal& g : Goals) print_row(g, medians);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc >= 3 && (std::string(argv[1]) == "--compose-frames" || std::string(argv[1]) == "--play-frames")) {
+        const int frames = std::atoi(argv[2]);
+        bench::start_game_once();
+        if (std::string(argv[1]) == "--compose-frames") bench::compose_frames(frames);
+        else bench::play_frames(frames, argc > 3 ? std::atoi(argv[3]) : 3);
+        std::printf("drew %d frames\n", frames);
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    // Start-up's loading stays out of every measured frame.
+    bench::start_game_once();
+    bench::register_platform_benchmarks();
+    bench::register_game_frame_benchmarks();
+    bench::register_game_loop_benchmarks();
+    bench::register_present_benchmarks();
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    print_table(reporter);
+    benchmark::Shutdown();
+    return 0;
+}
