@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -405,9 +408,101 @@ constexpr Host SdlHost{
     sdl_audio::close,
 };
 
+// Opt-in start-up and frame-rate report (KELVORA_STARTUP_REPORT set): the host's calls are timed
+// on their way through, and stderr gets where start-up went at the first frame shown, then the
+// frames shown in each second. Nothing the game sees changes.
+struct Report {
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point start, second;
+    double audio_ms = 0, effects_ms = 0, song_ms = 0, window_ms = 0, pictures_ms = 0;
+    Clock::time_point window_done;
+    bool first_song = true;
+    int frames = 0;
+    int second_frames = 0;
+};
+Report report;
+
+double ms_since(Report::Clock::time_point from) {
+    return std::chrono::duration<double, std::milli>(Report::Clock::now() - from).count();
+}
+
+bool timed_audio_open(int rate, int channels) {
+    const auto t = Report::Clock::now();
+    const bool ok = sdl_audio::open(rate, channels);
+    report.audio_ms += ms_since(t);
+    return ok;
+}
+void* timed_load_sample(const char* path) {
+    const auto t = Report::Clock::now();
+    void* sample = sdl_audio::load_sample(path);
+    report.effects_ms += ms_since(t);
+    return sample;
+}
+void* timed_load_song(const char* path) {
+    const auto t = Report::Clock::now();
+    void* song = sdl_audio::load_song(path);
+    report.song_ms += ms_since(t);
+    return song;
+}
+bool timed_open_window(const char* title, std::string& error) {
+    const auto t = Report::Clock::now();
+    const bool ok = open_window(title, error);
+    report.window_ms += ms_since(t);
+    report.window_done = Report::Clock::now();
+    return ok;
+}
+// Start-up plays the song once its pictures, font and tables are in memory.
+void timed_play_song(void* song, const char* file) {
+    if (report.first_song) {
+        report.first_song = false;
+        report.pictures_ms = ms_since(report.window_done);
+    }
+    sdl_audio::play_song(song, file);
+}
+void timed_present(const std::uint32_t* frame) {
+    present(frame);
+    const auto now = Report::Clock::now();
+    if (report.frames++ == 0) {
+        const auto wall = std::chrono::duration_cast<std::chrono::nanoseconds>(
+            std::chrono::system_clock::now().time_since_epoch());
+        std::fprintf(stderr,
+                     "kelvora: first frame shown %.1f ms after start (audio %.1f, effects %.1f, song %.1f, "
+                     "window %.1f, pictures and tables %.1f ms); clock %lld ns\n",
+                     ms_since(report.start), report.audio_ms, report.effects_ms, report.song_ms,
+                     report.window_ms, report.pictures_ms, static_cast<long long>(wall.count()));
+        report.second = now;
+        return;
+    }
+    ++report.second_frames;
+    if (const double ms = ms_since(report.second); ms >= 1000) {
+        std::fprintf(stderr, "kelvora: %d frames shown in %.0f ms\n", report.second_frames, ms);
+        report.second = now;
+        report.second_frames = 0;
+    }
+}
+
+Host timed_host() {
+    Host host = SdlHost;
+    host.audio_open = timed_audio_open;
+    host.load_sample = timed_load_sample;
+    host.load_song = timed_load_song;
+    host.open_window = timed_open_window;
+    host.play_song = timed_play_song;
+    host.present = timed_present;
+    return host;
+}
+
 }  // namespace
 
-void install_sdl_host() { install_host(SdlHost); }
+void install_sdl_host() {
+    if (!std::getenv("KELVORA_STARTUP_REPORT")) {
+        install_host(SdlHost);
+        return;
+    }
+    report = Report{};
+    report.start = Report::Clock::now();
+    install_host(timed_host());
+}
 unsigned sdl_window_id() { return sdl.window ? SDL_GetWindowID(sdl.window) : 0; }
 int sdl_window_scale() { return sdl.scale; }
 
