@@ -56,7 +56,7 @@ std::string slot_file(int slot) {
 using CellTops = std::array<std::array<std::string, 11>, 20>;
 
 struct ViewTops {
-    CellTops top{};
+    CellTops top;
     int vx = 0, vy = 0;
     void put(int c, int r, std::string file) {
         if (c >= 0 && c < 20 && r >= 0 && r < 11) top[c][r] = std::move(file);
