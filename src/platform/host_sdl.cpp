@@ -415,6 +415,8 @@ struct Report {
     using Clock = std::chrono::steady_clock;
     Clock::time_point start, second;
     double audio_ms = 0, effects_ms = 0, song_ms = 0, window_ms = 0, pictures_ms = 0;
+    // Resident memory each step added, in kB: audio, effects, song, window, pictures.
+    long start_kb = 0, audio_kb = 0, effects_kb = 0, song_kb = 0, window_kb = 0, pictures_kb = 0;
     Clock::time_point window_done;
     bool first_song = true;
     int frames = 0;
@@ -422,32 +424,52 @@ struct Report {
 };
 Report report;
 
+// Resident memory now, in kB, from /proc (0 when it cannot be read).
+long resident_kb() {
+    long kb = 0;
+    if (FILE* status = std::fopen("/proc/self/status", "r")) {
+        char line[128];
+        while (std::fgets(line, sizeof line, status))
+            if (std::sscanf(line, "VmRSS: %ld", &kb) == 1) break;
+        std::fclose(status);
+    }
+    return kb;
+}
+
 double ms_since(Report::Clock::time_point from) {
     return std::chrono::duration<double, std::milli>(Report::Clock::now() - from).count();
 }
 
 bool timed_audio_open(int rate, int channels) {
     const auto t = Report::Clock::now();
+    const long kb = resident_kb();
     const bool ok = sdl_audio::open(rate, channels);
     report.audio_ms += ms_since(t);
+    report.audio_kb += resident_kb() - kb;
     return ok;
 }
 void* timed_load_sample(const char* path) {
     const auto t = Report::Clock::now();
+    const long kb = resident_kb();
     void* sample = sdl_audio::load_sample(path);
     report.effects_ms += ms_since(t);
+    report.effects_kb += resident_kb() - kb;
     return sample;
 }
 void* timed_load_song(const char* path) {
     const auto t = Report::Clock::now();
+    const long kb = resident_kb();
     void* song = sdl_audio::load_song(path);
     report.song_ms += ms_since(t);
+    report.song_kb += resident_kb() - kb;
     return song;
 }
 bool timed_open_window(const char* title, std::string& error) {
     const auto t = Report::Clock::now();
+    const long kb = resident_kb();
     const bool ok = open_window(title, error);
     report.window_ms += ms_since(t);
+    report.window_kb += resident_kb() - kb;
     report.window_done = Report::Clock::now();
     return ok;
 }
@@ -456,6 +478,8 @@ void timed_play_song(void* song, const char* file) {
     if (report.first_song) {
         report.first_song = false;
         report.pictures_ms = ms_since(report.window_done);
+        report.pictures_kb = resident_kb() - report.start_kb - report.audio_kb - report.effects_kb -
+                             report.song_kb - report.window_kb;
     }
     sdl_audio::play_song(song, file);
 }
@@ -470,6 +494,11 @@ void timed_present(const std::uint32_t* frame) {
                      "window %.1f, pictures and tables %.1f ms); clock %lld ns\n",
                      ms_since(report.start), report.audio_ms, report.effects_ms, report.song_ms,
                      report.window_ms, report.pictures_ms, static_cast<long long>(wall.count()));
+        std::fprintf(stderr,
+                     "kelvora: resident %ld kB at the first frame: %ld kB at start, then audio +%ld, "
+                     "effects +%ld, song +%ld, window +%ld, pictures and the rest +%ld kB\n",
+                     resident_kb(), report.start_kb, report.audio_kb, report.effects_kb, report.song_kb,
+                     report.window_kb, report.pictures_kb);
         report.second = now;
         return;
     }
@@ -501,6 +530,7 @@ void install_sdl_host() {
     }
     report = Report{};
     report.start = Report::Clock::now();
+    report.start_kb = resident_kb();
     install_host(timed_host());
 }
 unsigned sdl_window_id() { return sdl.window ? SDL_GetWindowID(sdl.window) : 0; }
