@@ -10,6 +10,7 @@
 #include "game/game_cycle.hpp"
 #include "game/startup.hpp"
 #include "platform/graphics.hpp"
+#include "platform/host.hpp"
 #include "platform/host_headless.hpp"
 #include "platform/host_sdl.hpp"
 #include "platform/input.hpp"
@@ -27,7 +28,7 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 namespace bench {
 namespace {
 
-enum class InUse { None, Headless, Window };
+enum class InUse { None, Headless, HeadlessUnshown, Window };
 InUse in_use = InUse::None;
 bool window_failed = false;
 
@@ -51,6 +52,15 @@ void use_headless() {
     platform::headless_host::install(1);
     platform::headless_host::state().frame_budget = 1 << 30;
     in_use = InUse::Headless;
+}
+
+void use_headless_unshown() {
+    if (in_use == InUse::HeadlessUnshown) return;
+    use_headless();
+    platform::Host host = platform::current_host();
+    host.present = [](const std::uint32_t*) {};
+    platform::install_host(host);
+    in_use = InUse::HeadlessUnshown;
 }
 
 void start_game_once() {

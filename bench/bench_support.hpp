@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace bench {
@@ -14,6 +15,8 @@ inline constexpr const char* PlainCopy = "frame/plain_copy";
 inline constexpr const char* ComposeOurs = "compose/ours";
 inline constexpr const char* ComposeReference = "compose/per_pixel_reference";
 inline constexpr const char* ComposeSdl = "compose/sdl_blit";
+inline constexpr const char* OursAgainstReference = "compose/ours_then_per_pixel_reference";
+inline constexpr const char* OursAgainstSdl = "compose/ours_then_sdl_blit";
 inline constexpr const char* Present1x = "present/1";
 inline constexpr const char* Present2x = "present/2";
 }  // namespace names
@@ -27,6 +30,9 @@ inline benchmark::internal::Benchmark* repeat(benchmark::internal::Benchmark* b)
 void start_game_once();
 // Puts the headless host in place (virtual time, the frame in memory), keeping the game's state.
 void use_headless();
+// The headless host without its copy of each finished frame (the copy a test reads back): what
+// is left of a frame is the game's drawing. Presenting in the window is measured on its own.
+void use_headless_unshown();
 // Puts the SDL host in place and opens its window; false without a display.
 bool use_window();
 
@@ -45,6 +51,11 @@ void plain_copy();
 // the machine's load comes and goes. "frame_ns" is the frame's own time; allocations counted too.
 template <class Frame>
 void measure_against_copy(benchmark::State& state, Frame frame);
+
+// Runs ours() and theirs() one after the other each iteration, timing both, and sets the counter
+// "x_faster" to theirs' time over ours': a speed-up paired the same way.
+template <class Ours, class Theirs>
+void measure_speed_up(benchmark::State& state, Ours ours, Theirs theirs);
 
 // Allocations made so far by operator new; counted over a benchmark's frames.
 long allocation_count();
@@ -81,6 +92,23 @@ void measure_against_copy(benchmark::State& state, Frame frame) {
     state.counters["x_copy"] = copies.count() > 0 ? double(frames.count()) / double(copies.count()) : 0.0;
     state.counters["frame_ns"] = double(std::chrono::nanoseconds(frames).count()) / iterations;
     state.counters["allocs_per_frame"] = double(allocations) / iterations;
+}
+
+template <class Ours, class Theirs>
+void measure_speed_up(benchmark::State& state, Ours ours, Theirs theirs) {
+    using Clock = std::chrono::steady_clock;
+    Clock::duration ours_time{}, theirs_time{};
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        ours();
+        benchmark::ClobberMemory();
+        const auto middle = Clock::now();
+        theirs();
+        benchmark::ClobberMemory();
+        ours_time += middle - start;
+        theirs_time += Clock::now() - middle;
+    }
+    state.counters["x_faster"] = ours_time.count() > 0 ? double(theirs_time.count()) / double(ours_time.count()) : 0.0;
 }
 
 }  // namespace bench

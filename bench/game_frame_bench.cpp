@@ -1,5 +1,5 @@
-// A whole frame of the play screen in each drawing phase (drawn, then shown by the headless
-// host), measured against a plain copy of the frame in kelvora_bench's table.
+// A whole frame of the play screen in each drawing phase, measured against a plain copy of the
+// frame in kelvora_bench's table: as the game draws it, and once with the headless host's copy.
 #include <benchmark/benchmark.h>
 
 #include "bench_support.hpp"
@@ -65,8 +65,10 @@ int play_pointer_y() { return 32 * 4 + 16; }
 
 namespace {
 
-void frame_in(benchmark::State& state, int phase, int area) {
+// The frame as the game draws it; `shown` adds the headless host's copy of the finished frame.
+void frame_in(benchmark::State& state, int phase, int area, bool shown = false) {
     bench::set_play_screen(phase, area);
+    if (!shown) bench::use_headless_unshown();
     bench::measure_against_copy(state, [] { game::draw_frame(); });
 }
 
@@ -74,6 +76,7 @@ void ScanWithHoverBox(benchmark::State& s) { frame_in(s, game::phase::Scan, game
 void MoveWithArrows(benchmark::State& s) { frame_in(s, game::phase::Move, game::area::Ship); }
 void AttackWithEnemyHover(benchmark::State& s) { frame_in(s, game::phase::Attack, game::area::Ship); }
 void ArcticScanWithSnow(benchmark::State& s) { frame_in(s, game::phase::Scan, game::area::Arctic); }
+void ScanShownHeadless(benchmark::State& s) { frame_in(s, game::phase::Scan, game::area::Ship, true); }
 
 }  // namespace
 
@@ -84,6 +87,7 @@ void register_game_frame_benchmarks() {
     repeat(benchmark::RegisterBenchmark("play/move_arrows", MoveWithArrows));
     repeat(benchmark::RegisterBenchmark("play/attack_enemy_hover", AttackWithEnemyHover));
     repeat(benchmark::RegisterBenchmark("play/arctic_scan_snow", ArcticScanWithSnow));
+    repeat(benchmark::RegisterBenchmark("play/scan_hover_box_shown", ScanShownHeadless));
 }
 
 void play_frames(int frames, int phase) {

@@ -20,6 +20,7 @@ class MedianReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> ns;
     std::map<std::string, double> x_copy;
+    std::map<std::string, double> x_faster;
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
@@ -32,6 +33,8 @@ public:
             ns[name] = frame != run.counters.end() ? double(frame->second) : run.GetAdjustedRealTime();
             if (const auto ratio = run.counters.find("x_copy"); ratio != run.counters.end())
                 x_copy[name] = ratio->second;
+            if (const auto speed = run.counters.find("x_faster"); speed != run.counters.end())
+                x_faster[name] = speed->second;
         }
     }
 };
@@ -42,24 +45,24 @@ struct Goal {
     Kind kind;
     const char* label;
     const char* name;
-    const char* against;  // the slower variant of a speed-up
     double goal;
     double bar;  // a frame cost past the goal but within the bar is marked so, not failed
 };
 
 constexpr Goal Goals[] = {
-    {Kind::FrameCost, "composing a map frame", bench::names::ComposeOurs, nullptr, 4, 6},
-    {Kind::FrameCost, "play screen, Scan, hover box", "play/scan_hover_box", nullptr, 4, 6},
-    {Kind::FrameCost, "play screen, Move, arrows", "play/move_arrows", nullptr, 4, 6},
-    {Kind::FrameCost, "play screen, Attack, enemy box", "play/attack_enemy_hover", nullptr, 4, 6},
-    {Kind::FrameCost, "play screen, Arctic, snow", "play/arctic_scan_snow", nullptr, 4, 6},
-    {Kind::SpeedUp, "compose vs per-pixel reference", bench::names::ComposeOurs, bench::names::ComposeReference, 3, 3},
-    {Kind::SpeedUp, "compose vs SDL's blit", bench::names::ComposeOurs, bench::names::ComposeSdl, 1.5, 1.5},
-    {Kind::Milliseconds, "present at 1x", bench::names::Present1x, nullptr, 1, 1},
-    {Kind::Milliseconds, "present at 2x", bench::names::Present2x, nullptr, 2.5, 2.5},
-    {Kind::LoopRate, "game loop, Scan, no sleep", "loop/scan", nullptr, 0, 0},
-    {Kind::LoopRate, "game loop, Move, no sleep", "loop/move", nullptr, 0, 0},
-    {Kind::LoopRate, "game loop, Arctic, no sleep", "loop/arctic_scan", nullptr, 0, 0},
+    {Kind::FrameCost, "composing a map frame", bench::names::ComposeOurs, 4, 6},
+    {Kind::FrameCost, "play screen, Scan, hover box", "play/scan_hover_box", 4, 6},
+    {Kind::FrameCost, "play screen, Move, arrows", "play/move_arrows", 4, 6},
+    {Kind::FrameCost, "play screen, Attack, enemy box", "play/attack_enemy_hover", 4, 6},
+    {Kind::FrameCost, "play screen, Arctic, snow", "play/arctic_scan_snow", 4, 6},
+    {Kind::LoopRate, "play screen, Scan, + headless copy", "play/scan_hover_box_shown", 0, 0},
+    {Kind::SpeedUp, "compose vs per-pixel reference", bench::names::OursAgainstReference, 3, 3},
+    {Kind::SpeedUp, "compose vs SDL's blit", bench::names::OursAgainstSdl, 1.5, 1.5},
+    {Kind::Milliseconds, "present at 1x", bench::names::Present1x, 1, 1},
+    {Kind::Milliseconds, "present at 2x", bench::names::Present2x, 2.5, 2.5},
+    {Kind::LoopRate, "game loop, Scan, no sleep", "loop/scan", 0, 0},
+    {Kind::LoopRate, "game loop, Move, no sleep", "loop/move", 0, 0},
+    {Kind::LoopRate, "game loop, Arctic, no sleep", "loop/arctic_scan", 0, 0},
 };
 
 const char* mark(bool pass, bool within_bar) { return pass ? "pass" : within_bar ? "within bar" : "FAIL"; }
@@ -68,9 +71,10 @@ void print_row(const Goal& g, MedianReporter& medians) {
     auto& ns = medians.ns;
     char figure[64], goal[64];
     const char* result = "skipped";
-    const bool measured = ns.count(g.name) && (!g.against || ns.count(g.against));
+    const bool measured = ns.count(g.name) != 0;
     const double t = measured ? ns[g.name] : 0;
     const double ratio = medians.x_copy.count(g.name) ? medians.x_copy[g.name] : 0;
+    const double faster = medians.x_faster.count(g.name) ? medians.x_faster[g.name] : 0;
     switch (g.kind) {
         case Kind::FrameCost:
             std::snprintf(figure, sizeof figure, "%.2fx copy", ratio);
@@ -78,9 +82,9 @@ void print_row(const Goal& g, MedianReporter& medians) {
             if (measured) result = mark(ratio <= g.goal, ratio <= g.bar);
             break;
         case Kind::SpeedUp:
-            std::snprintf(figure, sizeof figure, "%.2fx faster", measured ? ns[g.against] / t : 0.0);
+            std::snprintf(figure, sizeof figure, "%.2fx faster", faster);
             std::snprintf(goal, sizeof goal, ">= %.1fx faster", g.goal);
-            if (measured) result = mark(ns[g.against] / t >= g.goal, false);
+            if (measured) result = mark(faster >= g.goal, false);
             break;
         case Kind::Milliseconds:
             std::snprintf(figure, sizeof figure, "%.3f ms", t / 1e6);
@@ -99,7 +103,8 @@ void print_row(const Goal& g, MedianReporter& medians) {
 
 void print_table(MedianReporter& medians) {
     std::printf("\nMedians of 5 runs. Frame costs: each frame's time over a plain copy of the 640x480 frame\n"
-                "timed right after it in the same iteration");
+                "timed right after it in the same iteration. Play-screen frames are the game's drawing;\n"
+                "presenting is the window's row, the headless host's copy one row of its own");
     if (medians.ns.count(bench::names::PlainCopy))
         std::printf(" (a plain copy alone: %.1f us)", medians.ns[bench::names::PlainCopy] / 1e3);
     std::printf(".\n%-34s %-16s %-20s %s\n", "figure", "measured", "goal", "mark");

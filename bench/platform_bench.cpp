@@ -162,6 +162,15 @@ void BM_ComposeSdlBlit(benchmark::State& state) {
     }
 }
 
+// Ours and each other blitter in turn within one iteration, for speed-ups that hold under load.
+void BM_OursAgainstReference(benchmark::State& state) {
+    measure_speed_up(state, [] { compose_ours(*scene); }, [] { compose_reference(*scene); });
+}
+void BM_OursAgainstSdl(benchmark::State& state) {
+    static SdlScene sdl = make_sdl_scene(*scene);
+    measure_speed_up(state, [] { compose_ours(*scene); }, [] { compose_sdl(*scene, sdl); });
+}
+
 // The frame's parts on their own, to see where the time goes.
 void BM_PartClear(benchmark::State& state) {
     for (auto _ : state) {
@@ -229,6 +238,8 @@ void register_platform_benchmarks() {
     repeat(benchmark::RegisterBenchmark(names::ComposeOurs, BM_ComposeOurs));
     repeat(benchmark::RegisterBenchmark(names::ComposeReference, BM_ComposeReference));
     repeat(benchmark::RegisterBenchmark(names::ComposeSdl, BM_ComposeSdlBlit));
+    repeat(benchmark::RegisterBenchmark(names::OursAgainstReference, BM_OursAgainstReference));
+    repeat(benchmark::RegisterBenchmark(names::OursAgainstSdl, BM_OursAgainstSdl));
     repeat(benchmark::RegisterBenchmark("part/clear", BM_PartClear));
     repeat(benchmark::RegisterBenchmark("part/tiles", BM_PartTiles));
     repeat(benchmark::RegisterBenchmark("part/sprites", BM_PartSprites));
