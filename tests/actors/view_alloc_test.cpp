@@ -7,24 +7,13 @@
 
 #include "actors/enemies.hpp"
 #include "actors/player.hpp"
+#include "support/allocation_count.hpp"
 #include "support/headless.hpp"
 #include "world/map_fixtures.hpp"
 #include "world/map_grid.hpp"
 #include "world/map_objects.hpp"
 #include "world/map_view.hpp"
 #include "world/tiles.hpp"
-
-namespace {
-std::atomic<long> Allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    ++Allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 

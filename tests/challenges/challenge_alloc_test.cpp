@@ -13,19 +13,8 @@
 #include "challenges/teleport_puzzle.hpp"
 #include "challenges/terminal_puzzle.hpp"
 #include "platform/input.hpp"
+#include "support/allocation_count.hpp"
 #include "support/headless.hpp"
-
-namespace {
-std::atomic<long> Allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    ++Allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 

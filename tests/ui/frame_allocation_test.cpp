@@ -7,23 +7,12 @@
 
 #include "actors/enemies.hpp"
 #include "font_fixture.hpp"
+#include "support/allocation_count.hpp"
 #include "support/headless.hpp"
 #include "ui/bitmap_font.hpp"
 #include "ui/hud.hpp"
 #include "ui/info_texts.hpp"
 #include "ui/title.hpp"
-
-namespace {
-std::atomic<long> Allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    ++Allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
