@@ -11,6 +11,9 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/host_sdl.hpp"
@@ -22,11 +25,26 @@ namespace {
 struct Sample {
     Mix_Chunk* chunk = nullptr;
 };
+// A song loads on a thread of its own: the synthesiser reads its whole SoundFont, which would
+// hold up the first title frame by tens of milliseconds. Asked to play while still loading, it
+// starts as soon as it is ready.
 struct Song {
     Mix_Music* music = nullptr;
+    std::thread loader;
+    bool loading = false;
+    bool wanted = false;
 };
 
+// Guards the songs' music, loading and wanted fields, the playing song and the music volume:
+// the loader thread starts a wanted song itself. Defined before the songs, so it outlives them.
+std::mutex song_mutex;
+
 struct Audio {
+    // A program that ends without closing the sound library still waits for a loading song.
+    ~Audio() {
+        for (Song& song : songs)
+            if (song.loader.joinable()) song.loader.join();
+    }
     bool open = false;
     int music_volume = MIX_MAX_VOLUME / 4;
     std::deque<Sample> samples;
@@ -204,15 +222,29 @@ void* load_sample(const char* path) {
     return &audio.samples.back();
 }
 
+// Plays the song from the top, looping, unless it is already the one playing. Call with
+// song_mutex held.
+void start_song(Song& song) {
+    if (audio.playing == &song && Mix_PlayingMusic()) return;
+    Mix_VolumeMusic(audio.music_volume);
+    if (Mix_PlayMusic(song.music, -1) == 0) audio.playing = &song;
+}
+
 void* load_song(const char* path) {
     if (!audio.open || !path) return nullptr;
     // The song is MIDI music, and only a sound file is handed on: the mixer loops songs, and a
     // file it cannot play to any length (empty, cut, junk) would keep its thread busy for ever.
     if (!is_playable_midi(read_whole(path))) return nullptr;
-    Mix_Music* music = Mix_LoadMUS(path);
-    if (!music) return nullptr;
-    audio.songs.push_back(Song{music});
-    return &audio.songs.back();
+    Song& song = audio.songs.emplace_back();  // a deque: earlier songs keep their place
+    song.loading = true;
+    song.loader = std::thread([&song, file = std::string(path)] {
+        Mix_Music* music = Mix_LoadMUS(file.c_str());
+        const std::lock_guard<std::mutex> lock(song_mutex);
+        song.music = music;
+        song.loading = false;
+        if (music && song.wanted) start_song(song);
+    });
+    return &song;
 }
 
 void play_sample(void* sample, const char*) {
@@ -223,20 +255,26 @@ void play_sample(void* sample, const char*) {
 
 void set_song_volume(void* song, const char*, int volume_0_to_256) {
     if (!song) return;
+    const std::lock_guard<std::mutex> lock(song_mutex);
     audio.music_volume = std::clamp(volume_0_to_256 * MIX_MAX_VOLUME / 256, 0, MIX_MAX_VOLUME);
     if (audio.open) Mix_VolumeMusic(audio.music_volume);
 }
 
 void play_song(void* song, const char*) {
     auto* handle = static_cast<Song*>(song);
-    if (!audio.open || !handle || !handle->music) return;
-    if (audio.playing == handle && Mix_PlayingMusic()) return;
-    Mix_VolumeMusic(audio.music_volume);
-    if (Mix_PlayMusic(handle->music, -1) == 0) audio.playing = handle;
+    if (!audio.open || !handle) return;
+    const std::lock_guard<std::mutex> lock(song_mutex);
+    if (handle->loading) {
+        handle->wanted = true;
+        return;
+    }
+    if (handle->music) start_song(*handle);
 }
 
 void stop_songs() {
     if (!audio.open) return;
+    const std::lock_guard<std::mutex> lock(song_mutex);
+    for (Song& song : audio.songs) song.wanted = false;
     Mix_HaltMusic();
     audio.playing = nullptr;
 }
@@ -245,6 +283,8 @@ void update() {}
 
 void close() {
     if (!audio.open) return;
+    for (Song& song : audio.songs)
+        if (song.loader.joinable()) song.loader.join();
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
     for (Sample& sample : audio.samples) {

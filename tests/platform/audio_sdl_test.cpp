@@ -127,6 +127,8 @@ TEST_F(Audio, AMidiSongMakesSoundAtAQuarterVolume) {
     FMUSIC_SetMasterVolume(song, 60);
     EXPECT_EQ(Mix_VolumeMusic(-1), 30);
     FMUSIC_PlaySong(song);
+    // The song loads on a thread of its own and starts as soon as it is ready.
+    for (int waited = 0; !Mix_PlayingMusic() && waited < 3000; waited += 10) SDL_Delay(10);
     EXPECT_TRUE(Mix_PlayingMusic());
     play_for(800);
     EXPECT_TRUE(Mix_PlayingMusic()) << "the song loops";
