@@ -13,7 +13,6 @@
 #include <deque>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/host_sdl.hpp"
@@ -30,10 +29,19 @@ struct Sample {
 // starts as soon as it is ready.
 struct Song {
     Mix_Music* music = nullptr;
-    std::thread loader;
+    std::string path;
+    // An SDL thread, not a std::thread: SDL frees its per-thread state (the error text the
+    // mixer sets) only for threads of its own.
+    SDL_Thread* loader = nullptr;
     bool loading = false;
     bool wanted = false;
 };
+
+void wait_for_loader(Song& song) {
+    if (!song.loader) return;
+    SDL_WaitThread(song.loader, nullptr);
+    song.loader = nullptr;
+}
 
 // Guards the songs' music, loading and wanted fields, the playing song and the music volume:
 // the loader thread starts a wanted song itself. Defined before the songs, so it outlives them.
@@ -42,8 +50,7 @@ std::mutex song_mutex;
 struct Audio {
     // A program that ends without closing the sound library still waits for a loading song.
     ~Audio() {
-        for (Song& song : songs)
-            if (song.loader.joinable()) song.loader.join();
+        for (Song& song : songs) wait_for_loader(song);
     }
     bool open = false;
     int music_volume = MIX_MAX_VOLUME / 4;
@@ -230,20 +237,26 @@ void start_song(Song& song) {
     if (Mix_PlayMusic(song.music, -1) == 0) audio.playing = &song;
 }
 
+int load_in_background(void* data) {
+    Song& song = *static_cast<Song*>(data);
+    Mix_Music* music = Mix_LoadMUS(song.path.c_str());
+    const std::lock_guard<std::mutex> lock(song_mutex);
+    song.music = music;
+    song.loading = false;
+    if (music && song.wanted) start_song(song);
+    return 0;
+}
+
 void* load_song(const char* path) {
     if (!audio.open || !path) return nullptr;
     // The song is MIDI music, and only a sound file is handed on: the mixer loops songs, and a
     // file it cannot play to any length (empty, cut, junk) would keep its thread busy for ever.
     if (!is_playable_midi(read_whole(path))) return nullptr;
     Song& song = audio.songs.emplace_back();  // a deque: earlier songs keep their place
+    song.path = path;
     song.loading = true;
-    song.loader = std::thread([&song, file = std::string(path)] {
-        Mix_Music* music = Mix_LoadMUS(file.c_str());
-        const std::lock_guard<std::mutex> lock(song_mutex);
-        song.music = music;
-        song.loading = false;
-        if (music && song.wanted) start_song(song);
-    });
+    song.loader = SDL_CreateThread(load_in_background, "song loader", &song);
+    if (!song.loader) load_in_background(&song);  // no thread to be had: load it here
     return &song;
 }
 
@@ -283,8 +296,7 @@ void update() {}
 
 void close() {
     if (!audio.open) return;
-    for (Song& song : audio.songs)
-        if (song.loader.joinable()) song.loader.join();
+    for (Song& song : audio.songs) wait_for_loader(song);
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
     for (Sample& sample : audio.samples) {
