@@ -116,9 +116,7 @@ void draw_text_page(int x, int y, const std::string_view* lines, int count) {
 }
 
 void wait_for_click() {
-    // Pages drawn straight onto the screen reach the window only when a frame is shown.
-    platform::lock_screen();
-    platform::unlock_screen();
+    // A page drawn straight onto the screen shows at the first pause below.
     empty_key_buffer();
     Latch mouse_latch, space_latch, enter_latch;
     bool done = false;
