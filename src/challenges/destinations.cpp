@@ -119,8 +119,7 @@ int pick_destination() {
         }
         platform::sleep_ms(10, platform::SleepKind::Hard);
     }
-    while (!platform::read_key().empty()) {
-    }
+    platform::empty_key_buffer();
     return choice;
 }
 

@@ -56,11 +56,6 @@ constexpr int TextX = 160;
 constexpr int ClickRow = 264;
 constexpr int ExtraRow = 232;
 
-void drain_key_buffer() {
-    while (!platform::read_key().empty()) {
-    }
-}
-
 // The panel, both fighters and the white instruction lines.
 void draw_duel_frame(const DuelLayout& layout, int enemy_kind) {
     draw_challenge_panel(layout.title);
@@ -103,10 +98,10 @@ std::int32_t run_duel(const DuelLayout& layout, const actors::Enemy& enemy, std:
         apply_answer_key(typed, platform::read_key());
         finished = enter_released(enter);
         // The enemy's duel takes one key a frame and drops the rest; the hero's keeps them.
-        if (lose_fast_keys) drain_key_buffer();
+        if (lose_fast_keys) platform::empty_key_buffer();
         platform::sleep_ms(10, platform::SleepKind::Hard);
     }
-    if (!lose_fast_keys) drain_key_buffer();
+    if (!lose_fast_keys) platform::empty_key_buffer();
 
     platform::lock_screen();
     draw_duel_frame(layout, enemy.kind);

@@ -30,11 +30,6 @@ namespace {
 
 constexpr int CounterX = 88;
 
-void empty_key_buffer() {
-    while (!platform::read_key().empty()) {
-    }
-}
-
 void set_area(int area) {
     CurrentArea = area;
     world::set_map_area(area);
@@ -326,7 +321,7 @@ void run_frame() {
         GameOutcome = outcome::Quit;
         ExitRequested = 1;
     }
-    empty_key_buffer();
+    platform::empty_key_buffer();
     PlayFrames += 1;
     platform::sleep_ms(10, platform::SleepKind::Hard);
 }

@@ -25,16 +25,6 @@ namespace {
 
 constexpr int ViewCols = 20;
 constexpr int ViewRows = 11;
-constexpr int TerrainBeaconOff = 5;
-constexpr int TerrainBeaconOn = 6;
-constexpr int TerrainConsole = 7;
-constexpr int TerrainObstacle = 8;
-constexpr int TerrainFloor = 2;
-
-void empty_key_buffer() {
-    while (!platform::read_key().empty()) {
-    }
-}
 
 world::MapCell& grid_cell(int x, int y) { return world::MapGrid[x][y]; }
 
@@ -76,16 +66,16 @@ void scan_selection(CellPos cell) {
     if (HoverCode <= 0) return;
     const CellPos c{cell.col + world::ScanView.x, cell.row + world::ScanView.y};
     const CellPos hero = hero_area_cell();
-    if (c.col == hero.col && c.row == hero.row - 1 && HoverCode == TerrainConsole) {
+    if (c.col == hero.col && c.row == hero.row - 1 && HoverCode == world::Console) {
         GamePhase = phase::Terminal;
         play_sound(0);
     }
-    if (HoverCode == TerrainBeaconOff && actors::next_to_player(c.col, c.row)) {
-        HoverCode = TerrainBeaconOn;
+    if (HoverCode == world::BeaconOff && actors::next_to_player(c.col, c.row)) {
+        HoverCode = world::BeaconOn;
         const auto& p = actors::Hero;
         challenges::add_destination(CurrentArea, p.view_col, p.view_row, p.view_x, p.view_y);
         grid_cell(AreaOrigin[CurrentArea].col + c.col, AreaOrigin[CurrentArea].row + c.row)
-            .terrain = TerrainBeaconOn;
+            .terrain = world::BeaconOn;
     }
     if (GamePhase == phase::Scan) {
         GamePhase = phase::ScanInfo;
@@ -95,11 +85,11 @@ void scan_selection(CellPos cell) {
 
 void attack_selection(CellPos cell, int px, int py) {
     const auto& p = actors::Hero;
-    if (CurrentArea == area::Volcanic && HoverCode == TerrainObstacle && p.has_ice_weapon == 1) {
+    if (CurrentArea == area::Volcanic && HoverCode == world::Obstacle && p.has_ice_weapon == 1) {
         ActionPoints -= 1;
         auto& lava = grid_cell(AreaOrigin[CurrentArea].col + p.view_x + cell.col,
                                AreaOrigin[CurrentArea].row + p.view_y + cell.row);
-        lava.terrain = TerrainFloor;
+        lava.terrain = world::Floor;
         lava.blocked = 0;
         play_sound(7);
         return;
@@ -111,7 +101,7 @@ void attack_selection(CellPos cell, int px, int py) {
     TargetSlot = slot;
     TargetRecord = actors::EnemyRoster[slot];
     GamePhase = phase::PlayerAttack;
-    empty_key_buffer();
+    platform::empty_key_buffer();
 }
 
 struct MoveKey {
@@ -361,7 +351,7 @@ void enemy_turn_handler() {
             enemy.y == hero_y) {
             TargetRecord = enemy;
             GamePhase = phase::EnemyAttack;
-            empty_key_buffer();
+            platform::empty_key_buffer();
             break;
         }
     }

@@ -135,6 +135,11 @@ std::string read_key() {
     return std::string(entry.text, entry.length);
 }
 
+void empty_key_buffer() {
+    while (!read_key().empty()) {
+    }
+}
+
 void sleep_ms(int milliseconds, SleepKind kind) {
     show_unlocked_drawing();
     current_host().wait(milliseconds < 0 ? 0 : milliseconds, kind == SleepKind::Ordinary);

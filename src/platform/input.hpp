@@ -48,6 +48,8 @@ MouseState get_mouse();
 bool key_down(int scan_code);
 // "" when the buffer is empty; one character, or 255 + scan code for an extended key.
 std::string read_key();
+// Calls read_key until it returns "": keys typed meanwhile are dropped.
+void empty_key_buffer();
 // Ordinary sleeps return early on a key press; hard ones do not.
 void sleep_ms(int milliseconds, SleepKind kind);
 

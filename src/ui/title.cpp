@@ -212,8 +212,7 @@ int title_menu() {
         if (platform::read_key() == platform::CloseKey) outcome = Outcome::Quit;
         platform::sleep_ms(10, platform::SleepKind::Hard);
     }
-    while (!platform::read_key().empty()) {
-    }
+    platform::empty_key_buffer();
     play_sound(0);
     return outcome == Outcome::Quit ? TitleQuit : difficulty;
 }

@@ -50,11 +50,6 @@ bool mouse_outside(const platform::MouseState& mouse) {
     return mouse.x < 0 || mouse.y < 0 || mouse.buttons < 0;
 }
 
-void empty_key_buffer() {
-    while (!platform::read_key().empty()) {
-    }
-}
-
 void hard_frame_pause() { platform::sleep_ms(10, platform::SleepKind::Hard); }
 
 }  // namespace
@@ -117,7 +112,7 @@ void draw_text_page(int x, int y, const std::string_view* lines, int count) {
 
 void wait_for_click() {
     // A page drawn straight onto the screen shows at the first pause below.
-    empty_key_buffer();
+    platform::empty_key_buffer();
     Latch mouse_latch, space_latch, enter_latch;
     bool done = false;
     while (!done) {
@@ -128,7 +123,7 @@ void wait_for_click() {
         if (poll_edge(enter_latch, platform::key_down(platform::scan::Enter)) == Edge::Release) done = true;
         hard_frame_pause();
     }
-    empty_key_buffer();
+    platform::empty_key_buffer();
 }
 
 void show_attention(std::string_view message) {
@@ -186,7 +181,7 @@ int confirm(std::string_view message) {
         platform::unlock_screen();
         hard_frame_pause();
     }
-    empty_key_buffer();
+    platform::empty_key_buffer();
     return selection == Yes ? 1 : 0;
 }
 
