@@ -99,13 +99,21 @@ void measure_speed_up(benchmark::State& state, Ours ours, Theirs theirs) {
     using Clock = std::chrono::steady_clock;
     Clock::duration ours_time{}, theirs_time{};
     for (auto _ : state) {
+        // Each side starts with the frame in the cache, as the game's frames do after the last
+        // present. Without it one side inherits the other's leftovers: SDL's copies stream past
+        // the cache, so whatever follows them reads the frame back from memory.
+        plain_copy();
+        benchmark::ClobberMemory();
         const auto start = Clock::now();
         ours();
+        benchmark::ClobberMemory();
+        const auto ours_end = Clock::now();
+        plain_copy();
         benchmark::ClobberMemory();
         const auto middle = Clock::now();
         theirs();
         benchmark::ClobberMemory();
-        ours_time += middle - start;
+        ours_time += ours_end - start;
         theirs_time += Clock::now() - middle;
     }
     state.counters["x_faster"] = ours_time.count() > 0 ? double(theirs_time.count()) / double(ours_time.count()) : 0.0;

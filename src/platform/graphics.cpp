@@ -85,9 +85,13 @@ void draw_clipped_line(int x1, int y1, int x2, int y2, Colour colour) {
     }
 }
 
-void blit_rows_copy(std::uint32_t* dst, const std::uint32_t* src, int width, int height,
-                    int src_pitch) {
-    const std::size_t bytes = std::size_t(width) * sizeof(std::uint32_t);
+// Tiles and sprites are 32 pixels wide: at a width known here a row is a handful of vector moves
+// instead of a call. Any other width takes the general loop.
+constexpr int TileWidth = 32;
+
+template <int FixedWidth>
+void copy_rows(std::uint32_t* dst, const std::uint32_t* src, int width, int height, int src_pitch) {
+    const std::size_t bytes = std::size_t(FixedWidth ? FixedWidth : width) * sizeof(std::uint32_t);
     for (int row = 0; row < height; ++row) {
         std::memcpy(dst, src, bytes);
         dst += ScreenWidth;
@@ -95,17 +99,35 @@ void blit_rows_copy(std::uint32_t* dst, const std::uint32_t* src, int width, int
     }
 }
 
-void blit_rows_transparent(std::uint32_t* __restrict dst, const std::uint32_t* __restrict src,
-                           int width, int height, int src_pitch) {
+template <int FixedWidth>
+void transparent_rows(std::uint32_t* __restrict dst, const std::uint32_t* __restrict src, int width,
+                      int height, int src_pitch) {
+    const int columns = FixedWidth ? FixedWidth : width;
     for (int row = 0; row < height; ++row) {
         // Reading and writing every destination pixel lets the compiler turn this into a blend.
-        for (int i = 0; i < width; ++i) {
+        for (int i = 0; i < columns; ++i) {
             const std::uint32_t pixel = src[i];
             dst[i] = is_transparent(pixel) ? dst[i] : pixel;
         }
         dst += ScreenWidth;
         src += src_pitch;
     }
+}
+
+void blit_rows_copy(std::uint32_t* dst, const std::uint32_t* src, int width, int height,
+                    int src_pitch) {
+    if (width == TileWidth)
+        copy_rows<TileWidth>(dst, src, width, height, src_pitch);
+    else
+        copy_rows<0>(dst, src, width, height, src_pitch);
+}
+
+void blit_rows_transparent(std::uint32_t* dst, const std::uint32_t* src, int width, int height,
+                           int src_pitch) {
+    if (width == TileWidth)
+        transparent_rows<TileWidth>(dst, src, width, height, src_pitch);
+    else
+        transparent_rows<0>(dst, src, width, height, src_pitch);
 }
 
 }  // namespace
@@ -255,13 +277,10 @@ void draw_text(int x, int y, std::string_view text, Colour colour) {
                 if (bits == 0) continue;
                 std::uint32_t* line = &screen.pixels[(y + row) * ScreenWidth];
                 if (whole) {
-                    // Only the set bits: most of a glyph is background.
+                    // All eight columns with no branch: the compiler makes this a masked blend.
                     std::uint32_t* cell = line + cell_x;
-                    while (bits) {
-                        const int column = std::countl_zero(bits) - 24;
-                        cell[column] = colour;
-                        bits &= ~(0x80u >> column);
-                    }
+                    for (int column = 0; column < GlyphWidth; ++column)
+                        cell[column] = (bits & (0x80u >> column)) ? colour : cell[column];
                     continue;
                 }
                 for (int column = 0; column < GlyphWidth; ++column) {
