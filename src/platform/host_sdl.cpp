@@ -20,8 +20,16 @@
 namespace platform {
 namespace {
 
+// The surface a frame was last written into, and where: any change means writing all of it.
+struct Shown {
+    SDL_Surface* surface = nullptr;
+    int width = 0, height = 0, scale = 0, offset_x = 0, offset_y = 0;
+    bool operator==(const Shown&) const = default;
+};
+
 struct Window {
     SDL_Window* window = nullptr;
+    Shown shown;
     const std::uint32_t* last_frame = nullptr;
     // A numeric-pad key's extended entry, held back until we know whether it typed a digit.
     int pending_pad_code = 0;
@@ -181,7 +189,7 @@ void report_mouse() {
     host_mouse(x, y, buttons);
 }
 
-void present_frame(const std::uint32_t* frame);
+void present_frame(const std::uint32_t* frame, bool whole);
 
 void flush_pending_pad_key() {
     if (!sdl.pending_pad_code) return;
@@ -201,7 +209,7 @@ void handle_event(const SDL_Event& event) {
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) host_close_request();
         if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
             event.window.event == SDL_WINDOWEVENT_EXPOSED) {
-            if (sdl.last_frame) present_frame(sdl.last_frame);
+            if (sdl.last_frame) present_frame(sdl.last_frame, true);
         }
         break;
     case SDL_KEYDOWN:
@@ -241,8 +249,21 @@ void poll_now() {
     sdl.polled_once = true;
 }
 
-// Writes the frame into the window surface, each pixel as a scale x scale block.
-void present_frame(const std::uint32_t* frame) {
+// True when the surface row already shows this frame row: the first of its scale x scale block
+// holds every frame pixel at every scale-th place.
+bool row_shown(const std::uint32_t* shown, const std::uint32_t* row, int columns, int scale) {
+    if (scale == 1) return std::memcmp(shown, row, std::size_t(columns) * 4) == 0;
+    for (int x = 0; x < columns; ++x)
+        if (shown[x * scale] != row[x]) return false;
+    return true;
+}
+
+// Writes the frame into the window surface, each pixel as a scale x scale block, and sends the
+// window what changed. The surface keeps what was last written to it, so a frame like the last
+// one costs a comparison: only rows that differ are written and sent. All of it is written when
+// asked (the window was exposed), when the surface is new or resized, and when its pixels are not
+// in the frame's own format.
+void present_frame(const std::uint32_t* frame, bool whole) {
     SDL_Surface* surface = SDL_GetWindowSurface(sdl.window);
     if (!surface) return;
     update_layout(surface->w, surface->h);
@@ -252,30 +273,39 @@ void present_frame(const std::uint32_t* frame) {
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
     auto* base = static_cast<std::uint8_t*>(surface->pixels);
     const int pitch = surface->pitch;
-    const bool direct = surface->format->BytesPerPixel == 4 && surface->format->Rmask == 0x00FF0000 &&
+    const int bytes_per_pixel = surface->format->BytesPerPixel;
+    const bool direct = bytes_per_pixel == 4 && surface->format->Rmask == 0x00FF0000 &&
                         surface->format->Gmask == 0x0000FF00 && surface->format->Bmask == 0x000000FF;
+    const Shown now{surface, surface->w, surface->h, s, sdl.offset_x, sdl.offset_y};
+    whole = whole || !direct || !(now == sdl.shown);
+    sdl.shown = now;
     // Letterbox bars.
-    if (sdl.offset_y > 0 || sdl.offset_x > 0 || surface->w > width || surface->h > height) {
+    if (whole && (sdl.offset_y > 0 || sdl.offset_x > 0 || surface->w > width || surface->h > height)) {
         for (int y = 0; y < surface->h; ++y) {
             auto* row = base + std::size_t(y) * pitch;
             if (y < sdl.offset_y || y >= sdl.offset_y + height) {
-                std::memset(row, 0, std::size_t(surface->w) * surface->format->BytesPerPixel);
+                std::memset(row, 0, std::size_t(surface->w) * bytes_per_pixel);
             } else {
-                std::memset(row, 0, std::size_t(sdl.offset_x) * surface->format->BytesPerPixel);
+                std::memset(row, 0, std::size_t(sdl.offset_x) * bytes_per_pixel);
                 const int right = sdl.offset_x + width;
                 if (right < surface->w)
-                    std::memset(row + std::size_t(right) * surface->format->BytesPerPixel, 0,
-                                std::size_t(surface->w - right) * surface->format->BytesPerPixel);
+                    std::memset(row + std::size_t(right) * bytes_per_pixel, 0,
+                                std::size_t(surface->w - right) * bytes_per_pixel);
             }
         }
     }
     const int rows = height / s;
     const int columns = width / s;
+    // Runs of changed rows become the rectangles sent; past the last one, runs join it.
+    constexpr int MostRects = 16;
+    SDL_Rect rects[MostRects];
+    int rect_count = 0;
     for (int y = 0; y < rows; ++y) {
         const std::uint32_t* src = frame + y * ScreenWidth;
         auto* first = base + std::size_t(sdl.offset_y + y * s) * pitch;
         if (direct) {
             auto* dst = reinterpret_cast<std::uint32_t*>(first) + sdl.offset_x;
+            if (!whole && row_shown(dst, src, columns, s)) continue;
             if (s == 1) {
                 std::memcpy(dst, src, std::size_t(columns) * 4);
             } else if (s == 2) {
@@ -294,18 +324,28 @@ void present_frame(const std::uint32_t* frame) {
                 const std::uint32_t p = src[x];
                 const Uint32 mapped = SDL_MapRGB(surface->format, (p >> 16) & 255, (p >> 8) & 255, p & 255);
                 for (int k = 0; k < s; ++k) {
-                    auto* at = first + std::size_t(sdl.offset_x + x * s + k) * surface->format->BytesPerPixel;
-                    std::memcpy(at, &mapped, surface->format->BytesPerPixel);
+                    auto* at = first + std::size_t(sdl.offset_x + x * s + k) * bytes_per_pixel;
+                    std::memcpy(at, &mapped, bytes_per_pixel);
                 }
             }
         }
-        const std::size_t bytes = std::size_t(columns * s) * surface->format->BytesPerPixel;
-        const std::size_t start = std::size_t(sdl.offset_x) * surface->format->BytesPerPixel;
+        const std::size_t bytes = std::size_t(columns * s) * bytes_per_pixel;
+        const std::size_t start = std::size_t(sdl.offset_x) * bytes_per_pixel;
         for (int k = 1; k < s; ++k)
             std::memcpy(first + std::size_t(k) * pitch + start, first + start, bytes);
+        const int top = sdl.offset_y + y * s;
+        SDL_Rect* last = rect_count > 0 ? &rects[rect_count - 1] : nullptr;
+        if (last && (last->y + last->h == top || rect_count == MostRects)) {
+            last->h = top + s - last->y;
+        } else {
+            rects[rect_count++] = SDL_Rect{sdl.offset_x, top, columns * s, s};
+        }
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    SDL_UpdateWindowSurface(sdl.window);
+    if (whole)
+        SDL_UpdateWindowSurface(sdl.window);
+    else if (rect_count > 0)
+        SDL_UpdateWindowSurfaceRects(sdl.window, rects, rect_count);
 }
 
 bool open_window(const char* title, std::string& error) {
@@ -346,7 +386,7 @@ bool open_window(const char* title, std::string& error) {
     SDL_SetWindowMinimumSize(sdl.window, ScreenWidth, ScreenHeight);
     SDL_StartTextInput();
     update_layout(ScreenWidth * scale, ScreenHeight * scale);
-    present_frame(screen_pixels());
+    present_frame(screen_pixels(), true);
     return true;
 }
 
@@ -357,7 +397,7 @@ void set_title(const char* title) {
 void present(const std::uint32_t* frame) {
     if (!sdl.window) return;
     sdl.last_frame = frame;
-    present_frame(frame);
+    present_frame(frame, false);
     poll_now();
 }
 

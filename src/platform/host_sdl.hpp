@@ -1,6 +1,8 @@
 // The SDL host: the real window, keyboard, mouse and clock, and SDL2_mixer audio.
 #pragma once
 
+#include <string>
+
 namespace platform {
 
 // Makes the SDL host the one the platform services use.
@@ -21,8 +23,9 @@ void play_song(void* song, const char* file);
 void stop_songs();
 void update();
 void close();
-// The SoundFont the MIDI music plays through, "" when none is installed.
-const char* soundfont_path();
+// The SoundFont the MIDI music plays through: the game's own beside its music, else a system
+// one; "" when there is none.
+std::string soundfont_path();
 }  // namespace sdl_audio
 
 }  // namespace platform

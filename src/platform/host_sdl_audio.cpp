@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host.hpp"
 #include "platform/host_sdl.hpp"
 
 namespace platform::sdl_audio {
@@ -171,7 +172,11 @@ std::vector<unsigned char> read_whole(const char* path) {
 
 }  // namespace
 
-const char* soundfont_path() {
+// The game's own SoundFont beside its music, or a General MIDI one of the system's when ours is
+// missing.
+std::string soundfont_path() {
+    const std::string own = program_path("music/kelvora.sf2");
+    if (exists(own.c_str())) return own;
     static const char* const candidates[] = {
         "/usr/share/sounds/sf2/TimGM6mb.sf2",
         "/usr/share/sounds/sf2/default-GM.sf2",
@@ -211,7 +216,7 @@ bool open(int mixing_rate, int channels) {
         return false;
     }
     Mix_AllocateChannels(std::max(MinimumChannels, channels * 2));
-    if (const char* font = soundfont_path(); *font) Mix_SetSoundFonts(font);
+    if (const std::string font = soundfont_path(); !font.empty()) Mix_SetSoundFonts(font.c_str());
     audio.open = true;
     return true;
 }

@@ -81,6 +81,28 @@ protected:
         ASSERT_FALSE(id.empty()) << "the window was not found by its title";
         while (!read_key().empty()) {}
     }
+    // Compares a screenshot of the window with the frame buffer, each frame pixel a scale x scale
+    // block: the count of window pixels that differ, or -1 when there is no screenshot or its size
+    // is not the frame's at the window's scale.
+    static int pixels_unlike_the_frame() {
+        const std::string path = ::testing::TempDir() + "kelvora_window.ppm";
+        run("import -window " + id + " -depth 8 ppm:" + path);
+        const Picture shot = read_ppm(path);
+        const int scale = sdl_window_scale();
+        if (shot.width != ScreenWidth * scale || shot.height != ScreenHeight * scale) return -1;
+        int wrong = 0;
+        for (int y = 0; y < ScreenHeight; ++y)
+            for (int x = 0; x < ScreenWidth; ++x) {
+                const Colour want = get_pixel(x, y);
+                for (int k = 0; k < scale * scale; ++k) {
+                    const int sx = x * scale + k % scale, sy = y * scale + k / scale;
+                    const unsigned char* p = &shot.rgb[(std::size_t(sy) * shot.width + sx) * 3];
+                    const Colour got = 0xFF000000u | (p[0] << 16) | (p[1] << 8) | p[2];
+                    if (got != want) ++wrong;
+                }
+            }
+        return wrong;
+    }
 };
 std::string Window::id;
 
@@ -101,26 +123,44 @@ TEST_F(Window, ShowsTheFrameAtWholeNumberScale) {
     set_pixel(17, 401, 0xFF0000FF);
     unlock_screen();
     pump(200);
-    const std::string path = ::testing::TempDir() + "kelvora_window.ppm";
-    run("import -window " + id + " -depth 8 ppm:" + path);
-    const Picture shot = read_ppm(path);
-    ASSERT_GT(shot.width, 0) << "no screenshot";
-    const int scale = shot.width / ScreenWidth;
-    ASSERT_GE(scale, 1);
-    EXPECT_EQ(scale, sdl_window_scale());
-    EXPECT_EQ(shot.height, ScreenHeight * scale);
-    int wrong = 0;
-    for (int y = 0; y < ScreenHeight; ++y)
-        for (int x = 0; x < ScreenWidth; ++x) {
-            const Colour want = get_pixel(x, y);
-            for (int k = 0; k < scale * scale; ++k) {
-                const int sx = x * scale + k % scale, sy = y * scale + k / scale;
-                const unsigned char* p = &shot.rgb[(std::size_t(sy) * shot.width + sx) * 3];
-                const Colour got = 0xFF000000u | (p[0] << 16) | (p[1] << 8) | p[2];
-                if (got != want) ++wrong;
-            }
-        }
-    EXPECT_EQ(wrong, 0) << "window pixels differing from the frame buffer";
+    EXPECT_EQ(pixels_unlike_the_frame(), 0) << "window pixels differing from the frame buffer";
+}
+
+// A present sends only the rows that changed since the last one: whatever changes, however
+// little, and wherever it is, the window must still show the whole frame.
+TEST_F(Window, FramesThatChangeLittleStillShowWhole) {
+    lock_screen();
+    clear_screen();
+    draw_line(0, 0, 639, 479, 0xFF204060, LineShape::FilledBox);
+    unlock_screen();
+    pump(100);
+    ASSERT_EQ(pixels_unlike_the_frame(), 0);
+    struct Change {
+        const char* what;
+        void (*draw)();
+    };
+    const Change changes[] = {
+        {"the first pixel", [] { set_pixel(0, 0, 0xFFFFFFFF); }},
+        {"the last pixel", [] { set_pixel(639, 479, 0xFFFFFFFF); }},
+        {"one pixel changed back", [] { set_pixel(0, 0, 0xFF204060); }},
+        {"rows far apart", [] {
+             for (int y : {1, 7, 100, 101, 250, 333, 478}) set_pixel(320, y, 0xFFFFC800);
+         }},
+        {"more runs of rows than rectangles",
+         [] {
+             for (int y = 0; y < ScreenHeight; y += 3) set_pixel(y % ScreenWidth, y, 0xFF00FF00);
+         }},
+        {"a block in the middle", [] { draw_line(200, 200, 260, 240, 0xFFFF0000, LineShape::FilledBox); }},
+        {"nothing at all", [] {}},
+        {"the whole frame", [] { draw_line(0, 0, 639, 479, 0xFF000000, LineShape::FilledBox); }},
+    };
+    for (const Change& change : changes) {
+        lock_screen();
+        change.draw();
+        unlock_screen();
+        pump(60);
+        EXPECT_EQ(pixels_unlike_the_frame(), 0) << change.what;
+    }
 }
 
 TEST_F(Window, KeysFromTheDisplayReachTheServices) {
