@@ -59,9 +59,9 @@ void tint_font(int red, int green, int blue) {
     auto* base = reinterpret_cast<std::uint8_t*>(info.pixels);
     for (int row = 1; row < info.height; ++row) {
         auto* pixel = reinterpret_cast<std::uint32_t*>(base + std::size_t(row) * std::size_t(info.bytes_per_row));
-        for (int x = 0; x < info.width; ++x) {
-            if (pixel[x] != StoredTransparent) pixel[x] = colour;
-        }
+        // Every pixel written, the transparent ones with themselves: the compiler makes this a
+        // vector blend, and the title recolours the whole font each frame.
+        for (int x = 0; x < info.width; ++x) pixel[x] = pixel[x] != StoredTransparent ? colour : pixel[x];
     }
 }
 
@@ -97,18 +97,19 @@ void draw_font_text(int x, int y, std::string_view text) {
         // Glyph columns past the picture's right edge do not exist: clip to the picture.
         const int source_x = offsets[c];
         const int columns = std::min(width, font.width - source_x);
-        for (int row = 0; row < glyph_height; ++row) {
-            const int sy = y + row;
-            if (sy < 0 || sy >= screen.height) continue;
-            const std::uint32_t* source = &font.pixels[std::size_t(row + 1) * std::size_t(font.width)];
-            auto* target = reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(frame) +
-                                                             std::size_t(sy) * std::size_t(screen.bytes_per_row));
-            for (int col = 0; col < columns; ++col) {
-                const int sx = pen + col;
-                if (sx < 0 || sx >= screen.width) continue;
-                const std::uint32_t pixel = source[source_x + col];
-                if ((pixel & 0x00FFFFFF) == 0x00FF00FF) continue;
-                target[sx] = pixel;
+        // The glyph's columns and rows that land on the screen.
+        const int col_first = std::max(0, -pen);
+        const int col_end = std::min(columns, screen.width - pen);
+        const int row_first = std::max(0, -y);
+        const int row_end = std::min(glyph_height, screen.height - y);
+        for (int row = row_first; row < row_end; ++row) {
+            const std::uint32_t* source =
+                &font.pixels[std::size_t(row + 1) * std::size_t(font.width) + std::size_t(source_x)];
+            auto* line = reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(frame) +
+                                                           std::size_t(y + row) * std::size_t(screen.bytes_per_row));
+            for (int col = col_first; col < col_end; ++col) {
+                const std::uint32_t pixel = source[col];
+                line[pen + col] = (pixel & 0x00FFFFFF) == 0x00FF00FF ? line[pen + col] : pixel;
             }
         }
         pen += width;
