@@ -19,6 +19,8 @@ inline constexpr const char* OursAgainstReference = "compose/ours_then_per_pixel
 inline constexpr const char* OursAgainstSdl = "compose/ours_then_sdl_blit";
 inline constexpr const char* Present1x = "present/1";
 inline constexpr const char* Present2x = "present/2";
+inline constexpr const char* PresentUnchanged1x = "present_unchanged/1";
+inline constexpr const char* PresentUnchanged2x = "present_unchanged/2";
 }  // namespace names
 
 // The median of five short runs: one run on a busy machine can be far off.

@@ -58,8 +58,10 @@ constexpr Goal Goals[] = {
     {Kind::LoopRate, "play screen, Scan, + headless copy", "play/scan_hover_box_shown", 0, 0},
     {Kind::SpeedUp, "compose vs per-pixel reference", bench::names::OursAgainstReference, 3, 3},
     {Kind::SpeedUp, "compose vs SDL's blit", bench::names::OursAgainstSdl, 1.5, 1.5},
-    {Kind::Milliseconds, "present at 1x", bench::names::Present1x, 1, 1},
-    {Kind::Milliseconds, "present at 2x", bench::names::Present2x, 2.5, 2.5},
+    {Kind::Milliseconds, "present at 1x, every row new", bench::names::Present1x, 1, 1},
+    {Kind::Milliseconds, "present at 2x, every row new", bench::names::Present2x, 2.5, 2.5},
+    {Kind::Milliseconds, "present at 1x, frame unchanged", bench::names::PresentUnchanged1x, 0, 0},
+    {Kind::Milliseconds, "present at 2x, frame unchanged", bench::names::PresentUnchanged2x, 0, 0},
     {Kind::LoopRate, "game loop, Scan, no sleep", "loop/scan", 0, 0},
     {Kind::LoopRate, "game loop, Move, no sleep", "loop/move", 0, 0},
     {Kind::LoopRate, "game loop, Arctic, no sleep", "loop/arctic_scan", 0, 0},
@@ -88,8 +90,13 @@ void print_row(const Goal& g, MedianReporter& medians) {
             break;
         case Kind::Milliseconds:
             std::snprintf(figure, sizeof figure, "%.3f ms", t / 1e6);
-            std::snprintf(goal, sizeof goal, "< %.1f ms", g.goal);
-            result = measured ? mark(t / 1e6 < g.goal, false) : "skipped (no display)";
+            if (g.goal > 0) {
+                std::snprintf(goal, sizeof goal, "< %.1f ms", g.goal);
+                result = measured ? mark(t / 1e6 < g.goal, false) : "skipped (no display)";
+            } else {
+                std::snprintf(goal, sizeof goal, "-");
+                result = measured ? "(no goal)" : "skipped (no display)";
+            }
             break;
         case Kind::LoopRate:
             std::snprintf(figure, sizeof figure, "%.2fx copy", ratio);

@@ -199,7 +199,10 @@ void BM_PartOverlay(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-void BM_Present(benchmark::State& state) {
+// Presenting a frame in the window at a scale. A present sends only the rows that changed:
+// with `changing` every row of every frame differs from the last (one pixel a row, the worst
+// case); without, the same frame is shown again (a screen waiting for the player).
+void present_frames(benchmark::State& state, bool changing) {
     if (!use_window()) {
         state.SkipWithError("no display: presenting not measured");
         return;
@@ -213,14 +216,23 @@ void BM_Present(benchmark::State& state) {
         lock_screen();
         unlock_screen();
     }
+    std::uint32_t* pixels = screen_pixels();
+    int column = 0;
     const long before = allocation_count();
     for (auto _ : state) {
+        if (changing) {
+            for (int y = 0; y < ScreenHeight; ++y) pixels[y * ScreenWidth + column] ^= 0x00010101;
+            column = (column + 1) % ScreenWidth;
+        }
         lock_screen();
         unlock_screen();
     }
     count_allocations(state, before);
     state.counters["scale"] = sdl_window_scale();
 }
+
+void BM_Present(benchmark::State& state) { present_frames(state, true); }
+void BM_PresentUnchanged(benchmark::State& state) { present_frames(state, false); }
 
 }  // namespace
 
@@ -249,6 +261,7 @@ void register_platform_benchmarks() {
 // Last of all: it opens the window and leaves the SDL host installed.
 void register_present_benchmarks() {
     repeat(benchmark::RegisterBenchmark("present", BM_Present)->Arg(1)->Arg(2));
+    repeat(benchmark::RegisterBenchmark("present_unchanged", BM_PresentUnchanged)->Arg(1)->Arg(2));
 }
 
 }  // namespace bench
