@@ -13,6 +13,7 @@ bool make_font(const fs::path& assets, const fs::path& out);       // fonts/aria
 bool make_contact_sheet(const fs::path& out, const fs::path& docs);  // docs/art.png from gfx/
 bool make_sounds(const fs::path& assets, const fs::path& out);     // snd/0.mp3 .. snd/7.mp3
 bool make_music(const fs::path& assets, const fs::path& out);      // music/tune.mid
+bool make_soundfont(const fs::path& out);                          // music/kelvora.sf2
 bool make_level(const fs::path& assets, const fs::path& out);      // map/0.bmp
 bool make_icons(const fs::path& assets, const fs::path& icons);    // hicolor/NxN/apps/*.png
 
