@@ -12,8 +12,8 @@ fail() { echo "install: $*"; exit 1; }
 [[ -x $prefix/bin/kelvora ]] || fail "no kelvora command in bin/"
 program=$(readlink -f "$prefix/bin/kelvora")
 folder=$(dirname "$program")
-for file in map/0.bmp fonts/arial_16_white.bmp music/tune.mid snd/0.mp3 snd/7.mp3 gfx/logo.bmp \
-            gfx/player/player.bmp gfx/cursors/target.bmp; do
+for file in map/0.bmp fonts/arial_16_white.bmp music/tune.mid music/kelvora.sf2 snd/0.mp3 snd/7.mp3 \
+            gfx/logo.bmp gfx/player/player.bmp gfx/cursors/target.bmp; do
   [[ -s $folder/$file ]] || fail "the program's folder lacks $file"
 done
 share=$prefix/share
