@@ -97,16 +97,16 @@ std::vector<double> hat(double seconds, double decay, std::uint32_t seed) {
 }
 
 std::vector<double> crash() {
-    std::vector<double> shine = metal(1.5, {270, 400, 486, 687, 710, 1052}, {synth::Biquad::highpass(3500, 0.7), synth::Biquad::lowpass(10500, 0.7)}, 0.42);
-    std::vector<double> wash = noise_hit(1.5, 49, {synth::Biquad::highpass(3000, 0.7), synth::Biquad::lowpass(10000, 0.7)}, 0.45);
-    std::vector<double> splash = noise_hit(1.5, 57, {synth::Biquad::bandpass(5000, 0.7)}, 0.06);
+    std::vector<double> shine = metal(1.3, {270, 400, 486, 687, 710, 1052}, {synth::Biquad::highpass(3500, 0.7), synth::Biquad::lowpass(10500, 0.7)}, 0.42);
+    std::vector<double> wash = noise_hit(1.3, 49, {synth::Biquad::highpass(3000, 0.7), synth::Biquad::lowpass(10000, 0.7)}, 0.45);
+    std::vector<double> splash = noise_hit(1.3, 57, {synth::Biquad::bandpass(5000, 0.7)}, 0.06);
     return shaped(mix({shine, wash, splash}, {0.5, 0.8, 0.35}), 0.12);
 }
 
 // A ride's ping: a cluster of inharmonic partials ringing for a second over a little hiss.
 std::vector<double> ride() {
     const double ratios[] = {1.0, 1.34, 1.78, 2.11, 2.87, 3.2, 4.15, 5.6, 6.7, 7.9};
-    std::vector<double> ping(points(1.2), 0.0);
+    std::vector<double> ping(points(1.05), 0.0);
     for (int n = 0; n < 10; ++n) {
         const double f = 780 * ratios[n], decay = 0.9 - 0.06 * n;
         for (std::size_t i = 0; i < ping.size(); ++i) {
@@ -116,7 +116,7 @@ std::vector<double> ride() {
     }
     synth::Biquad soft = synth::Biquad::lowpass(9000, 0.7);
     for (double& x : ping) x = soft.run(x);
-    std::vector<double> hiss = noise_hit(1.2, 51, {synth::Biquad::highpass(5000, 0.7), synth::Biquad::lowpass(10000, 0.7)}, 0.25);
+    std::vector<double> hiss = noise_hit(1.05, 51, {synth::Biquad::highpass(5000, 0.7), synth::Biquad::lowpass(10000, 0.7)}, 0.25);
     return shaped(mix({ping, hiss}, {0.8, 0.3}), 0.1);
 }
 
@@ -134,7 +134,7 @@ std::vector<DrumSound> drum_kit() {
         {"Kick", kick(), {{36}, {35, -200, -1}}, -3},
         {"Snare", snare(), {{38}, {40, 100, -1}}, -4},
         {"Closed Hat", hat(0.11, 0.022, 42), {{42}, {44, -100, -3}}, -13, 1},
-        {"Open Hat", hat(0.55, 0.15, 46), {{46}}, -14, 1},
+        {"Open Hat", hat(0.5, 0.14, 46), {{46}}, -14, 1},
         {"Crash", crash(), {{49}, {57, 100}, {52, -200, -2}, {55, 500, -3}}, -10},
         {"Ride", ride(), {{51}, {59, -100}, {53, 300, -1}}, -12},
         {"Tom", tom(), {{41, -500}, {43, -300}, {45, 0}, {47, 200}, {48, 400}, {50, 700}}, -6},

@@ -60,7 +60,7 @@ KeySound square_lead(int key) {
 KeySound vibraphone(int key) {
     const double f = synth::key_hz(key);
     const LoopGrid grid(f, 0.04);
-    synth::Looped s = synth::make_looped(grid, points(0.45));
+    synth::Looped s = synth::make_looped(grid, points(0.32));
     std::vector<Partial> partials = {{grid.cycles(), 1.0, 1.0, 0, 0}};
     if (4 * f < 11000) partials.push_back({grid.cycles() * 4, 0.42 * taper(4 * f, 11000), 0, 0.09, 0});
     if (10 * f < 11000) partials.push_back({grid.cycles() * 10, 0.16 * taper(10 * f, 11000), 0, 0.025, 0});
@@ -158,13 +158,13 @@ KeySound french_horn(int key) {
 KeySound brass_section(int key) {
     const double f = synth::key_hz(key);
     const LoopGrid grid(f, 0.5);
-    synth::Looped s = synth::make_looped(grid, points(0.25));
+    synth::Looped s = synth::make_looped(grid, points(0.18));
     const std::int64_t spread = std::max<std::int64_t>(1, std::llround(f * 0.003 / grid.bin_hz()));
     synth::Noise noise(62u + static_cast<std::uint32_t>(key));
     std::vector<Partial> partials;
     for (int v = -1; v <= 1; ++v)
         for (int h = 1; h * f < 11000; ++h) {
-            const double saw = (v == 0 ? 1.0 : 0.75) / h * taper(h * f, 11000);
+            const double saw = (v == 0 ? 1.0 : 0.5) / h * taper(h * f, 11000);
             partials.push_back({(grid.cycles() + v * spread) * h, saw * synth::lowpass_gain(h * f, 650, 0.7),
                                 saw * synth::lowpass_gain(h * f, 2500, 0.8), 0.05, random_phase(noise, grid)});
         }
