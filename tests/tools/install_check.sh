@@ -5,7 +5,8 @@
 set -euo pipefail
 build=$1
 prefix=$(mktemp -d)
-trap 'kill "${game:-0}" 2>/dev/null || true; rm -rf "$prefix"' EXIT
+# (only a game this script started: "kill 0" would end the whole process group, ctest with it)
+trap 'if [[ -n ${game:-} ]]; then kill "$game" 2>/dev/null || true; fi; rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 fail() { echo "install: $*"; exit 1; }
