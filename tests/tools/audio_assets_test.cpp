@@ -942,7 +942,12 @@ TEST(AudioAssets, TheSoundFontIsSmall) {
     ASSERT_FALSE(f.points.empty());
     EXPECT_LT(f.points.size() * 2, 1500000u) << "bytes of sample data";
     EXPECT_LT(f.bytes.size(), 1600000u) << "bytes in the file";
-    // what FluidSynth's heap holds for it once loaded
+}
+
+// What loading it costs the game: FluidSynth's heap grows by its samples and a little more.
+TEST(AudioAssets, FluidSynthHoldsTheSoundFontInLittleHeap) {
+    const Sf2 f = read_soundfont(kSoundFont);
+    ASSERT_FALSE(f.points.empty());
     fluid_settings_t* settings = new_fluid_settings();
     fluid_settings_setint(settings, "synth.lock-memory", 0);
     fluid_synth_t* synth = new_fluid_synth(settings);
@@ -953,6 +958,7 @@ TEST(AudioAssets, TheSoundFontIsSmall) {
     delete_fluid_settings(settings);
     const double grown = double(after.uordblks + after.hblkhd) - double(before.uordblks + before.hblkhd);
     if (grown <= 0) GTEST_SKIP() << "the allocator keeps no statistics (a sanitiser build)";
+    EXPECT_GE(grown, double(f.points.size() * 2)) << "bytes of heap: less than its samples, so not measured";
     EXPECT_LT(grown, 3e6) << "bytes of heap for the SoundFont";
 }
 

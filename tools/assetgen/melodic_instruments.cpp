@@ -69,7 +69,7 @@ KeySound vibraphone(int key) {
     synth::Biquad band = synth::Biquad::bandpass(2400, 0.9);
     std::vector<double> tick(static_cast<std::size_t>(points(0.012)));
     for (std::size_t i = 0; i < tick.size(); ++i)
-        tick[i] = 0.25 * band.run(noise.next()) * std::exp(-double(i) / points(0.0025)) * (1 - double(i) / tick.size());
+        tick[i] = 0.25 * band.run(noise.next()) * std::exp(-double(i) / points(0.0025)) * (1 - double(i) / double(tick.size()));
     synth::add_transient(s, tick);
     return finish(std::move(s), grid, points(0.001));
 }
@@ -117,7 +117,7 @@ KeySound clean_guitar(int key) {
     synth::Biquad soft = synth::Biquad::lowpass(3500, 0.7);
     std::vector<double> pick(static_cast<std::size_t>(points(0.006)));
     for (std::size_t i = 0; i < pick.size(); ++i)
-        pick[i] = 0.12 * soft.run(noise.next()) * std::sin(kPi * double(i) / pick.size());
+        pick[i] = 0.12 * soft.run(noise.next()) * std::sin(kPi * double(i) / double(pick.size()));
     synth::add_transient(s, pick);
     return finish(std::move(s), grid, points(0.0015));
 }
