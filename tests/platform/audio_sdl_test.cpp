@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host.hpp"
 #include "platform/host_sdl.hpp"
 #include "platform/sound.hpp"
 
@@ -138,6 +139,43 @@ TEST_F(Audio, AMidiSongMakesSoundAtAQuarterVolume) {
     const int peak = peak_of(output);
     RecordProperty("midi_peak", peak);
     EXPECT_GT(peak, 200);
+}
+
+// The SDL host with its program folder moved: the folder the game looks for its data in.
+std::string moved_folder;
+void use_program_folder(const fs::path& folder) {
+    moved_folder = folder.string() + "/";
+    Host host = current_host();
+    host.program_folder = [] { return moved_folder; };
+    install_host(host);
+}
+
+// The game's SoundFont beside its music comes before any of the system's, and the game's song
+// sounds through it; without it a system one (or none) is taken.
+TEST_F(Audio, TheGamesOwnSoundFontComesFirstAndPlaysTheSong) {
+    const fs::path program = KELVORA_PROGRAM_DIR;
+    ASSERT_TRUE(fs::exists(program / "music" / "kelvora.sf2")) << "the data tool wrote no SoundFont";
+    FSOUND_Close();
+    const fs::path bare = scratch() / "bare";
+    fs::create_directories(bare);
+    use_program_folder(bare);
+    EXPECT_EQ(sdl_audio::soundfont_path().find(bare.string()), std::string::npos);
+
+    use_program_folder(program);
+    EXPECT_EQ(fs::path(sdl_audio::soundfont_path()), program / "music/kelvora.sf2");
+    ASSERT_TRUE(FSOUND_Init(44100, 8, 0)) << SDL_GetError();
+    ASSERT_NE(Mix_GetSoundFonts(), nullptr);
+    EXPECT_EQ(fs::path(Mix_GetSoundFonts()), program / "music/kelvora.sf2");
+    FMUSIC_MODULE* song = FMUSIC_LoadSong((program / "music" / "tune.mid").c_str());
+    ASSERT_NE(song, nullptr) << Mix_GetError();
+    FMUSIC_PlaySong(song);
+    for (int waited = 0; !Mix_PlayingMusic() && waited < 3000; waited += 10) SDL_Delay(10);
+    EXPECT_TRUE(Mix_PlayingMusic());
+    play_for(1500);
+    FMUSIC_StopAllSongs();
+    FSOUND_Close();
+    EXPECT_GT(peak_of(output), 500) << "the song made no sound through the game's SoundFont";
+    install_sdl_host();
 }
 
 TEST_F(Audio, TheShippedSongLoadsAndSongsThatCannotPlayDoNot) {
