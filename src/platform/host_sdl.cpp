@@ -3,6 +3,7 @@
 #include "platform/host_sdl.hpp"
 
 #include <SDL.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
@@ -303,16 +304,24 @@ void present_frame(const std::uint32_t* frame, bool whole) {
     for (int y = 0; y < rows; ++y) {
         const std::uint32_t* src = frame + y * ScreenWidth;
         auto* first = base + std::size_t(sdl.offset_y + y * s) * pitch;
+        int copied_lines = 1;  // lines of the block written so far; the rest copy the first
         if (direct) {
             auto* dst = reinterpret_cast<std::uint32_t*>(first) + sdl.offset_x;
             if (!whole && row_shown(dst, src, columns, s)) continue;
             if (s == 1) {
                 std::memcpy(dst, src, std::size_t(columns) * 4);
             } else if (s == 2) {
+                // Both lines of the block in one pass: the second is not read back from the first.
+                std::uint32_t* __restrict top = dst;
+                std::uint32_t* __restrict below = reinterpret_cast<std::uint32_t*>(first + pitch) + sdl.offset_x;
                 for (int x = 0; x < columns; ++x) {
-                    dst[2 * x] = src[x];
-                    dst[2 * x + 1] = src[x];
+                    const std::uint32_t p = src[x];
+                    top[2 * x] = p;
+                    top[2 * x + 1] = p;
+                    below[2 * x] = p;
+                    below[2 * x + 1] = p;
                 }
+                copied_lines = 2;
             } else {
                 for (int x = 0; x < columns; ++x) {
                     const std::uint32_t p = src[x];
@@ -331,7 +340,7 @@ void present_frame(const std::uint32_t* frame, bool whole) {
         }
         const std::size_t bytes = std::size_t(columns * s) * bytes_per_pixel;
         const std::size_t start = std::size_t(sdl.offset_x) * bytes_per_pixel;
-        for (int k = 1; k < s; ++k)
+        for (int k = copied_lines; k < s; ++k)
             std::memcpy(first + std::size_t(k) * pitch + start, first + start, bytes);
         const int top = sdl.offset_y + y * s;
         SDL_Rect* last = rect_count > 0 ? &rects[rect_count - 1] : nullptr;
@@ -348,6 +357,11 @@ void present_frame(const std::uint32_t* frame, bool whole) {
         SDL_UpdateWindowSurfaceRects(sdl.window, rects, rect_count);
 }
 
+bool file_exists(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0;
+}
+
 bool open_window(const char* title, std::string& error) {
     if (sdl.window) return true;
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -358,7 +372,17 @@ bool open_window(const char* title, std::string& error) {
         error = "no display to show the window on (DISPLAY or WAYLAND_DISPLAY is not set)";
         return false;
     }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    // The game takes plain ASCII typing only: digits, signs and a few letters. Before the window
+    // opens, X's input method reads the locale's whole table of compose sequences, most of the
+    // time the window takes to open; with no compose file there is nothing to read. A compose file
+    // the player chose (XCOMPOSEFILE, ~/.XCompose) is still read.
+    const char* home = SDL_getenv("HOME");
+    const bool skip_compose = !SDL_getenv("XCOMPOSEFILE") &&
+                              !(home && *home && file_exists(std::string(home) + "/.XCompose"));
+    if (skip_compose) setenv("XCOMPOSEFILE", "/dev/null", 1);
+    const bool initialised = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    if (skip_compose) unsetenv("XCOMPOSEFILE");
+    if (!initialised) {
         error = SDL_GetError();
         return false;
     }
