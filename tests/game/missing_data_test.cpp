@@ -401,10 +401,13 @@ TEST_F(MissingDataTest, AMissingSoundIsSilenceAndTheGameGoesOn) {
             EXPECT_NE(name, file) << call.call;
             calls[call.call + " " + (name.empty() ? "-" : name)] += 1;
         }
-        const bool song = file.rfind("music/", 0) == 0;
+        // The SoundFont beside the song is the synthesiser's, not the game's: without it the game
+        // still loads and plays everything (the window's host then takes a system SoundFont).
+        const bool song = file == slashed(game::SongPath);
+        const bool effect = file.rfind("snd/", 0) == 0;
         int samples = 0;
         for (int n = 0; n < game::SampleCount; ++n) samples += calls["load_sample " + slashed(game::SamplePaths[n])];
-        EXPECT_EQ(samples, song ? 8 : 7);
+        EXPECT_EQ(samples, effect ? 7 : 8);
         EXPECT_EQ(calls["load_song " + slashed(game::SongPath)], song ? 0 : 1);
         // An event that sounds with the file there is silent without it.
         if (ControlSounds.count(file)) {
