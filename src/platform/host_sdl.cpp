@@ -13,6 +13,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "platform/graphics.hpp"
 #include "platform/host.hpp"
@@ -31,6 +32,7 @@ struct Shown {
 struct Window {
     SDL_Window* window = nullptr;
     Shown shown;
+    std::vector<std::uint32_t> shown_frame;  // the frame last shown, kept at scales above 1
     const std::uint32_t* last_frame = nullptr;
     // A numeric-pad key's extended entry, held back until we know whether it typed a digit.
     int pending_pad_code = 0;
@@ -250,15 +252,6 @@ void poll_now() {
     sdl.polled_once = true;
 }
 
-// True when the surface row already shows this frame row: the first of its scale x scale block
-// holds every frame pixel at every scale-th place.
-bool row_shown(const std::uint32_t* shown, const std::uint32_t* row, int columns, int scale) {
-    if (scale == 1) return std::memcmp(shown, row, std::size_t(columns) * 4) == 0;
-    for (int x = 0; x < columns; ++x)
-        if (shown[x * scale] != row[x]) return false;
-    return true;
-}
-
 // Writes the frame into the window surface, each pixel as a scale x scale block, and sends the
 // window what changed. The surface keeps what was last written to it, so a frame like the last
 // one costs a comparison: only rows that differ are written and sent. All of it is written when
@@ -280,6 +273,14 @@ void present_frame(const std::uint32_t* frame, bool whole) {
     const Shown now{surface, surface->w, surface->h, s, sdl.offset_x, sdl.offset_y};
     whole = whole || !direct || !(now == sdl.shown);
     sdl.shown = now;
+    // At 1x the surface's rows are the frame's own and are compared where they are. At larger
+    // scales the frame last shown is kept: reading every scale-th pixel of the surface back is
+    // slow.
+    const bool keep_copy = direct && s > 1;
+    if (keep_copy && sdl.shown_frame.empty()) {
+        sdl.shown_frame.assign(std::size_t(ScreenWidth) * ScreenHeight, 0);
+        whole = true;
+    }
     // Letterbox bars.
     if (whole && (sdl.offset_y > 0 || sdl.offset_x > 0 || surface->w > width || surface->h > height)) {
         for (int y = 0; y < surface->h; ++y) {
@@ -307,7 +308,10 @@ void present_frame(const std::uint32_t* frame, bool whole) {
         int copied_lines = 1;  // lines of the block written so far; the rest copy the first
         if (direct) {
             auto* dst = reinterpret_cast<std::uint32_t*>(first) + sdl.offset_x;
-            if (!whole && row_shown(dst, src, columns, s)) continue;
+            std::uint32_t* copy = keep_copy ? &sdl.shown_frame[std::size_t(y) * ScreenWidth] : nullptr;
+            const std::uint32_t* shown = keep_copy ? copy : dst;
+            if (!whole && std::memcmp(shown, src, std::size_t(columns) * 4) == 0) continue;
+            if (copy) std::memcpy(copy, src, std::size_t(columns) * 4);
             if (s == 1) {
                 std::memcpy(dst, src, std::size_t(columns) * 4);
             } else if (s == 2) {
