@@ -1,7 +1,7 @@
 // Little-endian BMP writing with the plain 40-byte header.
 #include "bmp_writer.hpp"
+#include "file_writer.hpp"
 
-#include <fstream>
 
 namespace assetgen {
 namespace {
@@ -36,14 +36,6 @@ std::vector<std::uint8_t> headers(int width, int height, int bits, int colours, 
     put32(out, std::uint32_t(colours));
     put32(out, 0);
     return out;
-}
-
-bool write_file(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes) {
-    std::error_code ignored;
-    std::filesystem::create_directories(file.parent_path(), ignored);
-    std::ofstream stream(file, std::ios::binary | std::ios::trunc);
-    stream.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    return bool(stream);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "assetgen.hpp"
+#include "file_writer.hpp"
 #include "midi_file.hpp"
 
 namespace assetgen {
@@ -363,11 +364,7 @@ bool make_music(const fs::path& assets, const fs::path& out) {
         return false;
     }
     const std::vector<std::uint8_t> bytes = write_midi_file(kTicksPerQuarter, std::move(tracks), end);
-    std::error_code ec;
-    fs::create_directories(target.parent_path(), ec);
-    std::ofstream file(target, std::ios::binary);
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!file) {
+    if (!write_file(target, bytes)) {
         std::fprintf(stderr, "assetgen: cannot write %s\n", target.string().c_str());
         return false;
     }

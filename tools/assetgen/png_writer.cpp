@@ -1,7 +1,7 @@
 // PNG chunks with their CRCs, and a zlib stream of stored (uncompressed) deflate blocks.
 #include "png_writer.hpp"
+#include "file_writer.hpp"
 
-#include <fstream>
 #include <string>
 
 namespace assetgen {
@@ -73,11 +73,7 @@ bool write_png(const std::filesystem::path& file, int width, int height, const s
     chunk(out, "IHDR", header);
     chunk(out, "IDAT", z);
     chunk(out, "IEND", {});
-    std::error_code ignored;
-    std::filesystem::create_directories(file.parent_path(), ignored);
-    std::ofstream stream(file, std::ios::binary | std::ios::trunc);
-    stream.write(reinterpret_cast<const char*>(out.data()), std::streamsize(out.size()));
-    return bool(stream);
+    return write_file(file, out);
 }
 
 }  // namespace assetgen

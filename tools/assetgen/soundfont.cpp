@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 #include "assetgen.hpp"
+#include "file_writer.hpp"
 #include "instruments.hpp"
 #include "soundfont_writer.hpp"
 
@@ -161,11 +161,7 @@ bool make_soundfont(const fs::path& out) {
         std::fprintf(stderr, "assetgen: %s: %s\n", target.string().c_str(), error.c_str());
         return false;
     }
-    std::error_code ec;
-    fs::create_directories(target.parent_path(), ec);
-    std::ofstream file(target, std::ios::binary);
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!file) {
+    if (!write_file(target, bytes)) {
         std::fprintf(stderr, "assetgen: cannot write %s\n", target.string().c_str());
         return false;
     }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "assetgen.hpp"
+#include "file_writer.hpp"
 #include "sound_synth.hpp"
 
 namespace assetgen {
@@ -91,9 +92,7 @@ bool make_sounds(const fs::path& assets, const fs::path& out) {
             continue;
         }
         const std::vector<unsigned char> mp3 = encode_mp3(samples);
-        std::ofstream file(target, std::ios::binary);
-        file.write(reinterpret_cast<const char*>(mp3.data()), static_cast<std::streamsize>(mp3.size()));
-        if (mp3.empty() || !file) {
+        if (mp3.empty() || !write_file(target, mp3)) {
             std::fprintf(stderr, "assetgen: cannot write %s\n", target.string().c_str());
             ok = false;
         }
