@@ -16,22 +16,13 @@
 #include <thread>
 #include <vector>
 
+#include "support/command_output.hpp"
+
 extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string run(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
-        pclose(pipe);
-    }
-    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
-    return out;
-}
 
 void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
@@ -42,7 +33,7 @@ struct Geometry {
 // The window's client area on the root window.
 Geometry window_geometry(const std::string& id) {
     Geometry g;
-    const std::string shell = run("xdotool getwindowgeometry --shell " + id);
+    const std::string shell = support::command_output("xdotool getwindowgeometry --shell " + id);
     std::sscanf(shell.c_str(), "WINDOW=%*d X=%d Y=%d WIDTH=%d HEIGHT=%d", &g.x, &g.y, &g.width, &g.height);
     return g;
 }
@@ -63,11 +54,11 @@ Shot screenshot(const std::string& id, const fs::path& png) {
     const int left = g.x + (g.width - 640 * scale) / 2, top = g.y + (g.height - 480 * scale) / 2;
     const fs::path root = fs::temp_directory_path() / "kelvora_root.png";
     const fs::path raw = fs::temp_directory_path() / "kelvora_shot.rgb";
-    run("import -window root " + root.string());
+    support::command_output("import -window root " + root.string());
     const std::string crop = std::to_string(640 * scale) + "x" + std::to_string(480 * scale) + "+" +
                              std::to_string(left) + "+" + std::to_string(top);
-    run("convert " + root.string() + " -crop " + crop + " +repage -sample 640x480! " + png.string());
-    run("convert " + png.string() + " -depth 8 rgb:" + raw.string());
+    support::command_output("convert " + root.string() + " -crop " + crop + " +repage -sample 640x480! " + png.string());
+    support::command_output("convert " + png.string() + " -depth 8 rgb:" + raw.string());
     std::ifstream in(raw, std::ios::binary);
     Shot shot;
     shot.rgb.assign(std::istreambuf_iterator<char>(in), {});
@@ -83,9 +74,9 @@ int count_colour(const Shot& s, int x1, int y1, int x2, int y2, std::uint32_t co
 
 // Held for a few frames: the game polls keys once a frame and acts on what it sees held.
 void key(const std::string& id, const std::string& name) {
-    run("xdotool windowactivate --sync " + id + " 2>/dev/null; xdotool keydown " + name);
+    support::command_output("xdotool windowactivate --sync " + id + " 2>/dev/null; xdotool keydown " + name);
     pause_ms(120);
-    run("xdotool keyup " + name);
+    support::command_output("xdotool keyup " + name);
     pause_ms(150);
 }
 
@@ -94,7 +85,7 @@ constexpr std::uint32_t Amber = 0xFFFFC800, SkyBlue = 0xFF00C8FF, DarkGrey = 0xF
 
 TEST(RealWindow, TitleMenuIntoAGameAndOut) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-    if (run("command -v xdotool").empty() || run("command -v import").empty())
+    if (support::command_output("command -v xdotool").empty() || support::command_output("command -v import").empty())
         GTEST_SKIP() << "xdotool or ImageMagick missing";
     const fs::path program = fs::path(KELVORA_PROGRAM_DIR) / "kelvora";
     ASSERT_TRUE(fs::exists(program));
@@ -105,10 +96,10 @@ TEST(RealWindow, TitleMenuIntoAGameAndOut) {
     std::string id;
     for (int i = 0; i < 100 && id.empty(); ++i) {
         pause_ms(100);
-        id = run("xdotool search --name 'Crisis on Kelvora' 2>/dev/null | head -1");
+        id = support::command_output("xdotool search --name 'Crisis on Kelvora' 2>/dev/null | head -1");
     }
     ASSERT_FALSE(id.empty()) << "no window";
-    EXPECT_EQ(run("xdotool getwindowname " + id).rfind("Crisis on Kelvora [v0.5b (15/08/2014)] ", 0), 0u);
+    EXPECT_EQ(support::command_output("xdotool getwindowname " + id).rfind("Crisis on Kelvora [v0.5b (15/08/2014)] ", 0), 0u);
     pause_ms(800);
 
     // The screenshots land in the build tree; KELVORA_UPDATE_SCREENSHOTS=1 also copies them to the
@@ -134,7 +125,7 @@ TEST(RealWindow, TitleMenuIntoAGameAndOut) {
     pause_ms(500);
     // Move the pointer into the window over the map and click nothing in particular.
     const Geometry g = window_geometry(id);
-    run("xdotool mousemove " + std::to_string(g.x + g.width / 2) + " " + std::to_string(g.y + g.height / 4));
+    support::command_output("xdotool mousemove " + std::to_string(g.x + g.width / 2) + " " + std::to_string(g.y + g.height / 4));
     pause_ms(300);
 
     // Until the opening roll's explanation is gone and the turn is in Scan mode.

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/command_output.hpp"
 #include "platform/graphics.hpp"
 #include "platform/host_sdl.hpp"
 #include "platform/input.hpp"
@@ -20,17 +21,6 @@ using namespace platform;
 namespace {
 
 const char* const Title = "Kelvora window test";
-
-std::string run(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
-        pclose(pipe);
-    }
-    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
-    return out;
-}
 
 // Services the window for a while, as the game's loops do.
 void pump(int milliseconds) {
@@ -74,7 +64,7 @@ protected:
         set_window_title(Title);
         ASSERT_TRUE(open_screen());
         pump(300);
-        id = run(std::string("xdotool search --name '") + Title + "' | head -n 1");
+        id = support::command_output(std::string("xdotool search --name '") + Title + "' | head -n 1");
     }
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (DISPLAY is unset)";
@@ -86,7 +76,7 @@ protected:
     // is not the frame's at the window's scale.
     static int pixels_unlike_the_frame() {
         const std::string path = ::testing::TempDir() + "kelvora_window.ppm";
-        run("import -window " + id + " -depth 8 ppm:" + path);
+        support::command_output("import -window " + id + " -depth 8 ppm:" + path);
         const Picture shot = read_ppm(path);
         const int scale = sdl_window_scale();
         if (shot.width != ScreenWidth * scale || shot.height != ScreenHeight * scale) return -1;
@@ -109,7 +99,7 @@ std::string Window::id;
 }  // namespace
 
 TEST_F(Window, OpensWithItsTitle) {
-    EXPECT_NE(run("xprop -id " + id + " WM_NAME").find(Title), std::string::npos);
+    EXPECT_NE(support::command_output("xprop -id " + id + " WM_NAME").find(Title), std::string::npos);
     EXPECT_EQ(window_title(), Title);
 }
 
@@ -164,16 +154,16 @@ TEST_F(Window, FramesThatChangeLittleStillShowWhole) {
 }
 
 TEST_F(Window, KeysFromTheDisplayReachTheServices) {
-    run("xdotool windowfocus --sync " + id + " 2>/dev/null; xdotool mousemove --window " + id + " 20 20");
+    support::command_output("xdotool windowfocus --sync " + id + " 2>/dev/null; xdotool mousemove --window " + id + " 20 20");
     pump(100);
-    run("xdotool key --clearmodifiers a");
+    support::command_output("xdotool key --clearmodifiers a");
     EXPECT_EQ(next_key(), "a");
-    run("xdotool key Return");
+    support::command_output("xdotool key Return");
     EXPECT_EQ(next_key(), "\r");
-    run("xdotool keydown Escape");
+    support::command_output("xdotool keydown Escape");
     EXPECT_EQ(next_key(), "\x1b");
     EXPECT_TRUE(key_down(scan::Escape));
-    run("xdotool keyup Escape");
+    support::command_output("xdotool keyup Escape");
     // Every key the game polls is seen held while it is down.
     const struct { const char* name; int code; } held[] = {
         {"Return", scan::Enter}, {"space", scan::Space}, {"Down", scan::Down}, {"Left", scan::Left},
@@ -181,57 +171,57 @@ TEST_F(Window, KeysFromTheDisplayReachTheServices) {
         {"Next", scan::Pad3}, {"a", scan::A}, {"y", scan::Y}, {"n", scan::N}, {"m", scan::M}, {"s", scan::S},
     };
     for (const auto& k : held) {
-        run(std::string("xdotool keydown ") + k.name);
+        support::command_output(std::string("xdotool keydown ") + k.name);
         next_key();
         EXPECT_TRUE(key_down(k.code)) << k.name;
-        run(std::string("xdotool keyup ") + k.name);
+        support::command_output(std::string("xdotool keyup ") + k.name);
         pump(30);
         EXPECT_FALSE(key_down(k.code)) << k.name;
     }
     // A tap quicker than a frame is still seen down for one frame.
-    run("xdotool key space");
+    support::command_output("xdotool key space");
     next_key();
     EXPECT_TRUE(key_down(scan::Space));
     pump(30);
     EXPECT_FALSE(key_down(scan::Space));
-    run("xdotool key BackSpace");
+    support::command_output("xdotool key BackSpace");
     EXPECT_EQ(next_key(), "\b");
-    run("xdotool keydown Up");
+    support::command_output("xdotool keydown Up");
     EXPECT_EQ(next_key(), (std::string{char(255), char(72)}));
     EXPECT_TRUE(key_down(scan::Up));
-    run("xdotool keyup Up");
+    support::command_output("xdotool keyup Up");
     pump(100);
     EXPECT_FALSE(key_down(scan::Up));
-    run("xdotool key KP_Home");
+    support::command_output("xdotool key KP_Home");
     EXPECT_EQ(next_key(), (std::string{char(255), char(71)}));
-    run("xdotool key KP_Next");
+    support::command_output("xdotool key KP_Next");
     EXPECT_EQ(next_key(), (std::string{char(255), char(81)}));
     // With NumLock on the pad types its digits and keeps its scan codes.
-    run("xdotool key Num_Lock");
+    support::command_output("xdotool key Num_Lock");
     pump(50);
-    run("xdotool keydown KP_7");
+    support::command_output("xdotool keydown KP_7");
     EXPECT_EQ(next_key(), "7");
     EXPECT_TRUE(key_down(scan::Pad7));
-    run("xdotool keyup KP_7; xdotool key KP_3");
+    support::command_output("xdotool keyup KP_7; xdotool key KP_3");
     EXPECT_EQ(next_key(), "3");
-    run("xdotool key Num_Lock");
+    support::command_output("xdotool key Num_Lock");
     pump(50);
 }
 
 TEST_F(Window, ThePointerIsMappedBackToFramePixels) {
     const int scale = sdl_window_scale();
-    run("xdotool mousemove --window " + id + " " + std::to_string(100 * scale + scale / 2) + " " +
+    support::command_output("xdotool mousemove --window " + id + " " + std::to_string(100 * scale + scale / 2) + " " +
         std::to_string(50 * scale + scale / 2));
     pump(100);
     MouseState m = get_mouse();
     EXPECT_EQ(m.x, 100);
     EXPECT_EQ(m.y, 50);
     EXPECT_EQ(m.buttons, 0);
-    run("xdotool mousedown 1");
+    support::command_output("xdotool mousedown 1");
     pump(100);
     EXPECT_EQ(get_mouse().buttons, 1);
-    run("xdotool mouseup 1");
-    run("xdotool mousemove 0 0");  // the window is centred: the corner of the display is outside
+    support::command_output("xdotool mouseup 1");
+    support::command_output("xdotool mousemove 0 0");  // the window is centred: the corner of the display is outside
     pump(100);
     m = get_mouse();
     EXPECT_EQ(m.x, -1);
@@ -250,7 +240,7 @@ TEST_F(Window, AResizedWindowIsLetterboxedAndItsBarsAreOutside) {
     unlock_screen();
     pump(100);
     const std::string path = ::testing::TempDir() + "kelvora_letterbox.ppm";
-    run("import -window " + id + " -depth 8 ppm:" + path);
+    support::command_output("import -window " + id + " -depth 8 ppm:" + path);
     const Picture shot = read_ppm(path);
     ASSERT_EQ(shot.width, 1000);
     ASSERT_EQ(shot.height, 700);
@@ -265,11 +255,11 @@ TEST_F(Window, AResizedWindowIsLetterboxedAndItsBarsAreOutside) {
     EXPECT_EQ(at(820, 350), 0) << "right bar";
     EXPECT_EQ(at(500, 109), 0) << "top bar";
     EXPECT_EQ(at(500, 590), 0) << "bottom bar";
-    run("xdotool mousemove --window " + id + " 185 115");
+    support::command_output("xdotool mousemove --window " + id + " 185 115");
     pump(100);
     EXPECT_EQ(get_mouse().x, 5);
     EXPECT_EQ(get_mouse().y, 5);
-    run("xdotool mousemove --window " + id + " 100 300");  // over the left bar
+    support::command_output("xdotool mousemove --window " + id + " 100 300");  // over the left bar
     pump(100);
     EXPECT_EQ(get_mouse().x, -1);
     EXPECT_EQ(get_mouse().buttons, -1);
@@ -289,7 +279,7 @@ TEST_F(Window, TheCloseBoxIsAKeyAndTheWindowStays) {
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
     EXPECT_EQ(next_key(), CloseKey);
-    EXPECT_FALSE(run("xdotool search --name '" + std::string(Title) + "'").empty()) << "the window is still open";
+    EXPECT_FALSE(support::command_output("xdotool search --name '" + std::string(Title) + "'").empty()) << "the window is still open";
 }
 
 TEST(NoDisplay, TheGameSaysSoInOneLineAndFails) {
