@@ -524,22 +524,38 @@ struct Bot {
     }
 };
 
-// Starts the game under the headless host with the seed and plays it with the policy until
-// the title cycle returns (or the frame budget runs out).
-inline Report play(unsigned seed, Policy policy, int budget = 400000) {
+// Called at the end of every frame, before the player decides; it may change the player's
+// policy for the rest of the run.
+using Watch = std::function<void(Bot&, int frame)>;
+
+// Starts the game under the headless host with the seed, from the program folder given ("" keeps
+// the build's), and plays it with the policy until the title cycle returns (or the frame budget
+// runs out), showing every frame to the watch first.
+inline Report play_watched(unsigned seed, Policy policy, const Watch& watch, int budget,
+                           const std::string& folder) {
     headless::reset(seed);
+    if (!folder.empty()) headless::set_program_folder(folder);
     headless::set_frame_budget(budget);
     Bot b;
     b.policy = std::move(policy);
-    headless::set_script([&b](int frame) { b.on_frame(frame); });
-    if (!game::start_up()) return b.report;
-    try {
-        game::title_cycle();
-    } catch (const headless::FrameBudgetExceeded&) {
-        b.report.budget_exceeded = true;
+    headless::set_script([&b, &watch](int frame) {
+        if (watch) watch(b, frame);
+        b.on_frame(frame);
+    });
+    if (game::start_up()) {
+        try {
+            game::title_cycle();
+        } catch (const headless::FrameBudgetExceeded&) {
+            b.report.budget_exceeded = true;
+        }
     }
     headless::set_script(nullptr);
     return b.report;
+}
+
+// The same from the build's folder, with no watch.
+inline Report play(unsigned seed, Policy policy, int budget = 400000) {
+    return play_watched(seed, std::move(policy), nullptr, budget, "");
 }
 
 }  // namespace bot

@@ -12,31 +12,12 @@
 
 namespace runs {
 
-// Called at the end of every frame, before the scripted player decides; it may change the
-// player's policy for the rest of the run.
-using Watch = std::function<void(bot::Bot&, int frame)>;
+using Watch = bot::Watch;
 
 // As bot::play, from the program folder given ("" keeps the build's), with the watch.
 inline bot::Report play(unsigned seed, bot::Policy policy, const Watch& watch, int budget = 400000,
                         const std::string& folder = "") {
-    headless::reset(seed);
-    if (!folder.empty()) headless::set_program_folder(folder);
-    headless::set_frame_budget(budget);
-    bot::Bot b;
-    b.policy = std::move(policy);
-    headless::set_script([&b, &watch](int frame) {
-        if (watch) watch(b, frame);
-        b.on_frame(frame);
-    });
-    if (game::start_up()) {
-        try {
-            game::title_cycle();
-        } catch (const headless::FrameBudgetExceeded&) {
-            b.report.budget_exceeded = true;
-        }
-    }
-    headless::set_script(nullptr);
-    return b.report;
+    return bot::play_watched(seed, std::move(policy), watch, budget, folder);
 }
 
 namespace fs = std::filesystem;
