@@ -2,6 +2,7 @@
 // program's folder.
 #include "platform/host.hpp"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -51,6 +52,11 @@ std::string executable_folder() {
     std::string path(buffer, std::size_t(length));
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? "./" : path.substr(0, slash + 1);
+}
+
+bool is_regular_file(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 std::string program_path(std::string_view relative) {

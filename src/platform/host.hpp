@@ -67,5 +67,7 @@ char scan_code_character(int scan_code);
 std::string program_path(std::string_view relative);
 // The folder of the running executable, with a trailing '/'.
 std::string executable_folder();
+// True when the path names a regular file (not a folder, not missing).
+bool is_regular_file(const std::string& path);
 
 }  // namespace platform

@@ -3,7 +3,6 @@
 #include "platform/host_sdl.hpp"
 
 #include <SDL.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
@@ -361,11 +360,6 @@ void present_frame(const std::uint32_t* frame, bool whole) {
         SDL_UpdateWindowSurfaceRects(sdl.window, rects, rect_count);
 }
 
-bool file_exists(const std::string& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0;
-}
-
 bool open_window(const char* title, std::string& error) {
     if (sdl.window) return true;
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -382,7 +376,7 @@ bool open_window(const char* title, std::string& error) {
     // the player chose (XCOMPOSEFILE, ~/.XCompose) is still read.
     const char* home = SDL_getenv("HOME");
     const bool skip_compose = !SDL_getenv("XCOMPOSEFILE") &&
-                              !(home && *home && file_exists(std::string(home) + "/.XCompose"));
+                              !(home && *home && is_regular_file(std::string(home) + "/.XCompose"));
     if (skip_compose) setenv("XCOMPOSEFILE", "/dev/null", 1);
     const bool initialised = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
     if (skip_compose) unsetenv("XCOMPOSEFILE");

@@ -4,7 +4,6 @@
 #include <SDL_mixer.h>
 
 #include <dlfcn.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -63,11 +62,6 @@ Audio audio;
 
 // Eight effects at once must never take each other's channel.
 constexpr int MinimumChannels = 16;
-
-bool exists(const char* path) {
-    struct stat info {};
-    return stat(path, &info) == 0 && S_ISREG(info.st_mode);
-}
 
 std::uint32_t be32(const unsigned char* p) { return (std::uint32_t(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3]; }
 std::uint32_t le32(const unsigned char* p) { return (std::uint32_t(p[3]) << 24) | (p[2] << 16) | (p[1] << 8) | p[0]; }
@@ -176,14 +170,14 @@ std::vector<unsigned char> read_whole(const char* path) {
 // missing.
 std::string soundfont_path() {
     const std::string own = program_path("music/kelvora.sf2");
-    if (exists(own.c_str())) return own;
+    if (is_regular_file(own)) return own;
     static const char* const candidates[] = {
         "/usr/share/sounds/sf2/TimGM6mb.sf2",
         "/usr/share/sounds/sf2/default-GM.sf2",
         "/usr/share/sounds/sf2/FluidR3_GM.sf2",
     };
     for (const char* path : candidates)
-        if (exists(path)) return path;
+        if (is_regular_file(path)) return path;
     return "";
 }
 

@@ -2,8 +2,6 @@
 // the file they came from, and every call is safe with null handles and no device.
 #include "platform/sound.hpp"
 
-#include <sys/stat.h>
-
 #include <deque>
 #include <string>
 
@@ -34,11 +32,6 @@ std::string display_name(const char* file_name) {
     return name;
 }
 
-bool is_file(const std::string& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
 }  // namespace
 
 bool FSOUND_Init(int mixing_rate, int channels, int) {
@@ -48,7 +41,7 @@ bool FSOUND_Init(int mixing_rate, int channels, int) {
 FSOUND_SAMPLE* FSOUND_Sample_Load(int, const char* file_name, int, int, int) {
     if (!file_name) return nullptr;
     const std::string path = program_path(file_name);
-    if (!is_file(path)) return nullptr;
+    if (!is_regular_file(path)) return nullptr;
     void* handle = current_host().load_sample(path.c_str());
     if (!handle) return nullptr;
     return &samples.emplace_back(FSOUND_SAMPLE{display_name(file_name), handle});
@@ -57,7 +50,7 @@ FSOUND_SAMPLE* FSOUND_Sample_Load(int, const char* file_name, int, int, int) {
 FMUSIC_MODULE* FMUSIC_LoadSong(const char* file_name) {
     if (!file_name) return nullptr;
     const std::string path = program_path(file_name);
-    if (!is_file(path)) return nullptr;
+    if (!is_regular_file(path)) return nullptr;
     void* handle = current_host().load_song(path.c_str());
     if (!handle) return nullptr;
     return &songs.emplace_back(FMUSIC_MODULE{display_name(file_name), handle});
