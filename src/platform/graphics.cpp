@@ -114,20 +114,13 @@ void transparent_rows(std::uint32_t* __restrict dst, const std::uint32_t* __rest
     }
 }
 
-void blit_rows_copy(std::uint32_t* dst, const std::uint32_t* src, int width, int height,
-                    int src_pitch) {
-    if (width == TileWidth)
-        copy_rows<TileWidth>(dst, src, width, height, src_pitch);
+template <int FixedWidth>
+void blit_rows(std::uint32_t* dst, const std::uint32_t* src, int width, int height, int src_pitch,
+               BlitMode mode) {
+    if (mode == BlitMode::Copy)
+        copy_rows<FixedWidth>(dst, src, width, height, src_pitch);
     else
-        copy_rows<0>(dst, src, width, height, src_pitch);
-}
-
-void blit_rows_transparent(std::uint32_t* dst, const std::uint32_t* src, int width, int height,
-                           int src_pitch) {
-    if (width == TileWidth)
-        transparent_rows<TileWidth>(dst, src, width, height, src_pitch);
-    else
-        transparent_rows<0>(dst, src, width, height, src_pitch);
+        transparent_rows<FixedWidth>(dst, src, width, height, src_pitch);
 }
 
 }  // namespace
@@ -213,10 +206,10 @@ void put_image(int x, int y, const Image& image, SourceRect source, BlitMode mod
     const int height = int(sy2 - sy1 + 1);
     std::uint32_t* dst = &screen.pixels[dy * ScreenWidth + dx];
     const std::uint32_t* src = &image.pixels[sy1 * image.width + sx1];
-    if (mode == BlitMode::Copy)
-        blit_rows_copy(dst, src, width, height, image.width);
+    if (width == TileWidth)
+        blit_rows<TileWidth>(dst, src, width, height, image.width, mode);
     else
-        blit_rows_transparent(dst, src, width, height, image.width);
+        blit_rows<0>(dst, src, width, height, image.width, mode);
 }
 
 void draw_line(int x1, int y1, int x2, int y2, Colour colour, LineShape shape) {
