@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 
 #include "actors/player.hpp"
 #include "platform/graphics.hpp"
 #include "platform/input.hpp"
+#include "support/enemy_fixture.hpp"
 #include "support/headless.hpp"
 #include "world/map_fixtures.hpp"
 #include "world/map_grid.hpp"
@@ -43,17 +43,7 @@ protected:
         }
     }
     static void put(int slot, int area, int kind, int x, int y, int health = 1) {
-        actors::Enemy& e = EnemyRoster[slot];
-        e = actors::Enemy{};
-        e.alive = 1;
-        e.slot = slot;
-        e.area = area;
-        e.kind = kind;
-        std::strcpy(e.name, actors::EnemyKinds[kind].name);
-        e.x = x;
-        e.y = y;
-        e.health = health;
-        e.speed = actors::EnemyKinds[kind].speed;
+        support::place_enemy(slot, area, kind, x, y, health);
     }
 };
 

@@ -2,11 +2,11 @@
 // only answers the dialogs, duels and puzzles that block the frame loop.
 #pragma once
 
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "player_bot.hpp"
+#include "support/enemy_fixture.hpp"
 
 namespace fixture {
 
@@ -66,17 +66,7 @@ struct Game {
     // Leaves one live enemy, in slot 0, at an absolute cell.
     static void only_enemy(int kind, int x, int y, int health) {
         for (auto& e : actors::EnemyRoster) e.alive = 0;
-        auto& e = actors::EnemyRoster[0];
-        e = {};
-        e.alive = 1;
-        e.slot = 0;
-        e.area = game::CurrentArea;
-        e.kind = kind;
-        std::strcpy(e.name, actors::EnemyKinds[kind].name);
-        e.x = x;
-        e.y = y;
-        e.health = health;
-        e.speed = actors::EnemyKinds[kind].speed;
+        support::place_enemy(0, game::CurrentArea, kind, x, y, health);
         game::InvadersLeft = game::InvadersTotal = actors::count_enemies();
     }
     static std::vector<std::string> samples_played() {
