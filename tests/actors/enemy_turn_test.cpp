@@ -3,11 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include "actors/enemies.hpp"
 #include "actors/player.hpp"
 #include "platform/input.hpp"
+#include "support/enemy_fixture.hpp"
 #include "support/headless.hpp"
 #include "world/map_fixtures.hpp"
 #include "world/map_grid.hpp"
@@ -29,17 +28,7 @@ protected:
         actors::reset_player();  // hero at Ship cell (8, 4)
     }
     static void put(int slot, int area, int kind, int x, int y) {
-        actors::Enemy& e = EnemyRoster[slot];
-        e = actors::Enemy{};
-        e.alive = 1;
-        e.slot = slot;
-        e.area = area;
-        e.kind = kind;
-        std::strcpy(e.name, actors::EnemyKinds[kind].name);
-        e.x = x;
-        e.y = y;
-        e.health = actors::EnemyKinds[kind].health;
-        e.speed = actors::EnemyKinds[kind].speed;
+        support::place_enemy(slot, area, kind, x, y, actors::EnemyKinds[kind].health);
     }
     // One enemy turn for a slot as the game flow plays it: speed steps, stopping on contact.
     // Returns true when the enemy reached the hero's cell.
