@@ -20,10 +20,6 @@ namespace {
 // Far beyond what any area with an open cell needs; only an area without one reaches it.
 constexpr int MaxPlacementDraws = 200000;
 
-bool spawnable(const world::MapCell& cell) {
-    return cell.terrain == world::Ground || cell.terrain == world::Floor;
-}
-
 world::CellPos origin_of(int area) {
     return area >= 0 && area < int(EnemyAreaOrigins.size()) ? EnemyAreaOrigins[area] : world::CellPos{};
 }
@@ -83,6 +79,10 @@ void draw_through(int view_x, int view_y) {
 }
 
 }  // namespace
+
+bool spawnable(const world::MapCell& cell) {
+    return cell.terrain == world::Ground || cell.terrain == world::Floor;
+}
 
 world::CellPos enemy_area_origin() {
     return origin_of(EnemyArea);

@@ -57,6 +57,9 @@ inline constexpr std::array<world::CellPos, 4> EnemyAreaOrigins{{{0, 0}, {0, 16}
 // The origin of EnemyArea.
 world::CellPos enemy_area_origin();
 
+// An invader may be placed on the cell: its terrain is Ground or Floor.
+bool spawnable(const world::MapCell& cell);
+
 // Enemies per area for a Difficulty (0 Easy 3, 1 Normal 6, 2 Hard 6).
 int enemies_per_area(int difficulty);
 

@@ -155,6 +155,33 @@ int move_player(int direction) {
     return 1;
 }
 
+int cross_area(int area) {
+    Player& hero = Hero;
+    const auto top = [](int a) { return a == world::Ship || a == world::Volcanic; };
+    const auto left = [](int a) { return a == world::Ship || a == world::Forest; };
+    if (hero.view_y + hero.view_row == world::AreaRows - 1 && top(area)) {
+        area += 1;
+        hero.view_y = 0;
+        hero.view_row = 1;
+    }
+    if (hero.view_y + hero.view_row == 0 && !top(area)) {
+        area -= 1;
+        hero.view_y = world::ViewMaxY;
+        hero.view_row = 9;
+    }
+    if (hero.view_x + hero.view_col == world::AreaColumns - 1 && left(area)) {
+        area += 2;
+        hero.view_x = 0;
+        hero.view_col = 1;
+    }
+    if (hero.view_x + hero.view_col == 0 && !left(area)) {
+        area -= 2;
+        hero.view_x = world::ViewMaxX;
+        hero.view_col = 18;
+    }
+    return area;
+}
+
 void draw_move_arrows(int points) {
     if (points <= 0) {
         return;

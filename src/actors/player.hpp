@@ -105,6 +105,12 @@ int player_blocked(int dx, int dy);
 // the destination is blocked or the code is not 0..7. Spends nothing, tests no upgrade.
 int move_player(int direction);
 
+// After a step: the hero standing on an inner edge of the two-by-two block of areas passes into
+// the area beyond (area row 15, row 0, column 31, column 0, tested in that order) and lands one
+// cell inside it. Returns the area the hero is then in. An outer edge leads nowhere: the hero
+// stays in its area rather than go to one that is not there.
+int cross_area(int area);
+
 // The arrows showing where the hero can walk with that many points (diagonals only with
 // the Movement Upgrade).
 void draw_move_arrows(int points);

@@ -259,32 +259,9 @@ void mouse_step() {
     if (release_edge(Latches.mouse_right, (mouse.buttons & 2) != 0)) right_button_cycle();
 }
 
-// Only an inner edge of the two-by-two block leads anywhere: a level that leaves an outer
-// edge open keeps the hero in its area rather than sending it to an area that is not there.
 void area_passage() {
-    auto& hero = actors::Hero;
-    const bool top = CurrentArea == area::Ship || CurrentArea == area::Volcanic;
-    if (hero.view_y + hero.view_row == world::AreaRows - 1 && top) {
-        set_area(CurrentArea + 1);
-        hero.view_y = 0;
-        hero.view_row = 1;
-    }
-    if (hero.view_y + hero.view_row == 0 && !(CurrentArea == area::Ship || CurrentArea == area::Volcanic)) {
-        set_area(CurrentArea - 1);
-        hero.view_y = 5;
-        hero.view_row = 9;
-    }
-    const bool left = CurrentArea == area::Ship || CurrentArea == area::Forest;
-    if (hero.view_x + hero.view_col == world::AreaColumns - 1 && left) {
-        set_area(CurrentArea + 2);
-        hero.view_x = 0;
-        hero.view_col = 1;
-    }
-    if (hero.view_x + hero.view_col == 0 && !(CurrentArea == area::Ship || CurrentArea == area::Forest)) {
-        set_area(CurrentArea - 2);
-        hero.view_x = 12;
-        hero.view_col = 18;
-    }
+    const int area = actors::cross_area(CurrentArea);
+    if (area != CurrentArea) set_area(area);
 }
 
 void draw_frame() {

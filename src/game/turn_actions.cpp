@@ -18,6 +18,7 @@
 #include "world/map_grid.hpp"
 #include "world/map_objects.hpp"
 #include "world/map_view.hpp"
+#include "world/tiles.hpp"
 
 namespace game {
 
@@ -87,10 +88,8 @@ void attack_selection(CellPos cell, int px, int py) {
     const auto& p = actors::Hero;
     if (CurrentArea == area::Volcanic && HoverCode == world::Obstacle && p.has_ice_weapon == 1) {
         ActionPoints -= 1;
-        auto& lava = grid_cell(AreaOrigin[CurrentArea].col + p.view_x + cell.col,
-                               AreaOrigin[CurrentArea].row + p.view_y + cell.row);
-        lava.terrain = world::Floor;
-        lava.blocked = 0;
+        world::freeze_lava(AreaOrigin[CurrentArea].col + p.view_x + cell.col,
+                           AreaOrigin[CurrentArea].row + p.view_y + cell.row);
         play_sound(7);
         return;
     }

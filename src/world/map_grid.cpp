@@ -8,6 +8,7 @@
 #include "platform/graphics.hpp"
 #include "platform/host.hpp"
 #include "platform/input.hpp"
+#include "world/map_objects.hpp"
 
 namespace world {
 
@@ -37,10 +38,6 @@ bool header_fits(std::int32_t width, std::int32_t height) {
            width * height <= MapPixelBufferSize - 1;
 }
 
-bool is_blocking_byte(int code) {
-    return code == Wall || code == Barrier || code == BeaconOff || code == Console || code == Obstacle;
-}
-
 // The terrain an object pixel stands on: its left neighbour's, Ground in column 0.
 std::int32_t terrain_left_of(int x, int y) {
     return x > 0 ? MapGrid[x - 1][y].terrain : std::int32_t(Ground);
@@ -67,17 +64,12 @@ void apply_pixels(std::int32_t width, std::int32_t height, const PixelBlock& blo
             MapCell& cell = MapGrid[x][y];
             cell.terrain = code;
             cell.object = 0;
-            cell.blocked = is_blocking_byte(code) ? 1 : 0;
-            if (code == 6) {
+            cell.blocked = blocking_code(code) ? 1 : 0;
+            const int object = marker_object(code);
+            if (object != NoObject) {
                 cell.terrain = terrain_left_of(x, y);
-                cell.object = 2;  // Civilian
-                ++CiviliansTotal;
-            } else if (code == 4) {
-                cell.terrain = terrain_left_of(x, y);
-                cell.object = 3;  // Ice Weapon Upgrade
-            } else if (code == 9) {
-                cell.terrain = terrain_left_of(x, y);
-                cell.object = 4;  // Movement Upgrade
+                cell.object = object;
+                if (object == Civilian) ++CiviliansTotal;
             }
         }
     }
@@ -125,6 +117,23 @@ int random_below(int n) {
     const int value = static_cast<int>(std::floor(platform::random_unit() * n));
     // r * n may round up to n for r just below 1
     return value < n ? value : n - 1;
+}
+
+bool blocking_code(int code) {
+    return code == Wall || code == Barrier || code == BeaconOff || code == Console || code == Obstacle;
+}
+
+int marker_object(int code) {
+    switch (code) {
+        case CivilianMarker: return Civilian;
+        case IceMarker: return IceWeaponUpgrade;
+        case MovementMarker: return MovementUpgrade;
+        default: return NoObject;
+    }
+}
+
+int area_of_cell(int x, int y) {
+    return (x >= AreaColumns ? Volcanic : Ship) + (y >= AreaRows ? 1 : 0);
 }
 
 CellPos area_origin(int area) {

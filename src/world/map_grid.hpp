@@ -19,6 +19,10 @@ enum Terrain : std::int32_t {
     Obstacle = 8,
 };
 
+// The bytes of a map file that mark an object; it stands on the terrain of the cell to its left.
+enum ObjectMarker : std::int32_t { IceMarker = 4, CivilianMarker = 6, MovementMarker = 9 };
+inline constexpr int HighestMapCode = 9;  // a file's bytes are 0..9
+
 // The four 32 x 16 areas; also the code of CurrentArea, MapArea and EnemyArea.
 enum Area : std::int32_t { Ship = 0, Forest = 1, Volcanic = 2, Arctic = 3 };
 
@@ -50,6 +54,9 @@ inline constexpr std::array<CellPos, AreaCount> AreaOrigins{{{0, 0}, {0, 16}, {3
 // The origin of an area code; (0, 0) for a code outside 0..3.
 CellPos area_origin(int area);
 
+// The area of absolute cell (x, y) of the 64 x 32 map.
+int area_of_cell(int x, int y);
+
 // True when (x, y) lies inside the 65 x 33 grid.
 bool in_grid(int x, int y);
 // The cell at absolute (x, y), or nullptr outside the grid.
@@ -57,6 +64,11 @@ MapCell* cell_at(int x, int y);
 
 // A uniform whole number 0..n-1 from one platform::random_unit draw: floor(r * n).
 int random_below(int n);
+
+// True for the bytes the loader makes a blocked cell: Wall, Barrier, BeaconOff, Console, Obstacle.
+bool blocking_code(int code);
+// The MapObject code (map_objects.hpp) the loader gives an object marker; 0 for any other byte.
+int marker_object(int code);
 
 // Loader state: the pixel buffer and what the last file said.
 inline constexpr int MapPixelBufferSize = 2049;

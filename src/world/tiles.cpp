@@ -46,6 +46,13 @@ void replace_terrain(int from, int to) {
     }
 }
 
+void freeze_lava(int x, int y) {
+    if (MapCell* cell = cell_at(x, y)) {
+        cell->terrain = Floor;
+        cell->blocked = 0;
+    }
+}
+
 void scroll_tile_left(int slot) {
     if (slot < 0 || slot >= TileSlotCount) {
         return;

@@ -68,6 +68,9 @@ int cell_blocked(int x, int y);
 // In the current area only: every cell with terrain `from` gets terrain `to` and is freed.
 void replace_terrain(int from, int to);
 
+// The ice weapon's shot at lava: the cell at absolute (x, y) becomes Floor and is freed.
+void freeze_lava(int x, int y);
+
 // Shifts the picture in the slot one pixel left, its first column wrapping to the right edge.
 void scroll_tile_left(int slot);
 

@@ -3,15 +3,21 @@
 
 #include <string>
 
+#include "actors/enemies.hpp"
 #include "hero_moves.hpp"
+#include "world/map_objects.hpp"
 
 namespace mapcheck {
 namespace {
 
+using world::Barrier;
+using world::Console;
+using world::Obstacle;
+using world::Volcanic;
 
 bool map_has(const Level& level, int code) {
-    for (const Cell& cell : level.cells) {
-        if (cell.code == code) return true;
+    for (const int cell : level.codes) {
+        if (cell == code) return true;
     }
     return false;
 }
@@ -19,7 +25,7 @@ bool map_has(const Level& level, int code) {
 bool area_has(const Level& level, int area, int code) {
     for (int y = 0; y < kAreaHeight; ++y) {
         for (int x = 0; x < kAreaWidth; ++x) {
-            if (level.at(origin_x(area) + x, origin_y(area) + y).code == code) return true;
+            if (level.code(origin_x(area) + x, origin_y(area) + y) == code) return true;
         }
     }
     return false;
@@ -35,26 +41,28 @@ bool inner_edge(int x, int y) {
 
 // Blocked now, but a terminal or the ice weapon can open it during a game.
 bool can_open(const Level& level, int x, int y) {
-    const Cell& cell = level.at(x, y);
-    if (cell.code == Barrier) return area_has(level, area_of(x, y), Console);
-    return cell.code == Obstacle && area_of(x, y) == Volcanic && map_has(level, IcePixel);
+    const int code = level.code(x, y);
+    if (code == Barrier) return area_has(level, area_of(x, y), Console);
+    return code == Obstacle && area_of(x, y) == Volcanic && map_has(level, world::IceMarker);
 }
 
 const char* object_name(int object) {
-    return object == Civilian ? "civilian" : object == IceWeapon ? "ice weapon upgrade" : "movement upgrade";
+    return object == world::Civilian           ? "civilian"
+           : object == world::IceWeaponUpgrade ? "ice weapon upgrade"
+                                               : "movement upgrade";
 }
 
 void check_outer_edge(const Level& level, Report& report) {
     for (int y = 0; y < kMapHeight; ++y) {
         for (int x = 0; x < kMapWidth; ++x) {
             if (!outer_edge(x, y)) continue;
-            const Cell& cell = level.at(x, y);
+            const world::MapCell& cell = level.at(x, y);
             if (!cell.blocked) {
                 report.error("open outer edge at " + where(x, y) +
                              ": the map's outer edge must be blocked, openings belong on the inner edges");
             } else if (can_open(level, x, y)) {
                 report.error("open outer edge at " + where(x, y) + ": " +
-                             (cell.code == Barrier ? "a barrier there is lowered by its area's terminal"
+                             (level.code(x, y) == Barrier ? "a barrier there is lowered by its area's terminal"
                                                    : "lava there can be frozen by the ice weapon") +
                              ", which opens the edge");
             }
@@ -64,14 +72,14 @@ void check_outer_edge(const Level& level, Report& report) {
 
 void check_objects(const Level& level, Report& report) {
     for (int y = 0; y < kMapHeight; ++y) {
-        const Cell& first = level.at(0, y);
-        if (object_code(first.code)) {
+        const world::MapCell& first = level.at(0, y);
+        if (first.object != world::NoObject) {
             report.error(std::string("object in column 0: ") + object_name(first.object) + " at " + where(0, y) +
                          " has no cell to its left to take its terrain from");
         }
         for (int x = 1; x < kMapWidth; ++x) {
-            const Cell& cell = level.at(x, y);
-            if (cell.object != NoObject && blocked_code(cell.terrain)) {
+            const world::MapCell& cell = level.at(x, y);
+            if (cell.object != world::NoObject && world::blocking_code(cell.terrain)) {
                 report.warn(std::string(object_name(cell.object)) + " at " + where(x, y) +
                             " stands on the blocked terrain of the cell to its left and is drawn over it");
             }
@@ -83,14 +91,15 @@ void check_landings(const Level& level, Report& report) {
     for (int y = 0; y < kMapHeight; ++y) {
         for (int x = 0; x < kMapWidth; ++x) {
             if (!inner_edge(x, y) || (level.at(x, y).blocked && !can_open(level, x, y))) continue;
-            Hero hero;
+            Hero hero = start_hero();
             hero.area = area_of(x, y);
             const int ax = x - origin_x(hero.area);
             const int ay = y - origin_y(hero.area);
-            hero.view_x = ax < kMaxViewX ? ax : kMaxViewX;
-            hero.col = ax - hero.view_x;
-            hero.view_y = ay < kMaxViewY ? ay : kMaxViewY;
-            hero.row = ay - hero.view_y;
+            actors::Player& p = hero.player;
+            p.view_x = ax < world::ViewMaxX ? ax : world::ViewMaxX;
+            p.view_col = ax - p.view_x;
+            p.view_y = ay < world::ViewMaxY ? ay : world::ViewMaxY;
+            p.view_row = ay - p.view_y;
             if (!pass_between_areas(hero)) continue;
             if (level.at(hero.x(), hero.y()).blocked) {
                 report.error("blocked landing cell: the opening at " + where(x, y) + " puts the hero on " +
@@ -99,7 +108,7 @@ void check_landings(const Level& level, Report& report) {
             // The cell across the edge: without it the passage works in one direction only.
             const int across_x = ax == kAreaWidth - 1 ? x + 1 : ax == 0 ? x - 1 : x;
             const int across_y = across_x != x ? y : ay == kAreaHeight - 1 ? y + 1 : y - 1;
-            const Cell& across = level.at(across_x, across_y);
+            const world::MapCell& across = level.at(across_x, across_y);
             if (across.blocked && !can_open(level, across_x, across_y)) {
                 report.warn("one-way opening at " + where(x, y) + ": the cell across the edge, " +
                             where(across_x, across_y) + ", is blocked, so the hero cannot come back this way");
@@ -109,7 +118,7 @@ void check_landings(const Level& level, Report& report) {
 }
 
 void check_rooms(const Level& level, Report& report) {
-    const Hero start;
+    const Hero start = start_hero();
     if (level.at(start.x(), start.y()).blocked) {
         report.error("the hero's start, " + where(start.x(), start.y()) + ", is blocked");
     }
@@ -118,9 +127,9 @@ void check_rooms(const Level& level, Report& report) {
         int spawn = 0;
         for (int y = 0; y < kAreaHeight; ++y) {
             for (int x = 0; x < kAreaWidth; ++x) {
-                const Cell& cell = level.at(origin_x(area) + x, origin_y(area) + y);
-                if (cell.terrain == Ground || cell.terrain == Floor) ++spawn;
-                if (cell.terrain == Ground && cell.object == NoObject) ++free_ground;
+                const world::MapCell& cell = level.at(origin_x(area) + x, origin_y(area) + y);
+                if (actors::spawnable(cell)) ++spawn;
+                if (cell.terrain == world::Ground && cell.object == world::NoObject) ++free_ground;
             }
         }
         if (spawn == 0) {
@@ -133,7 +142,7 @@ void check_rooms(const Level& level, Report& report) {
                      " Ground cells without an object: the five health packs need at least five");
     }
     int beacons = 0;
-    for (const Cell& cell : level.cells) beacons += cell.code == BeaconOff;
+    for (const int code : level.codes) beacons += code == world::BeaconOff;
     if (beacons > 3) {
         report.warn(std::to_string(beacons) + " beacons: the teleporter keeps only the first three switched on");
     }

@@ -1,4 +1,4 @@
-// Reading a map file the way the game's loader does, and the format checks on it.
+// The format checks on a map file, then the game's own loader on it.
 #include "map_file.hpp"
 
 #include <cstdint>
@@ -31,29 +31,6 @@ std::string where(int x, int y) {
     return std::string(area_name(area)) + " cell (" + std::to_string(x - origin_x(area)) + ", " +
            std::to_string(y - origin_y(area)) + ") [column " + std::to_string(x) + ", row " +
            std::to_string(y) + "]";
-}
-
-bool blocked_code(int code) {
-    return code == Wall || code == Barrier || code == BeaconOff || code == Console || code == Obstacle;
-}
-
-bool object_code(int code) { return code == IcePixel || code == CivilianPixel || code == MovePixel; }
-
-void build_level(const std::vector<unsigned char>& top_first, Level& level) {
-    for (int y = 0; y < kMapHeight; ++y) {
-        for (int x = 0; x < kMapWidth; ++x) {
-            Cell& cell = level.at(x, y);
-            cell.code = top_first[std::size_t(y) * kMapWidth + std::size_t(x)];
-            cell.terrain = cell.code;
-            cell.object = NoObject;
-            cell.blocked = blocked_code(cell.code) ? 1 : 0;
-            if (object_code(cell.code)) {
-                // The object stands on its left neighbour's terrain; in column 0 on Ground.
-                cell.terrain = x > 0 ? level.at(x - 1, y).terrain : Ground;
-                cell.object = cell.code == CivilianPixel ? Civilian : cell.code == IcePixel ? IceWeapon : MoveUpgrade;
-            }
-        }
-    }
 }
 
 bool read_map_file(const std::string& path, Level& level, Report& report) {
@@ -109,19 +86,16 @@ bool read_map_file(const std::string& path, Level& level, Report& report) {
                      std::to_string(offset) + " are there; the loader reads the rest as 0 (Ground)");
         return false;
     }
-    // Bottom row first in the file: the loader's flip makes file row 31 - y the grid row y.
-    std::vector<unsigned char> top_first(pixels);
-    for (int y = 0; y < kMapHeight; ++y) {
-        for (int x = 0; x < kMapWidth; ++x) {
-            top_first[std::size_t(y) * kMapWidth + std::size_t(x)] =
-                bytes[offset + std::size_t(kMapHeight - 1 - y) * kMapWidth + std::size_t(x)];
-        }
+    world::zero_map_grid();
+    if (!world::load_map_from_memory(bytes.data(), bytes.size())) {
+        report.error("the game's loader refuses the file");
+        return false;
     }
     int unknown = 0;
     for (int y = 0; y < kMapHeight; ++y) {
         for (int x = 0; x < kMapWidth; ++x) {
-            const int code = top_first[std::size_t(y) * kMapWidth + std::size_t(x)];
-            if (code <= MovePixel) continue;
+            const int code = world::MapPixels[std::size_t(y) * kMapWidth + std::size_t(x)];
+            if (code <= world::HighestMapCode) continue;
             if (++unknown <= kMaxListed) {
                 report.error("unknown cell code " + std::to_string(code) + " at " + where(x, y) +
                              " (codes are 0..9): the game would draw nothing there");
@@ -132,7 +106,8 @@ bool read_map_file(const std::string& path, Level& level, Report& report) {
         report.error("... and " + std::to_string(unknown - kMaxListed) + " more cells with unknown codes");
     }
     if (unknown > 0) return false;
-    build_level(top_first, level);
+    level.grid = world::MapGrid;
+    for (std::size_t i = 0; i < level.codes.size(); ++i) level.codes[i] = world::MapPixels[i];
     return true;
 }
 

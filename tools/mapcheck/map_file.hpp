@@ -1,51 +1,38 @@
-// mapcheck's own model of a level file: the header, the cell codes and the grid the game builds.
+// A level file as the game's loader reads it: the format checks, and the grid the loader builds.
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "world/map_grid.hpp"
+
 namespace mapcheck {
 
-constexpr int kMapWidth = 64;
-constexpr int kMapHeight = 32;
-constexpr int kAreaWidth = 32;
-constexpr int kAreaHeight = 16;
-constexpr int kAreas = 4;
+constexpr int kMapWidth = world::MaxMapWidth;
+constexpr int kMapHeight = world::MaxMapHeight;
+constexpr int kAreaWidth = world::AreaColumns;
+constexpr int kAreaHeight = world::AreaRows;
+constexpr int kAreas = world::AreaCount;
 
-// Cell codes of the file: terrain, or a marker for an object standing on its left neighbour.
-enum Code : int {
-    Ground = 0, Wall = 1, Floor = 2, Barrier = 3, IcePixel = 4,
-    BeaconOff = 5, CivilianPixel = 6, Console = 7, Obstacle = 8, MovePixel = 9,
-};
-// Object codes the game gives those markers.
-enum Object : int { NoObject = 0, Civilian = 2, IceWeapon = 3, MoveUpgrade = 4 };
-enum AreaCode : int { Ship = 0, Forest = 1, Volcanic = 2, Arctic = 3 };
-
-constexpr std::array<int, kAreas * 2> kAreaOrigin = {0, 0, 0, 16, 32, 0, 32, 16};
-inline int origin_x(int area) { return kAreaOrigin[std::size_t(area) * 2]; }
-inline int origin_y(int area) { return kAreaOrigin[std::size_t(area) * 2 + 1]; }
-inline int area_of(int x, int y) { return (x >= kAreaWidth ? 2 : 0) + (y >= kAreaHeight ? 1 : 0); }
+inline int origin_x(int area) { return world::area_origin(area).x; }
+inline int origin_y(int area) { return world::area_origin(area).y; }
+inline int area_of(int x, int y) { return world::area_of_cell(x, y); }
 const char* area_name(int area);
 
-// One cell as the game's loader leaves it, with the byte it came from.
-struct Cell {
-    int code = 0;
-    int terrain = 0;
-    int blocked = 0;
-    int object = 0;
-};
-
+// The grid world::load_map_from_memory left, with the byte each cell came from.
 struct Level {
-    std::array<Cell, std::size_t(kMapWidth) * kMapHeight> cells{};
-    Cell& at(int x, int y) { return cells[std::size_t(y) * kMapWidth + std::size_t(x)]; }
-    const Cell& at(int x, int y) const { return cells[std::size_t(y) * kMapWidth + std::size_t(x)]; }
+    world::MapGridTable grid{};
+    std::array<std::uint8_t, std::size_t(kMapWidth) * kMapHeight> codes{};
+    const world::MapCell& at(int x, int y) const { return grid[std::size_t(x)][std::size_t(y)]; }
+    int code(int x, int y) const { return codes[std::size_t(y) * kMapWidth + std::size_t(x)]; }
+    // Puts the level back into world::MapGrid, where the game's rules read it.
+    void restore() const { world::MapGrid = grid; }
 };
 
 // "Forest cell (3, 7) [column 3, row 23]" for absolute cell (x, y).
 std::string where(int x, int y);
-bool blocked_code(int code);
-bool object_code(int code);
 
 // Problems found, in the order found; errors fail the check, warnings do not.
 struct Report {
@@ -56,10 +43,8 @@ struct Report {
     void warn(const std::string& text) { warnings.push_back(text); }
 };
 
-// Reads the file as the game does and reports what its loader would refuse or misread.
-// Returns true when the grid in level is the one the game would play.
+// Reads the file and reports what the game's loader would refuse or misread; when nothing, loads
+// it with the game's loader and returns true with the grid the game would play in level.
 bool read_map_file(const std::string& path, Level& level, Report& report);
-// The loader's own steps on a 64 x 32 top-row-first array of codes.
-void build_level(const std::vector<unsigned char>& top_first, Level& level);
 
 }  // namespace mapcheck

@@ -1,11 +1,18 @@
 // What the hero can reach, see and unlock, reported as problems and as the summary.
 #include <string>
 
+#include "actors/enemies.hpp"
+#include "actors/player.hpp"
 #include "checks.hpp"
-#include "hero_moves.hpp"
+#include "world/map_objects.hpp"
 
 namespace mapcheck {
 namespace {
+
+using world::Barrier;
+using world::BeaconOff;
+using world::Console;
+using world::MapCell;
 
 constexpr int kMaxListed = 8;
 
@@ -35,28 +42,24 @@ bool beacon_reachable(const Reach& reach, int x, int y) {
     return false;
 }
 
-// Invaders are placed on Ground or Floor; the wave after the ice weapon also on lowered barriers.
+// Where invaders are placed; the wave after the ice weapon also where a terminal lowered barriers.
 bool spawn_cell(const Level& level, const Reach& reach, int x, int y) {
-    const Cell& cell = level.at(x, y);
-    if (cell.terrain == Ground || cell.terrain == Floor) return true;
-    return cell.terrain == Barrier && reach.lowered[std::size_t(area_of(x, y))];
+    if (actors::spawnable(level.at(x, y))) return true;
+    return level.at(x, y).terrain == Barrier && actors::spawnable(reach.grid[std::size_t(x)][std::size_t(y)]);
 }
 
 // Diagonal steps between two blocked corners that the hero can take.
-int count_squeezes(const Level& level, const Reach& reach) {
+int count_squeezes(const Reach& reach) {
     int squeezes = 0;
     const auto blocked_now = [&](int x, int y) {
         if (x < 0 || y < 0 || x >= kMapWidth || y >= kMapHeight) return true;
-        const Cell& cell = level.at(x, y);
-        if (!cell.blocked) return false;
-        if (cell.code == Barrier && reach.lowered[std::size_t(area_of(x, y))]) return false;
-        return !reach.frozen[cell_index(x, y)];
+        return reach.grid[std::size_t(x)][std::size_t(y)].blocked != 0;
     };
     for (int y = 0; y < kMapHeight; ++y) {
         for (int x = 0; x < kMapWidth; ++x) {
             if (!reach.reached[cell_index(x, y)]) continue;
-            for (int d : {5, 6}) {  // down-right and down-left: each pair counted once
-                const int nx = x + kStepX[d], ny = y + kStepY[d];
+            for (int d : {actors::DownRight, actors::DownLeft}) {  // each pair counted once
+                const int nx = x + actors::DirectionOffsets[d].dx, ny = y + actors::DirectionOffsets[d].dy;
                 if (blocked_now(nx, ny) || area_of(nx, ny) != area_of(x, y)) continue;
                 if (blocked_now(nx, y) && blocked_now(x, ny)) ++squeezes;
             }
@@ -78,12 +81,13 @@ void check_reachability(const Level& level, Report& report) {
     std::string upgrades;
     for (int y = 0; y < kMapHeight; ++y) {
         for (int x = 0; x < kMapWidth; ++x) {
-            const Cell& cell = level.at(x, y);
-            if (cell.object == NoObject) continue;
+            const MapCell& cell = level.at(x, y);
+            if (cell.object == world::NoObject) continue;
             const std::size_t i = cell_index(x, y);
-            const char* name = cell.object == Civilian ? "civilian" : cell.object == IceWeapon ? "ice weapon upgrade"
-                                                                                               : "movement upgrade";
-            if (cell.object == Civilian) {
+            const char* name = cell.object == world::Civilian           ? "civilian"
+                               : cell.object == world::IceWeaponUpgrade ? "ice weapon upgrade"
+                                                                        : "movement upgrade";
+            if (cell.object == world::Civilian) {
                 ++civilians;
                 if (full.touched[i]) ++civilians_reached;
                 if (full.touched[i] && !no_ice.touched[i]) ++need_ice;
@@ -102,21 +106,21 @@ void check_reachability(const Level& level, Report& report) {
     int terminals = 0, beacons = 0, barriers = 0;
     for (int y = 0; y < kMapHeight; ++y) {
         for (int x = 0; x < kMapWidth; ++x) {
-            const Cell& cell = level.at(x, y);
-            barriers += cell.code == Barrier;
-            if (cell.code == BeaconOff) {
+            const int code = level.code(x, y);
+            barriers += code == Barrier;
+            if (code == BeaconOff) {
                 ++beacons;
                 if (!beacon_reachable(full, x, y)) {
                     report.error("unusable beacon at " + where(x, y) +
                                  ": the hero can never stand on a cell next to it to switch it on");
                 }
             }
-            if (cell.code != Console) continue;
+            if (code != Console) continue;
             ++terminals;
             const int area = area_of(x, y);
             if (y + 1 >= origin_y(area) + kAreaHeight) {
                 report.error("unusable terminal at " + where(x, y) + ": it has no cell below it in its area");
-            } else if (level.at(x, y + 1).blocked && !(level.at(x, y + 1).code == Barrier && full.lowered[std::size_t(area)])) {
+            } else if (level.at(x, y + 1).blocked && !(level.code(x, y + 1) == Barrier && full.lowered[std::size_t(area)])) {
                 report.error("unusable terminal at " + where(x, y) + ": the cell below it, " + where(x, y + 1) +
                              ", where the hero stands to use it, is blocked");
             } else if (!full.reached[cell_index(x, y + 1)]) {
@@ -132,7 +136,7 @@ void check_reachability(const Level& level, Report& report) {
     for (int y = 0; y < kMapHeight; ++y) {
         for (int x = 0; x < kMapWidth; ++x) {
             reachable_cells += full.reached[cell_index(x, y)];
-            if (level.at(x, y).terrain == Ground && !full.touched[cell_index(x, y)]) {
+            if (level.at(x, y).terrain == world::Ground && !full.touched[cell_index(x, y)]) {
                 if (unreachable_ground++ == 0) first_unreachable = where(x, y);
             }
             if (spawn_cell(level, full, x, y) && !full.viewed[cell_index(x, y)]) {
@@ -149,12 +153,12 @@ void check_reachability(const Level& level, Report& report) {
         int spawn = 0, area_civilians = 0, reached = 0, area_beacons = 0, area_terminals = 0;
         for (int y = origin_y(area); y < origin_y(area) + kAreaHeight; ++y) {
             for (int x = origin_x(area); x < origin_x(area) + kAreaWidth; ++x) {
-                const Cell& cell = level.at(x, y);
-                spawn += cell.terrain == Ground || cell.terrain == Floor;
-                area_civilians += cell.object == Civilian;
+                const MapCell& cell = level.at(x, y);
+                spawn += actors::spawnable(cell);
+                area_civilians += cell.object == world::Civilian;
                 reached += full.reached[cell_index(x, y)];
-                area_beacons += cell.code == BeaconOff;
-                area_terminals += cell.code == Console;
+                area_beacons += level.code(x, y) == BeaconOff;
+                area_terminals += level.code(x, y) == Console;
             }
         }
         s.push_back(std::string(area_name(area)) + ": " + std::to_string(area_civilians) + " civilians, " +
@@ -173,9 +177,9 @@ void check_reachability(const Level& level, Report& report) {
                     for (char f : full.frozen) n += f;
                     return n;
                 }()));
-    s.push_back("diagonal steps between two blocked corners: " + std::to_string(count_squeezes(level, full)) +
+    s.push_back("diagonal steps between two blocked corners: " + std::to_string(count_squeezes(full)) +
                 (full.has_move ? "" : " (no movement upgrade reachable)"));
- s.push_back("Ground cells the hero never reaches (a health pack there is lost): " +
+    s.push_back("Ground cells the hero never reaches (a health pack there is lost): " +
                 std::to_string(unreachable_ground) + (unreachable_ground ? ", the first " + first_unreachable : ""));
     s.push_back("reachable cells: " + std::to_string(reachable_cells) + ", hero positions with their view: " +
                 std::to_string(full.states));
