@@ -1,15 +1,8 @@
-// The program's entry: installs the SDL host, starts the game and runs the title cycle until the
-// player quits.
-#include "game/game_cycle.hpp"
-#include "game/startup.hpp"
+// The program's entry: installs the SDL host and runs the game with its command line.
+#include "game/launch.hpp"
 #include "platform/host_sdl.hpp"
-#include "platform/sound.hpp"
 
-int main() {
+int main(int argc, char** argv) {
     platform::install_sdl_host();
-    // Without a window the platform has already said why, in one line on stderr.
-    if (!game::start_up()) return 1;
-    game::title_cycle();
-    platform::FSOUND_Close();
-    return 0;
+    return game::run_program(argc, argv);
 }

@@ -7,6 +7,7 @@
 #include "actors/player.hpp"
 #include "challenges/destinations.hpp"
 #include "game/game_state.hpp"
+#include "game/settings.hpp"
 #include "platform/input.hpp"
 #include "ui/bitmap_font.hpp"
 #include "ui/hud.hpp"
@@ -52,13 +53,16 @@ static void start_other_modules() {
     ui::load_title_graphics();
 }
 
-bool start_up() {
-    platform::FSOUND_Init(44100, 8, 0);
-    for (int n = 0; n < SampleCount; ++n)
-        Samples[n] = platform::FSOUND_Sample_Load(platform::FSOUND_FREE, SamplePaths[n],
-                                                  platform::FSOUND_NORMAL, 0, 0);
-    MusicOn = 1;
-    Song = platform::FMUSIC_LoadSong(SongPath);
+bool start_up(const StartChoices& choices) {
+    // Without sound nothing is opened or loaded: every handle stays null and plays silence.
+    if (choices.sound) {
+        platform::FSOUND_Init(44100, 8, 0);
+        for (int n = 0; n < SampleCount; ++n)
+            Samples[n] = platform::FSOUND_Sample_Load(platform::FSOUND_FREE, SamplePaths[n],
+                                                      platform::FSOUND_NORMAL, 0, 0);
+    }
+    MusicOn = choices.music ? 1 : 0;
+    Song = choices.sound ? platform::FMUSIC_LoadSong(SongPath) : nullptr;
     platform::FMUSIC_SetMasterVolume(Song, SongVolume);
     platform::set_window_title(window_title());
     if (!platform::open_screen()) {
@@ -72,7 +76,7 @@ bool start_up() {
     ui::set_sound_player(&play_sound);
     start_other_modules();
     Difficulty = 1;
-    platform::FMUSIC_PlaySong(Song);
+    if (MusicOn == 1) platform::FMUSIC_PlaySong(Song);
     return true;
 }
 
@@ -84,6 +88,8 @@ void switch_music() {
         MusicOn = 1;
         platform::FMUSIC_PlaySong(Song);
     }
+    current_settings().music = MusicOn == 1;
+    save_current_settings();
 }
 
 void play_sound(int effect) {

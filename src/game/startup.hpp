@@ -45,9 +45,16 @@ extern std::array<platform::Image, PictureCount> Pictures;
 // The window title: the game's name and version, a space and our web address.
 std::string_view window_title();
 
+// What the player chose before the game started (options, settings); the defaults are the
+// game as its rules say.
+struct StartChoices {
+    bool music = true;   // the music plays from the start (M switches it either way)
+    bool sound = true;   // false: no sound device at all, every effect and the music silent
+};
+
 // Everything up to the title cycle. False when no window could be opened (the platform has
 // said why on stderr); the sound library is closed again then.
-bool start_up();
+bool start_up(const StartChoices& choices = {});
 // M released: stops the music or starts it again.
 void switch_music();
 // Plays sound effect n (0..7) on any free channel; other numbers are silent.

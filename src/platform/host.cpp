@@ -33,6 +33,7 @@ constexpr Host NullHost{
 };
 
 Host installed = NullHost;
+std::string data_folder_override;
 
 }  // namespace
 
@@ -54,6 +55,14 @@ std::string executable_folder() {
     return slash == std::string::npos ? "./" : path.substr(0, slash + 1);
 }
 
+std::string installed_data_folder() {
+    const std::string program = executable_folder();
+    const std::string shared = program + "../share/kelvora/";
+    struct stat info {};
+    if (stat(shared.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return shared;
+    return program;
+}
+
 bool is_regular_file(const std::string& path) {
     struct stat info {};
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
@@ -64,9 +73,15 @@ std::string program_path(std::string_view relative) {
     for (char& c : path)
         if (c == '\\') c = '/';
     if (!path.empty() && path.front() == '/') return path;
-    std::string folder = installed.program_folder();
+    return data_folder() + path;
+}
+
+void set_data_folder(const std::string& folder) { data_folder_override = folder; }
+
+std::string data_folder() {
+    std::string folder = data_folder_override.empty() ? installed.program_folder() : data_folder_override;
     if (!folder.empty() && folder.back() != '/') folder += '/';
-    return folder + path;
+    return folder;
 }
 
 }  // namespace platform

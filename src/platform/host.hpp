@@ -65,8 +65,15 @@ char scan_code_character(int scan_code);
 
 // A relative path with '\\' or '/' resolved against the program folder.
 std::string program_path(std::string_view relative);
+// The folder the game's data is read from instead of the host's program folder ("" puts the
+// host's back), and the one in use, with a trailing '/'.
+void set_data_folder(const std::string& folder);
+std::string data_folder();
 // The folder of the running executable, with a trailing '/'.
 std::string executable_folder();
+// Where the data of the running program is: share/kelvora/ beside its bin/ folder when it is
+// installed that way (a moved prefix still works), else the executable's own folder.
+std::string installed_data_folder();
 // True when the path names a regular file (not a folder, not missing).
 bool is_regular_file(const std::string& path);
 

@@ -17,6 +17,7 @@
 #include "platform/graphics.hpp"
 #include "platform/host.hpp"
 #include "platform/input.hpp"
+#include "platform/window_mode.hpp"
 
 namespace platform {
 namespace {
@@ -45,6 +46,10 @@ struct Window {
     int offset_y = 0;
     std::uint64_t last_poll_ms = 0;
     bool polled_once = false;
+    // Keys the window kept for itself (F11, Alt+Enter): their release is not the game's either.
+    std::array<bool, SDL_NUM_SCANCODES> kept_keys{};
+    bool unfocused = false;
+    bool minimised = false;
 };
 Window sdl;
 
@@ -131,7 +136,39 @@ bool key_types_text(const SDL_Keysym& key) {
     }
 }
 
+// F11 and Alt+Enter switch fullscreen; neither reaches the game.
+bool is_fullscreen_key(const SDL_Keysym& key) {
+    if (key.scancode == SDL_SCANCODE_F11) return true;
+    return (key.scancode == SDL_SCANCODE_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER) &&
+           (key.mod & KMOD_ALT) && !(key.mod & (KMOD_CTRL | KMOD_GUI));
+}
+
+void present_frame(const std::uint32_t* frame, bool whole);
+
+void switch_fullscreen() {
+    const bool fullscreen = (SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_FULLSCREEN) == 0;
+    if (SDL_SetWindowFullscreen(sdl.window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        std::fprintf(stderr, "kelvora: cannot switch to %s: %s\n", fullscreen ? "fullscreen" : "a window",
+                     SDL_GetError());
+        return;
+    }
+    host_fullscreen_switched(fullscreen);
+    if (sdl.last_frame) present_frame(sdl.last_frame, true);
+}
+
+// The music waits while the window is away.
+void window_away(bool unfocused, bool minimised) {
+    sdl.unfocused = unfocused;
+    sdl.minimised = minimised;
+    sdl_audio::hold_music(unfocused || minimised);
+}
+
 void key_pressed(const SDL_KeyboardEvent& event) {
+    if (is_fullscreen_key(event.keysym)) {
+        sdl.kept_keys[event.keysym.scancode] = true;
+        if (!event.repeat) switch_fullscreen();
+        return;
+    }
     const int code = ScanTable[event.keysym.scancode];
     if (code != 0) {
         host_key(code, true);
@@ -191,8 +228,6 @@ void report_mouse() {
     host_mouse(x, y, buttons);
 }
 
-void present_frame(const std::uint32_t* frame, bool whole);
-
 void flush_pending_pad_key() {
     if (!sdl.pending_pad_code) return;
     const char entry[2] = {char(255), char(sdl.pending_pad_code)};
@@ -209,6 +244,10 @@ void handle_event(const SDL_Event& event) {
         break;
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) host_close_request();
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) window_away(true, sdl.minimised);
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) window_away(false, sdl.minimised);
+        if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) window_away(sdl.unfocused, true);
+        if (event.window.event == SDL_WINDOWEVENT_RESTORED) window_away(sdl.unfocused, false);
         if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
             event.window.event == SDL_WINDOWEVENT_EXPOSED) {
             if (sdl.last_frame) present_frame(sdl.last_frame, true);
@@ -218,6 +257,10 @@ void handle_event(const SDL_Event& event) {
         key_pressed(event.key);
         break;
     case SDL_KEYUP:
+        if (sdl.kept_keys[event.key.keysym.scancode]) {
+            sdl.kept_keys[event.key.keysym.scancode] = false;
+            break;
+        }
         if (int code = ScanTable[event.key.keysym.scancode]) {
             if (sdl.pressed_this_frame[code])
                 sdl.release_pending[code] = true;
@@ -394,12 +437,16 @@ bool open_window(const char* title, std::string& error) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
-    int scale = 1;
+    const WindowMode mode = window_mode();
+    int scale = mode.scale;
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+    if (scale < 1 && SDL_GetDisplayUsableBounds(0, &usable) == 0)
         scale = std::max(1, std::min(usable.w / ScreenWidth, (usable.h - 48) / ScreenHeight));
+    scale = std::max(1, scale);
+    Uint32 flags = SDL_WINDOW_RESIZABLE;
+    if (mode.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     sdl.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  ScreenWidth * scale, ScreenHeight * scale, SDL_WINDOW_RESIZABLE);
+                                  ScreenWidth * scale, ScreenHeight * scale, flags);
     if (!sdl.window) {
         error = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -461,7 +508,7 @@ std::uint64_t clock_seed() {
     return SDL_GetPerformanceCounter() ^ (std::uint64_t(std::time(nullptr)) << 20);
 }
 
-std::string program_folder() { return executable_folder(); }
+std::string program_folder() { return installed_data_folder(); }
 
 constexpr Host SdlHost{
     open_window, set_title, present, poll, wait, clock_seed, program_folder,
@@ -597,5 +644,6 @@ void install_sdl_host() {
 }
 unsigned sdl_window_id() { return sdl.window ? SDL_GetWindowID(sdl.window) : 0; }
 int sdl_window_scale() { return sdl.scale; }
+bool sdl_window_fullscreen() { return sdl.window && (SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_FULLSCREEN) != 0; }
 
 }  // namespace platform

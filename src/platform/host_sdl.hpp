@@ -11,6 +11,8 @@ void install_sdl_host();
 unsigned sdl_window_id();
 // Whole-number scale the frame is shown at now.
 int sdl_window_scale();
+// True while the window is fullscreen.
+bool sdl_window_fullscreen();
 
 // The SDL host's audio functions (host_sdl_audio.cpp).
 namespace sdl_audio {
@@ -23,6 +25,9 @@ void play_song(void* song, const char* file);
 void stop_songs();
 void update();
 void close();
+// Pauses the music while the window is away (unfocused or minimised) and resumes it after; a
+// song started meanwhile starts paused. Music that is off stays off.
+void hold_music(bool held);
 // The SoundFont the MIDI music plays through: the game's own beside its music, else a system
 // one; "" when there is none.
 std::string soundfont_path();

@@ -57,6 +57,7 @@ struct Audio {
     std::deque<Sample> samples;
     std::deque<Song> songs;
     Song* playing = nullptr;
+    bool held = false;  // paused while the window is away
 };
 Audio audio;
 
@@ -234,6 +235,7 @@ void start_song(Song& song) {
     if (audio.playing == &song && Mix_PlayingMusic()) return;
     Mix_VolumeMusic(audio.music_volume);
     if (Mix_PlayMusic(song.music, -1) == 0) audio.playing = &song;
+    if (audio.held) Mix_PauseMusic();
 }
 
 int load_in_background(void* data) {
@@ -292,6 +294,18 @@ void stop_songs() {
 }
 
 void update() {}
+
+void hold_music(bool held) {
+    const std::lock_guard<std::mutex> lock(song_mutex);
+    if (audio.held == held) return;
+    audio.held = held;
+    if (!audio.open) return;
+    // Resuming music that M stopped starts nothing: a halted song stays halted.
+    if (held)
+        Mix_PauseMusic();
+    else
+        Mix_ResumeMusic();
+}
 
 void close() {
     if (!audio.open) return;
