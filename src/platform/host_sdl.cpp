@@ -16,23 +16,15 @@
 
 #include "platform/graphics.hpp"
 #include "platform/host.hpp"
+#include "platform/host_sdl_present.hpp"
 #include "platform/input.hpp"
 #include "platform/window_mode.hpp"
 
 namespace platform {
 namespace {
 
-// The surface a frame was last written into, and where: any change means writing all of it.
-struct Shown {
-    SDL_Surface* surface = nullptr;
-    int width = 0, height = 0, scale = 0, offset_x = 0, offset_y = 0;
-    bool operator==(const Shown&) const = default;
-};
-
 struct Window {
     SDL_Window* window = nullptr;
-    Shown shown;
-    std::vector<std::uint32_t> shown_frame;  // the frame last shown, kept at scales above 1
     const std::uint32_t* last_frame = nullptr;
     // A numeric-pad key's extended entry, held back until we know whether it typed a digit.
     int pending_pad_code = 0;
@@ -203,10 +195,10 @@ void text_typed(const char* text) {
         }
 }
 
-void update_layout(int width, int height) {
-    sdl.scale = std::max(1, std::min(width / ScreenWidth, height / ScreenHeight));
-    sdl.offset_x = std::max(0, (width - ScreenWidth * sdl.scale) / 2);
-    sdl.offset_y = std::max(0, (height - ScreenHeight * sdl.scale) / 2);
+void use_layout(const sdl_present::Layout& layout) {
+    sdl.scale = layout.scale;
+    sdl.offset_x = layout.offset_x;
+    sdl.offset_y = layout.offset_y;
 }
 
 void report_mouse() {
@@ -294,113 +286,8 @@ void poll_now() {
     sdl.polled_once = true;
 }
 
-// Writes the frame into the window surface, each pixel as a scale x scale block, and sends the
-// window what changed. The surface keeps what was last written to it, so a frame like the last
-// one costs a comparison: only rows that differ are written and sent. All of it is written when
-// asked (the window was exposed), when the surface is new or resized, and when its pixels are not
-// in the frame's own format.
 void present_frame(const std::uint32_t* frame, bool whole) {
-    SDL_Surface* surface = SDL_GetWindowSurface(sdl.window);
-    if (!surface) return;
-    update_layout(surface->w, surface->h);
-    const int s = sdl.scale;
-    const int width = std::min(ScreenWidth * s, surface->w);
-    const int height = std::min(ScreenHeight * s, surface->h);
-    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-    auto* base = static_cast<std::uint8_t*>(surface->pixels);
-    const int pitch = surface->pitch;
-    const int bytes_per_pixel = surface->format->BytesPerPixel;
-    const bool direct = bytes_per_pixel == 4 && surface->format->Rmask == 0x00FF0000 &&
-                        surface->format->Gmask == 0x0000FF00 && surface->format->Bmask == 0x000000FF;
-    const Shown now{surface, surface->w, surface->h, s, sdl.offset_x, sdl.offset_y};
-    whole = whole || !direct || !(now == sdl.shown);
-    sdl.shown = now;
-    // At 1x the surface's rows are the frame's own and are compared where they are. At larger
-    // scales the frame last shown is kept: reading every scale-th pixel of the surface back is
-    // slow.
-    const bool keep_copy = direct && s > 1;
-    if (keep_copy && sdl.shown_frame.empty()) {
-        sdl.shown_frame.assign(std::size_t(ScreenWidth) * ScreenHeight, 0);
-        whole = true;
-    }
-    // Letterbox bars.
-    if (whole && (sdl.offset_y > 0 || sdl.offset_x > 0 || surface->w > width || surface->h > height)) {
-        for (int y = 0; y < surface->h; ++y) {
-            auto* row = base + std::size_t(y) * pitch;
-            if (y < sdl.offset_y || y >= sdl.offset_y + height) {
-                std::memset(row, 0, std::size_t(surface->w) * bytes_per_pixel);
-            } else {
-                std::memset(row, 0, std::size_t(sdl.offset_x) * bytes_per_pixel);
-                const int right = sdl.offset_x + width;
-                if (right < surface->w)
-                    std::memset(row + std::size_t(right) * bytes_per_pixel, 0,
-                                std::size_t(surface->w - right) * bytes_per_pixel);
-            }
-        }
-    }
-    const int rows = height / s;
-    const int columns = width / s;
-    // Runs of changed rows become the rectangles sent; past the last one, runs join it.
-    constexpr int MostRects = 16;
-    SDL_Rect rects[MostRects];
-    int rect_count = 0;
-    for (int y = 0; y < rows; ++y) {
-        const std::uint32_t* src = frame + y * ScreenWidth;
-        auto* first = base + std::size_t(sdl.offset_y + y * s) * pitch;
-        int copied_lines = 1;  // lines of the block written so far; the rest copy the first
-        if (direct) {
-            auto* dst = reinterpret_cast<std::uint32_t*>(first) + sdl.offset_x;
-            std::uint32_t* copy = keep_copy ? &sdl.shown_frame[std::size_t(y) * ScreenWidth] : nullptr;
-            const std::uint32_t* shown = keep_copy ? copy : dst;
-            if (!whole && std::memcmp(shown, src, std::size_t(columns) * 4) == 0) continue;
-            if (copy) std::memcpy(copy, src, std::size_t(columns) * 4);
-            if (s == 1) {
-                std::memcpy(dst, src, std::size_t(columns) * 4);
-            } else if (s == 2) {
-                // Both lines of the block in one pass: the second is not read back from the first.
-                std::uint32_t* __restrict top = dst;
-                std::uint32_t* __restrict below = reinterpret_cast<std::uint32_t*>(first + pitch) + sdl.offset_x;
-                for (int x = 0; x < columns; ++x) {
-                    const std::uint32_t p = src[x];
-                    top[2 * x] = p;
-                    top[2 * x + 1] = p;
-                    below[2 * x] = p;
-                    below[2 * x + 1] = p;
-                }
-                copied_lines = 2;
-            } else {
-                for (int x = 0; x < columns; ++x) {
-                    const std::uint32_t p = src[x];
-                    for (int k = 0; k < s; ++k) *dst++ = p;
-                }
-            }
-        } else {
-            for (int x = 0; x < columns; ++x) {
-                const std::uint32_t p = src[x];
-                const Uint32 mapped = SDL_MapRGB(surface->format, (p >> 16) & 255, (p >> 8) & 255, p & 255);
-                for (int k = 0; k < s; ++k) {
-                    auto* at = first + std::size_t(sdl.offset_x + x * s + k) * bytes_per_pixel;
-                    std::memcpy(at, &mapped, bytes_per_pixel);
-                }
-            }
-        }
-        const std::size_t bytes = std::size_t(columns * s) * bytes_per_pixel;
-        const std::size_t start = std::size_t(sdl.offset_x) * bytes_per_pixel;
-        for (int k = copied_lines; k < s; ++k)
-            std::memcpy(first + std::size_t(k) * pitch + start, first + start, bytes);
-        const int top = sdl.offset_y + y * s;
-        SDL_Rect* last = rect_count > 0 ? &rects[rect_count - 1] : nullptr;
-        if (last && (last->y + last->h == top || rect_count == MostRects)) {
-            last->h = top + s - last->y;
-        } else {
-            rects[rect_count++] = SDL_Rect{sdl.offset_x, top, columns * s, s};
-        }
-    }
-    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    if (whole)
-        SDL_UpdateWindowSurface(sdl.window);
-    else if (rect_count > 0)
-        SDL_UpdateWindowSurfaceRects(sdl.window, rects, rect_count);
+    use_layout(sdl_present::present_frame(sdl.window, frame, whole));
 }
 
 bool open_window(const char* title, std::string& error) {
@@ -454,7 +341,7 @@ bool open_window(const char* title, std::string& error) {
     }
     SDL_SetWindowMinimumSize(sdl.window, ScreenWidth, ScreenHeight);
     SDL_StartTextInput();
-    update_layout(ScreenWidth * scale, ScreenHeight * scale);
+    use_layout(sdl_present::layout_for(ScreenWidth * scale, ScreenHeight * scale));
     present_frame(screen_pixels(), true);
     return true;
 }

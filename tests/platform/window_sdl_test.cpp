@@ -14,6 +14,7 @@
 #include "support/command_output.hpp"
 #include "platform/graphics.hpp"
 #include "platform/host_sdl.hpp"
+#include "platform/host_sdl_present.hpp"
 #include "platform/input.hpp"
 
 using namespace platform;
@@ -148,6 +149,59 @@ TEST_F(Window, FramesThatChangeLittleStillShowWhole) {
         lock_screen();
         change.draw();
         unlock_screen();
+        pump(60);
+        EXPECT_EQ(pixels_unlike_the_frame(), 0) << change.what;
+    }
+}
+
+// A present sends the display the changed columns of each changed row, not whole rows: a few
+// moved stars are a few pixels. Each change is drawn over the one before; the window still
+// shows the whole frame after each.
+TEST_F(Window, APresentSendsOnlyTheColumnsThatChanged) {
+    lock_screen();
+    draw_line(0, 0, 639, 479, 0xFF102030, LineShape::FilledBox);
+    unlock_screen();
+    pump(100);
+    struct Change {
+        const char* what;
+        void (*draw)();
+        long frame_pixels;  // frame pixels sent at most (each is scale x scale in the window)
+        int rectangles;     // rectangles sent at most
+    };
+    const Change changes[] = {
+        {"nothing at all", [] {}, 0, 0},
+        {"one pixel", [] { set_pixel(300, 200, 0xFFFFFFFF); }, 1, 1},
+        {"two pixels far apart on one row: each alone", [] {
+             set_pixel(10, 20, 0xFFFFFFFF);
+             set_pixel(600, 20, 0xFFFFFFFF);
+         }, 2, 2},
+        {"two pixels close on one row: the columns between", [] {
+             set_pixel(100, 30, 0xFFFFFFFF);
+             set_pixel(110, 30, 0xFFFFFFFF);
+         }, 11, 1},
+        {"a block", [] { draw_line(200, 200, 260, 240, 0xFFFF0000, LineShape::FilledBox); }, 61 * 41, 1},
+        {"a star field's worth of single pixels", [] {
+             for (int i = 0; i < 200; ++i) set_pixel((i * 193) % ScreenWidth, (i * 71) % ScreenHeight, 0xFFFFC800);
+         }, ScreenWidth * ScreenHeight / 20, sdl_present::MostRectangles},
+        {"the first and the last pixel", [] {
+             set_pixel(0, 0, 0xFF00FF00);
+             set_pixel(639, 479, 0xFF00FF00);
+         }, 2, 2},
+        {"the whole frame", [] { draw_line(0, 0, 639, 479, 0xFF000000, LineShape::FilledBox); },
+         ScreenWidth * ScreenHeight, 1},
+    };
+    for (const Change& change : changes) {
+        lock_screen();
+        change.draw();
+        unlock_screen();
+        const sdl_present::Sent sent = sdl_present::last_sent();
+        const int scale = sdl_window_scale();
+        EXPECT_FALSE(sent.whole) << change.what;
+        EXPECT_LE(sent.pixels, change.frame_pixels * scale * scale) << change.what;
+        EXPECT_LE(sent.rectangles, change.rectangles) << change.what;
+        if (change.frame_pixels > 0) {
+            EXPECT_GT(sent.pixels, 0) << change.what;
+        }
         pump(60);
         EXPECT_EQ(pixels_unlike_the_frame(), 0) << change.what;
     }
