@@ -264,9 +264,38 @@ void area_passage() {
     if (area != CurrentArea) set_area(area);
 }
 
+namespace {
+
+// True when the phase's map view will hide everything under it this frame.
+bool map_hides_its_area() {
+    switch (GamePhase) {
+        case phase::ScanInfo:
+        case phase::Scan:
+            return world::view_hides_what_is_under(world::ScanView.x, world::ScanView.y);
+        case phase::RollResult:
+        case phase::Move:
+        case phase::Attack:
+        case phase::EnemyTurn:
+        case phase::PlayerAttack:
+        case phase::Pickup:
+        case phase::EnemyAttack:
+        case phase::Teleport:
+            return world::view_hides_what_is_under(actors::Hero.view_x, actors::Hero.view_y);
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
 void draw_frame() {
     platform::lock_screen();
-    platform::clear_screen();
+    // Under a view of opaque pictures only the rows below the map need clearing.
+    if (map_hides_its_area())
+        platform::draw_line(0, world::ViewRows * world::CellPixels, platform::ScreenWidth - 1, platform::ScreenHeight - 1,
+                            0xFF000000, platform::LineShape::FilledBox);
+    else
+        platform::clear_screen();
     draw_phase();
     ui::draw_action_bar(PointerX, PointerY, GamePhase);
     draw_counters();

@@ -154,6 +154,7 @@ void load_bmp(std::string_view path, Image& image) {
     std::fclose(file);
     if (failed) return;
     decode_bmp(data.data(), data.size(), image);
+    image.opaque = !image.pixels.empty() && std::none_of(image.pixels.begin(), image.pixels.end(), is_transparent);
 }
 
 bool save_bmp(std::string_view path) {
@@ -167,6 +168,7 @@ bool save_bmp(std::string_view path) {
 
 bool image_info(Image& image, ImageInfo& info) {
     info = ImageInfo{};
+    image.opaque = false;
     if (image.width <= 0 || image.height <= 0 ||
         image.pixels.size() < std::size_t(image.width) * std::size_t(image.height))
         return false;
@@ -206,6 +208,7 @@ void put_image(int x, int y, const Image& image, SourceRect source, BlitMode mod
     const int height = int(sy2 - sy1 + 1);
     std::uint32_t* dst = &screen.pixels[dy * ScreenWidth + dx];
     const std::uint32_t* src = &image.pixels[sy1 * image.width + sx1];
+    if (image.opaque) mode = BlitMode::Copy;
     if (width == TileWidth)
         blit_rows<TileWidth>(dst, src, width, height, image.width, mode);
     else

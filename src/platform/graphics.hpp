@@ -19,6 +19,9 @@ struct Image {
     int width = 0;
     int height = 0;
     std::vector<std::uint32_t> pixels;
+    // No pixel is transparent: a transparent blit of it is a plain copy. Found when a file is
+    // loaded into it; image_info, which lets its pixels be written, clears it.
+    bool opaque = false;
 };
 
 struct ImageInfo {
@@ -46,7 +49,8 @@ Image create_image(int width, int height, Colour fill = TransparentColour);
 void load_bmp(std::string_view path, Image& image);
 // Writes the whole screen; false when the file could not be written.
 bool save_bmp(std::string_view path);
-// False (with the fields zeroed) for an image without pixels.
+// False (with the fields zeroed) for an image without pixels. Clears the image's opaque flag:
+// its pixels may be written through the address.
 bool image_info(Image& image, ImageInfo& info);
 
 void put_image(int x, int y, const Image& image, BlitMode mode);

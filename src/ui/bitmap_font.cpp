@@ -2,8 +2,10 @@
 #include "ui/bitmap_font.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace ui {
 
@@ -38,11 +40,75 @@ bool font_usable(const platform::Image& font) {
            header_byte(font, 0) == 0;
 }
 
+// Recoloured copies of the font, one a colour: the title recolours the font every frame and a
+// story page switches between two colours, and each colour is worked out once. Once tinted, the
+// font's glyph pixels are all one colour, so another colour's copy differs from it only in that
+// colour. FontImage's pixels are the current colour's; a spare copy swaps in for its colour.
+struct TintCache {
+    static constexpr int Spares = 3;
+    const std::uint32_t* pixels = nullptr;  // FontImage's pixels as tinted here last
+    std::size_t size = 0;
+    std::uint32_t colour = 0;
+    bool valid = false;  // FontImage holds exactly `colour` in every glyph pixel
+    std::array<std::vector<std::uint32_t>, Spares> spare;
+    std::array<std::uint32_t, Spares> spare_colour{};
+    std::array<bool, Spares> spare_valid{};
+    std::array<unsigned, Spares> spare_used{};
+    unsigned clock = 0;
+};
+TintCache tints;
+
+// Every glyph pixel of `from` (rows 1..height-1, all but StoredTransparent) as the colour, into `to`.
+void tint_pixels(const std::uint32_t* from, std::uint32_t* to, const platform::ImageInfo& info, std::uint32_t colour) {
+    const std::size_t row_pixels = std::size_t(info.bytes_per_row) / 4;
+    if (from != to) std::copy(from, from + info.width, to);
+    for (int row = 1; row < info.height; ++row) {
+        const std::uint32_t* in = from + std::size_t(row) * row_pixels;
+        std::uint32_t* out = to + std::size_t(row) * row_pixels;
+        // Every pixel written, the transparent ones with themselves: the compiler makes this a
+        // vector blend.
+        for (int x = 0; x < info.width; ++x) out[x] = in[x] != StoredTransparent ? colour : in[x];
+    }
+}
+
+void remember_tint(std::uint32_t colour) {
+    tints.pixels = FontImage.pixels.data();
+    tints.size = FontImage.pixels.size();
+    tints.colour = colour;
+    tints.valid = true;
+}
+
+void forget_tints() {
+    tints.valid = false;
+    tints.spare_valid.fill(false);
+}
+
+// FontImage recoloured from a spare copy: the one of this colour swapped in, or the least used
+// one tinted from the current colour. False when there is no spare of the font's size.
+bool tint_from_spare(const platform::ImageInfo& info, std::uint32_t colour) {
+    int slot = -1;
+    for (int i = 0; i < TintCache::Spares; ++i)
+        if (tints.spare_valid[i] && tints.spare_colour[i] == colour) slot = i;
+    if (slot < 0) {
+        slot = int(std::min_element(tints.spare_used.begin(), tints.spare_used.end()) - tints.spare_used.begin());
+        if (tints.spare[slot].size() != FontImage.pixels.size()) return false;
+        tint_pixels(FontImage.pixels.data(), tints.spare[slot].data(), info, colour);
+    }
+    FontImage.pixels.swap(tints.spare[slot]);
+    tints.spare_colour[slot] = tints.colour;
+    tints.spare_valid[slot] = true;
+    tints.spare_used[slot] = ++tints.clock;
+    remember_tint(colour);
+    return true;
+}
+
 }  // namespace
 
 void load_font() {
     FontImage = platform::create_image(FontImageWidth, FontImageHeight, platform::TransparentColour);
     platform::load_bmp(FontPath, FontImage);
+    forget_tints();
+    for (auto& spare : tints.spare) spare.assign(FontImage.pixels.size(), 0);
 }
 
 void tint_font(int red, int green, int blue) {
@@ -56,13 +122,19 @@ void tint_font(int red, int green, int blue) {
     const std::uint32_t colour = std::uint32_t(std::clamp(red, 0, 255)) << 16 |
                                  std::uint32_t(std::clamp(green, 0, 255)) << 8 |
                                  std::uint32_t(std::clamp(blue, 0, 255));
-    auto* base = reinterpret_cast<std::uint8_t*>(info.pixels);
-    for (int row = 1; row < info.height; ++row) {
-        auto* pixel = reinterpret_cast<std::uint32_t*>(base + std::size_t(row) * std::size_t(info.bytes_per_row));
-        // Every pixel written, the transparent ones with themselves: the compiler makes this a
-        // vector blend, and the title recolours the whole font each frame.
-        for (int x = 0; x < info.width; ++x) pixel[x] = pixel[x] != StoredTransparent ? colour : pixel[x];
+    const bool known = tints.valid && tints.pixels == FontImage.pixels.data() && tints.size == FontImage.pixels.size();
+    if (known && colour == tints.colour) return;
+    if (!known) forget_tints();
+    // The colour of the transparent pixels turns every glyph pixel transparent for good: no copy
+    // of another colour is still right after it.
+    if (colour == StoredTransparent) {
+        tint_pixels(info.pixels, info.pixels, info, colour);
+        forget_tints();
+        return;
     }
+    if (known && tint_from_spare(info, colour)) return;
+    tint_pixels(info.pixels, info.pixels, info, colour);
+    remember_tint(colour);
 }
 
 int font_text_width(std::string_view text) {

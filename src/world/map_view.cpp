@@ -21,6 +21,10 @@ void draw_picture(int slot, int x, int y) {
     }
 }
 
+int terrain_slot(const MapCell& cell) {
+    return cell.terrain == Console && ConsoleBlink == 1 ? ConsoleBlinkSlot : tile_slot(MapArea, cell.terrain);
+}
+
 void draw_cells(int view_x, int view_y) {
     const CellPos origin = area_origin(MapArea);
     for (int r = 0; r < ViewRows; ++r) {
@@ -29,10 +33,7 @@ void draw_cells(int view_x, int view_y) {
             if (cell == nullptr) {
                 continue;
             }
-            const int slot = cell->terrain == Console && ConsoleBlink == 1
-                                 ? ConsoleBlinkSlot
-                                 : tile_slot(MapArea, cell->terrain);
-            draw_picture(slot, c * CellPixels, r * CellPixels);
+            draw_picture(terrain_slot(*cell), c * CellPixels, r * CellPixels);
             draw_picture(object_slot(cell->object), c * CellPixels, r * CellPixels);
         }
     }
@@ -54,6 +55,21 @@ void advance_animation() {
 void draw_map(int view_x, int view_y) {
     draw_cells(view_x, view_y);
     advance_animation();
+}
+
+bool view_hides_what_is_under(int view_x, int view_y) {
+    const CellPos origin = area_origin(MapArea);
+    for (int r = 0; r < ViewRows; ++r) {
+        for (int c = 0; c < ViewColumns; ++c) {
+            const MapCell* cell = cell_at(origin.x + view_x + c, origin.y + view_y + r);
+            if (cell == nullptr) return false;
+            const int slot = terrain_slot(*cell);
+            if (slot < 0 || slot >= TileSlotCount) return false;
+            const platform::Image& picture = TilePictures[slot];
+            if (!picture.opaque || picture.width < CellPixels || picture.height < CellPixels) return false;
+        }
+    }
+    return true;
 }
 
 void draw_map_scan() {

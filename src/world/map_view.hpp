@@ -35,6 +35,9 @@ extern std::int32_t MapFrameCounter;  // 0..20
 void draw_map(int view_x, int view_y);
 // The same through ScanView.
 void draw_map_scan();
+// True when draw_map through (view_x, view_y) now would cover the whole view with opaque terrain
+// pictures, hiding whatever was drawn under it.
+bool view_hides_what_is_under(int view_x, int view_y);
 
 inline constexpr int SnowflakeCount = 61;
 inline constexpr int SnowWidth = 640;

@@ -57,8 +57,10 @@ void scroll_tile_left(int slot) {
     if (slot < 0 || slot >= TileSlotCount) {
         return;
     }
+    platform::Image& picture = TilePictures[slot];
+    const bool opaque = picture.opaque;  // a rotation keeps every pixel, transparent or not
     platform::ImageInfo info;
-    if (!platform::image_info(TilePictures[slot], info) || info.width < 1 || info.height < 1 ||
+    if (!platform::image_info(picture, info) || info.width < 1 || info.height < 1 ||
         info.bytes_per_pixel != 4 || info.bytes_per_row < info.width * 4) {
         return;
     }
@@ -71,6 +73,7 @@ void scroll_tile_left(int slot) {
         }
         row[info.width - 1] = first;
     }
+    picture.opaque = opaque;
 }
 
 }  // namespace world

@@ -347,6 +347,46 @@ TEST_F(Graphics, LoadBmpReadsEitherSeparatorRelativeToTheProgramFolder) {
     std::filesystem::remove_all(folder);
 }
 
+// A picture without a transparent pixel is marked opaque when it loads, and a transparent blit
+// of it is a plain copy; anything that lets its pixels be written clears the mark.
+TEST_F(Graphics, LoadingFindsWhetherAPictureHasTransparentPixels) {
+    const auto folder = temp_folder();
+    headless::set_program_folder(folder.string());
+    struct Case {
+        const char* what;
+        std::uint32_t corner;  // the last pixel of a 3 x 2 picture
+        bool opaque;
+    };
+    const Case cases[] = {
+        {"no magenta", 0xFF000001, true},
+        {"one magenta pixel", 0xFFFF00FF, false},
+        {"magenta of another alpha", 0x00FF00FF, false},
+        {"nearly magenta", 0xFFFF01FF, true},
+    };
+    for (const Case& c : cases) {
+        const std::uint32_t pixels[] = {0xFF112233, 0xFF445566, 0xFF778899, 0xFFAABBCC, 0xFFDDEEFF, c.corner};
+        const auto data = encode_bmp(3, 2, pixels);
+        std::ofstream(folder / "gfx" / "p.bmp", std::ios::binary)
+            .write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
+        Image image = create_image(3, 2, 0xFF64FF64);
+        EXPECT_FALSE(image.opaque) << c.what << ": a made picture is not known to be opaque";
+        load_bmp("gfx/p.bmp", image);
+        EXPECT_EQ(image.opaque, c.opaque) << c.what;
+        draw_line(0, 0, 9, 9, Red, LineShape::FilledBox);
+        put_image(1, 1, image, BlitMode::Transparent);
+        const bool transparent_corner = (c.corner & 0xFFFFFF) == 0xFF00FF;
+        EXPECT_EQ(get_pixel(3, 2), transparent_corner ? Red : c.corner) << c.what;
+        EXPECT_EQ(get_pixel(1, 1), 0xFF112233u) << c.what;
+        ImageInfo info;
+        ASSERT_TRUE(image_info(image, info));
+        EXPECT_FALSE(image.opaque) << c.what << ": its pixels may now change";
+        info.pixels[0] = TransparentColour;
+        put_image(1, 1, image, BlitMode::Transparent);
+        EXPECT_EQ(get_pixel(1, 1), 0xFF112233u) << c.what << ": the pixel made transparent is skipped";
+    }
+    std::filesystem::remove_all(folder);
+}
+
 TEST_F(Graphics, MissingOrBadBmpLeavesTheImageAsItWas) {
     const auto folder = temp_folder();
     headless::set_program_folder(folder.string());

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "font_fixture.hpp"
 #include "support/headless.hpp"
@@ -55,6 +57,48 @@ TEST_F(BitmapFont, LoadKeepsEveryByteOfThePicture) {
     ASSERT_EQ(ui::FontImage.width, expected.width);
     ASSERT_EQ(ui::FontImage.height, expected.height);
     EXPECT_EQ(ui::FontImage.pixels, expected.pixels);
+}
+
+// Recolouring keeps each colour's copy for the next time that colour is asked for; whatever the
+// order of colours, the font afterwards is exactly the one recoloured pixel by pixel, also after
+// the transparent colour itself and after the font is replaced.
+TEST_F(BitmapFont, EveryRecolouringIsTheFontInThatColourWhateverCameBefore) {
+    std::vector<std::uint32_t> expected = ui::FontImage.pixels;
+    auto recolour = [&](std::uint32_t colour) {
+        for (std::size_t i = 1073; i < expected.size(); ++i)
+            if (expected[i] != fixture::Clear) expected[i] = colour;
+    };
+    struct Step {
+        int red, green, blue;
+    };
+    const Step steps[] = {
+        {192, 192, 192}, {192, 192, 192}, {255, 255, 0}, {128, 128, 128}, {255, 255, 0}, {128, 128, 128},
+        {1, 2, 3},       {4, 5, 6},       {7, 8, 9},     {255, 255, 0},   {192, 192, 192}, {1, 2, 3},
+        {300, -5, 0},    {255, 0, 0},     {255, 255, 0},
+    };
+    int step = 0;
+    for (const Step& s : steps) {
+        ui::tint_font(s.red, s.green, s.blue);
+        recolour(std::uint32_t(std::clamp(s.red, 0, 255)) << 16 | std::uint32_t(std::clamp(s.green, 0, 255)) << 8 |
+                 std::uint32_t(std::clamp(s.blue, 0, 255)));
+        ASSERT_EQ(ui::FontImage.pixels, expected) << "step " << step;
+        ++step;
+    }
+    ui::load_font();
+    expected = ui::FontImage.pixels;
+    ui::tint_font(10, 20, 30);
+    recolour(0x0A141E);
+    ASSERT_EQ(ui::FontImage.pixels, expected) << "after loading again";
+    ui::tint_font(255, 0, 255);  // the stored transparent colour: every glyph pixel disappears
+    recolour(fixture::Clear);
+    ASSERT_EQ(ui::FontImage.pixels, expected) << "the transparent colour";
+    ui::tint_font(10, 20, 30);
+    ASSERT_EQ(ui::FontImage.pixels, expected) << "no glyph comes back after the transparent colour";
+    ui::FontImage = fixture::make_font();  // a font replaced
+    expected = ui::FontImage.pixels;
+    ui::tint_font(10, 20, 30);
+    recolour(0x0A141E);
+    EXPECT_EQ(ui::FontImage.pixels, expected) << "a replaced font";
 }
 
 TEST_F(BitmapFont, WidthIsTheSumOfTheHeaderWidths) {

@@ -104,6 +104,47 @@ TEST_F(MapView, ConsolesBlinkEvery21Frames) {
     }
 }
 
+// A view hides what is under it only when every cell it shows is an opaque terrain picture:
+// the frame under it then needs no clearing.
+TEST_F(MapView, AViewOfOpaqueTerrainHidesWhatIsUnderIt) {
+    world::set_map_area(world::Ship);
+    auto set_all_opaque = [](bool opaque) {
+        for (auto& picture : world::TilePictures) picture.opaque = opaque;
+    };
+    struct Case {
+        const char* what;
+        void (*change)();
+        bool hides;
+    };
+    const Case cases[] = {
+        {"every picture opaque", [] {}, true},
+        {"a terrain in the view with a transparent pixel",
+         [] { world::TilePictures[world::Ship * 10 + pattern_terrain(3, 4)].opaque = false; }, false},
+        {"the blinking console's picture, not while it is off",
+         [] {
+             fixtures::set_cell(2, 1, world::Console);
+             world::TilePictures[world::ConsoleBlinkSlot].opaque = false;
+         }, true},
+        {"the blinking console's picture while it is on",
+         [] {
+             fixtures::set_cell(2, 1, world::Console);
+             world::TilePictures[world::ConsoleBlinkSlot].opaque = false;
+             world::ConsoleBlink = 1;
+         }, false},
+        {"a picture smaller than a cell",
+         [] { world::TilePictures[world::Ship * 10 + pattern_terrain(0, 0)] = platform::create_image(16, 16); },
+         false},
+        {"a terrain code outside the table", [] { fixtures::set_cell(5, 5, 42); }, false},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        world::set_map_area(world::Ship);
+        set_all_opaque(true);
+        c.change();
+        EXPECT_EQ(world::view_hides_what_is_under(0, 0), c.hides) << c.what;
+    }
+}
+
 TEST_F(MapView, LavaDriftsOnlyWhileTheVolcanicAreaIsShown) {
     auto& lava = world::TilePictures[world::LavaSlot];
     for (int y = 0; y < 32; ++y)
