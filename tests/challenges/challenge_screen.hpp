@@ -10,6 +10,7 @@
 #include "challenges/questions.hpp"
 #include "platform/graphics.hpp"
 #include "support/headless.hpp"
+#include "support/screen_sums.hpp"
 
 namespace challenge_screen {
 
@@ -21,28 +22,13 @@ inline std::vector<std::string> words(const std::string& line) {
     return out;
 }
 
-inline bool parse_operator(const std::string& w, challenges::QuestionOperator& op) {
-    if (w == "+") op = challenges::QuestionOperator::Add;
-    else if (w == "-") op = challenges::QuestionOperator::Subtract;
-    else if (w == "x") op = challenges::QuestionOperator::Multiply;
-    else if (w == std::string(1, challenges::DivisionSign)) op = challenges::QuestionOperator::Divide;
-    else return false;
-    return true;
-}
-
 // The result of a duel question line such as "7 + 5 = 1"; -1 when the line is no question.
 inline int duel_answer(const std::string& line) {
-    const auto w = words(line);
-    challenges::QuestionOperator op;
-    if (w.size() < 4 || w[3] != "=" || !parse_operator(w[1], op)) return -1;
-    const int a = std::stoi(w[0]), b = std::stoi(w[2]);
-    switch (op) {
-    case challenges::QuestionOperator::Add: return a + b;
-    case challenges::QuestionOperator::Subtract: return a - b;
-    case challenges::QuestionOperator::Multiply: return a * b;
-    case challenges::QuestionOperator::Divide: return a / b;
-    }
-    return -1;
+    const auto sum = support::parse_sum(line);
+    if (!sum) return -1;
+    const char op = sum->op;
+    if (op != '+' && op != '-' && op != 'x' && op != challenges::DivisionSign) return -1;
+    return static_cast<int>(support::evaluate(sum->op, sum->left, sum->right));
 }
 
 // The parts of a terminal question such as "12 ? 3 = 4" (an optional ">> " before it).
@@ -51,13 +37,14 @@ struct Equation {
     bool ok = false;
 };
 inline Equation terminal_equation(const std::string& line) {
-    auto w = words(line);
-    if (!w.empty() && w[0] == ">>") w.erase(w.begin());
+    const auto sum = support::parse_sum(line);
     Equation e;
-    if (w.size() != 5 || w[1] != "?" || w[3] != "=") return e;
-    e.left = std::stoi(w[0]);
-    e.right = std::stoi(w[2]);
-    e.result = std::stoi(w[4]);
+    if (!sum || sum->op != '?' || sum->rest.empty() ||
+        sum->rest.find_first_not_of("0123456789") != std::string::npos)
+        return e;
+    e.left = static_cast<int>(sum->left);
+    e.right = static_cast<int>(sum->right);
+    e.result = std::stoi(sum->rest);
     e.ok = true;
     return e;
 }

@@ -21,6 +21,7 @@
 #include "platform/font_8x16.hpp"
 #include "platform/input.hpp"
 #include "support/headless.hpp"
+#include "support/screen_sums.hpp"
 #include "ui/hud.hpp"
 #include "world/map_grid.hpp"
 #include "world/map_objects.hpp"
@@ -63,39 +64,8 @@ inline bool starts_with(const std::string& text, std::string_view prefix) {
     return text.compare(0, prefix.size(), prefix) == 0;
 }
 
-// The value of "a op b" as a duel or terminal writes it; nullopt when it does not parse.
-struct Sum {
-    long left = 0, right = 0, result = 0;
-    char op = 0;
-    std::string rest;  // what follows " = "
-};
-inline std::optional<Sum> parse_sum(const std::string& line) {
-    Sum s;
-    std::size_t i = 0;
-    auto number = [&](long& out) {
-        std::size_t start = i;
-        out = 0;
-        while (i < line.size() && line[i] >= '0' && line[i] <= '9') out = out * 10 + (line[i++] - '0');
-        return i > start;
-    };
-    if (!number(s.left) || i + 3 > line.size() || line[i] != ' ') return std::nullopt;
-    s.op = line[i + 1];
-    i += 3;
-    if (!number(s.right)) return std::nullopt;
-    if (line.compare(i, 2, " =") != 0) return std::nullopt;
-    i += 2;
-    if (i < line.size() && line[i] == ' ') ++i;
-    s.rest = line.substr(i);
-    return s;
-}
-inline long evaluate(char op, long a, long b) {
-    switch (op) {
-        case '+': return a + b;
-        case '-': return a - b;
-        case 'x': return a * b;
-        default: return b ? a / b : 0;
-    }
-}
+using support::evaluate;
+using support::parse_sum;
 
 struct Policy {
     std::vector<int> games;          // the difficulty of each game to play, in order
