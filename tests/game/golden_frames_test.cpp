@@ -2,7 +2,6 @@
 // with the pictures kept in tests/game/golden/. Run the test program with --update-expected (or
 // KELVORA_UPDATE_EXPECTED=1) to write the pictures again after a deliberate change of look.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -22,6 +21,7 @@
 #include "challenges/terminal_puzzle.hpp"
 #include "game/player_bot.hpp"
 #include "frame_trace.hpp"
+#include "png_file.hpp"
 
 namespace {
 
@@ -29,127 +29,18 @@ constexpr int Width = platform::ScreenWidth;
 constexpr int Height = platform::ScreenHeight;
 using Frame = std::vector<std::uint32_t>;  // 0xAARRGGBB, top row first
 
-// ---- PNG, 8-bit RGB (or RGBA when some pixel is not opaque), through zlib ----
-
-void put_u32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(std::uint8_t(v >> shift));
-}
-std::uint32_t get_u32(const std::uint8_t* p) {
-    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
-}
-
-void put_chunk(std::vector<std::uint8_t>& out, const char* type, const std::vector<std::uint8_t>& data) {
-    put_u32(out, std::uint32_t(data.size()));
-    const std::size_t start = out.size();
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), data.begin(), data.end());
-    put_u32(out, std::uint32_t(crc32(0, out.data() + start, uInt(out.size() - start))));
-}
-
-int paeth(int a, int b, int c) {
-    const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-    return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
-}
-
-// The byte a filter predicts for position i of a row (bpp bytes per pixel), prev the row above.
-int predict(int filter, const std::uint8_t* row, const std::uint8_t* prev, std::size_t i, int bpp) {
-    const int a = i >= std::size_t(bpp) ? row[i - bpp] : 0, b = prev[i];
-    const int c = i >= std::size_t(bpp) ? prev[i - bpp] : 0;
-    switch (filter) {
-        case 1: return a;
-        case 2: return b;
-        case 3: return (a + b) / 2;
-        case 4: return paeth(a, b, c);
-        default: return 0;
-    }
-}
+// ---- the kept pictures: PNG, 8-bit RGB (or RGBA when some pixel is not opaque) ----
 
 std::vector<std::uint8_t> encode_png(const Frame& frame) {
     const bool opaque = std::all_of(frame.begin(), frame.end(), [](std::uint32_t p) { return p >> 24 == 0xFF; });
-    const int bpp = opaque ? 3 : 4;
-    const std::size_t stride = std::size_t(Width) * bpp;
-    std::vector<std::uint8_t> raw, filtered, previous(stride, 0), row(stride), trial(stride);
-    for (int y = 0; y < Height; ++y) {
-        for (int x = 0; x < Width; ++x) {
-            const std::uint32_t p = frame[std::size_t(y) * Width + x];
-            const std::uint8_t bytes[4] = {std::uint8_t(p >> 16), std::uint8_t(p >> 8), std::uint8_t(p), std::uint8_t(p >> 24)};
-            std::memcpy(&row[std::size_t(x) * bpp], bytes, std::size_t(bpp));
-        }
-        // The filter with the smallest sum of signed residues, the usual choice of PNG writers.
-        long best_cost = -1;
-        for (int f = 0; f < 5; ++f) {
-            long cost = 0;
-            for (std::size_t i = 0; i < stride; ++i) {
-                trial[i] = std::uint8_t(row[i] - predict(f, row.data(), previous.data(), i, bpp));
-                cost += std::abs(int(std::int8_t(trial[i])));
-            }
-            if (best_cost < 0 || cost < best_cost) {
-                best_cost = cost;
-                filtered.assign(trial.begin(), trial.end());
-                filtered.insert(filtered.begin(), std::uint8_t(f));
-            }
-        }
-        raw.insert(raw.end(), filtered.begin(), filtered.end());
-        previous = row;
-    }
-    uLongf packed_size = compressBound(uLong(raw.size()));
-    std::vector<std::uint8_t> packed(packed_size);
-    if (compress2(packed.data(), &packed_size, raw.data(), uLong(raw.size()), 9) != Z_OK) return {};
-    packed.resize(packed_size);
-
-    std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    std::vector<std::uint8_t> header;
-    put_u32(header, Width);
-    put_u32(header, Height);
-    header.insert(header.end(), {8, std::uint8_t(opaque ? 2 : 6), 0, 0, 0});
-    put_chunk(png, "IHDR", header);
-    put_chunk(png, "IDAT", packed);
-    put_chunk(png, "IEND", {});
-    return png;
+    return png::encode({Width, Height, frame}, !opaque);
 }
 
-// Reads back a 640x480 8-bit RGB or RGBA PNG without interlace; nullopt for anything else.
-std::optional<Frame> decode_png(const std::vector<std::uint8_t>& png) {
-    static constexpr std::uint8_t Signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (png.size() < 8 || std::memcmp(png.data(), Signature, 8) != 0) return std::nullopt;
-    int bpp = 0;
-    std::vector<std::uint8_t> packed;
-    for (std::size_t at = 8; at + 12 <= png.size();) {
-        const std::uint32_t length = get_u32(&png[at]);
-        if (length > png.size() - at - 12) return std::nullopt;
-        const std::string type(png.begin() + long(at) + 4, png.begin() + long(at) + 8);
-        const std::uint8_t* data = &png[at + 8];
-        if (type == "IHDR") {
-            if (length != 13 || get_u32(data) != Width || get_u32(data + 4) != Height || data[8] != 8 ||
-                (data[9] != 2 && data[9] != 6) || data[12] != 0)
-                return std::nullopt;
-            bpp = data[9] == 2 ? 3 : 4;
-        } else if (type == "IDAT") {
-            packed.insert(packed.end(), data, data + length);
-        }
-        at += 12 + length;
-    }
-    if (bpp == 0) return std::nullopt;
-    const std::size_t stride = std::size_t(Width) * bpp;
-    std::vector<std::uint8_t> raw((stride + 1) * Height);
-    uLongf raw_size = uLongf(raw.size());
-    if (uncompress(raw.data(), &raw_size, packed.data(), uLong(packed.size())) != Z_OK || raw_size != raw.size())
-        return std::nullopt;
-    Frame frame(std::size_t(Width) * Height);
-    std::vector<std::uint8_t> previous(stride, 0), row(stride);
-    for (int y = 0; y < Height; ++y) {
-        const std::uint8_t* line = &raw[std::size_t(y) * (stride + 1)];
-        if (line[0] > 4) return std::nullopt;
-        for (std::size_t i = 0; i < stride; ++i)
-            row[i] = std::uint8_t(line[1 + i] + predict(line[0], row.data(), previous.data(), i, bpp));
-        for (int x = 0; x < Width; ++x) {
-            const std::uint8_t* p = &row[std::size_t(x) * bpp];
-            const std::uint32_t alpha = bpp == 4 ? p[3] : 0xFF;
-            frame[std::size_t(y) * Width + x] = alpha << 24 | std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
-        }
-        previous = row;
-    }
-    return frame;
+// A 640x480 frame read back; nullopt for a broken file or another size.
+std::optional<Frame> decode_png(const std::vector<std::uint8_t>& bytes) {
+    auto picture = png::decode(bytes);
+    if (!picture || picture->width != Width || picture->height != Height) return std::nullopt;
+    return std::move(picture->pixels);
 }
 
 std::vector<std::uint8_t> read_file(const std::filesystem::path& path) {

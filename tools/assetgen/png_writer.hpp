@@ -1,4 +1,4 @@
-// A small PNG writer of our own: 8-bit RGB or RGBA, zlib stream of stored deflate blocks.
+// assetgen's PNG files (the contact sheet and the icons), through the shared PNG encoder.
 #pragma once
 
 #include <cstdint>
