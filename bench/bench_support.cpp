@@ -2,10 +2,22 @@
 #include "bench_support.hpp"
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <thread>
 #include <vector>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
+#include "actors/enemies.hpp"
+#include "actors/player.hpp"
+#include "ui/bitmap_font.hpp"
+#include "ui/title.hpp"
+#include "world/map_view.hpp"
+#include "world/tiles.hpp"
 
 #include "game/game_cycle.hpp"
 #include "game/startup.hpp"
@@ -41,9 +53,44 @@ void count_allocations(benchmark::State& state, long before) {
     state.counters["allocs_per_frame"] = double(allocation_count() - before) / frames;
 }
 
-void plain_copy() {
+namespace {
+std::vector<std::uint32_t>& copy_source() {
     static std::vector<std::uint32_t> source(platform::ScreenWidth * platform::ScreenHeight, 0xFF123456);
-    std::memcpy(platform::screen_pixels(), source.data(), source.size() * 4);
+    return source;
+}
+
+void flush(const void* at, std::size_t bytes) {
+#if defined(__x86_64__) || defined(__i386__)
+    const auto* p = static_cast<const char*>(at);
+    for (std::size_t i = 0; i < bytes; i += 64) _mm_clflush(p + i);
+#else
+    (void)at;
+    (void)bytes;
+#endif
+}
+template <class Pictures>
+void flush_pictures(const Pictures& pictures) {
+    for (const platform::Image& picture : pictures) flush(picture.pixels.data(), picture.pixels.size() * 4);
+}
+}  // namespace
+
+void plain_copy() {
+    std::memcpy(platform::screen_pixels(), copy_source().data(), copy_source().size() * 4);
+}
+
+void flush_caches() {
+    flush(platform::screen_pixels(), std::size_t(platform::ScreenWidth) * platform::ScreenHeight * 4);
+    flush(copy_source().data(), copy_source().size() * 4);
+    flush_pictures(world::TilePictures);
+    flush_pictures(game::Pictures);
+    flush_pictures(actors::EnemyPictures);
+    flush_pictures(actors::PlayerPictures);
+    const platform::Image* others[] = {&ui::FontImage, &world::FlakePicture, &ui::StoryPictures.logo};
+    for (const platform::Image* picture : others) flush(picture->pixels.data(), picture->pixels.size() * 4);
+#if defined(__x86_64__) || defined(__i386__)
+    _mm_mfence();
+#endif
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
 void use_headless() {

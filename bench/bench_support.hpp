@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string>
 
 namespace bench {
 
@@ -23,6 +24,17 @@ inline constexpr const char* PresentUnchanged1x = "present_unchanged/1";
 inline constexpr const char* PresentUnchanged2x = "present_unchanged/2";
 }  // namespace names
 
+// Hot: each frame right after the last, its pictures and the frame in the cache. Cold: before each
+// frame and before each copy the frame, the copy's source and every picture are flushed from the
+// cache and the thread sleeps 10 ms, as the game's frame pause does.
+enum class Cache { Hot, Cold };
+inline std::string cold(const char* name) { return std::string(name) + "/cold"; }
+void flush_caches();
+template <Cache cache>
+inline void prepare() {
+    if constexpr (cache == Cache::Cold) flush_caches();
+}
+
 // The median of five short runs: one run on a busy machine can be far off.
 inline benchmark::internal::Benchmark* repeat(benchmark::internal::Benchmark* b) {
     return b->Repetitions(5)->ReportAggregatesOnly(true)->MinTime(0.2);
@@ -30,6 +42,13 @@ inline benchmark::internal::Benchmark* repeat(benchmark::internal::Benchmark* b)
 
 // The game started once under the headless host with the built data (pictures, font, level).
 void start_game_once();
+// The play screen's state as set_play_screen sets it, the host left as it is.
+void set_play_state(int phase, int area);
+// One frame drawn as the game draws it: the title menu (its stars move a step), and a turn in
+// Scan mode in the Arctic (its snow falls a step).
+void draw_title_frame();
+void draw_arctic_scan_frame();
+
 // Puts the headless host in place (virtual time, the frame in memory), keeping the game's state.
 void use_headless();
 // The headless host without its copy of each finished frame (the copy a test reads back): what
@@ -51,12 +70,12 @@ void plain_copy();
 // Runs frame() once an iteration with a plain copy after each, timing both, and sets the
 // counter "x_copy" to the frame's time over the copy's: paired this way the ratio holds while
 // the machine's load comes and goes. "frame_ns" is the frame's own time; allocations counted too.
-template <class Frame>
+template <Cache cache = Cache::Hot, class Frame>
 void measure_against_copy(benchmark::State& state, Frame frame);
 
 // Runs ours() and theirs() one after the other each iteration, timing both, and sets the counter
 // "x_faster" to theirs' time over ours': a speed-up paired the same way.
-template <class Ours, class Theirs>
+template <Cache cache = Cache::Hot, class Ours, class Theirs>
 void measure_speed_up(benchmark::State& state, Ours ours, Theirs theirs);
 
 // Allocations made so far by operator new; counted over a benchmark's frames.
@@ -74,21 +93,24 @@ void play_frames(int frames, int phase);  // on the Ship, as set_play_screen
 
 long allocation_count();
 
-template <class Frame>
+template <Cache cache, class Frame>
 void measure_against_copy(benchmark::State& state, Frame frame) {
     using Clock = std::chrono::steady_clock;
     Clock::duration frames{}, copies{};
     long allocations = 0;
     for (auto _ : state) {
+        prepare<cache>();
         const long before = allocation_count();
         const auto start = Clock::now();
         frame();
         const auto drawn = Clock::now();
         allocations += allocation_count() - before;
+        prepare<cache>();
+        const auto copy_start = Clock::now();
         plain_copy();
         benchmark::ClobberMemory();
         frames += drawn - start;
-        copies += Clock::now() - drawn;
+        copies += Clock::now() - copy_start;
     }
     const double iterations = double(std::max<benchmark::IterationCount>(1, state.iterations()));
     state.counters["x_copy"] = copies.count() > 0 ? double(frames.count()) / double(copies.count()) : 0.0;
@@ -96,22 +118,25 @@ void measure_against_copy(benchmark::State& state, Frame frame) {
     state.counters["allocs_per_frame"] = double(allocations) / iterations;
 }
 
-template <class Ours, class Theirs>
+template <Cache cache, class Ours, class Theirs>
 void measure_speed_up(benchmark::State& state, Ours ours, Theirs theirs) {
     using Clock = std::chrono::steady_clock;
     Clock::duration ours_time{}, theirs_time{};
     for (auto _ : state) {
-        // Each side starts with the frame in the cache, as the game's frames do after the last
-        // present. Without it one side inherits the other's leftovers: SDL's copies stream past
-        // the cache, so whatever follows them reads the frame back from memory.
+        // Each side starts alike: hot, with the frame in the cache, as the game's frames do after
+        // the last present (without it one side inherits the other's leftovers: SDL's copies
+        // stream past the cache, so whatever follows them reads the frame back from memory); cold,
+        // with nothing in it.
         plain_copy();
         benchmark::ClobberMemory();
+        prepare<cache>();
         const auto start = Clock::now();
         ours();
         benchmark::ClobberMemory();
         const auto ours_end = Clock::now();
         plain_copy();
         benchmark::ClobberMemory();
+        prepare<cache>();
         const auto middle = Clock::now();
         theirs();
         benchmark::ClobberMemory();

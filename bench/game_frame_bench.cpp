@@ -12,6 +12,9 @@
 #include "platform/graphics.hpp"
 #include "platform/host_headless.hpp"
 #include "platform/input.hpp"
+#include "ui/bitmap_font.hpp"
+#include "ui/title.hpp"
+#include "ui/widgets.hpp"
 #include "world/map_view.hpp"
 #include "world/tiles.hpp"
 
@@ -42,6 +45,10 @@ namespace bench {
 void set_play_screen(int phase, int area) {
     start_game_once();
     use_headless();
+    set_play_state(phase, area);
+}
+
+void set_play_state(int phase, int area) {
     set_area(area);
     actors::Hero.view_x = 0;
     actors::Hero.view_y = 0;
@@ -65,34 +72,71 @@ int play_pointer_y() { return 32 * 4 + 16; }
 
 namespace {
 
+using bench::Cache;
+
 // The frame as the game draws it; `shown` adds the headless host's copy of the finished frame.
+template <Cache cache = Cache::Hot>
 void frame_in(benchmark::State& state, int phase, int area, bool shown = false) {
     bench::set_play_screen(phase, area);
     if (!shown) bench::use_headless_unshown();
-    bench::measure_against_copy(state, [] { game::draw_frame(); });
+    bench::measure_against_copy<cache>(state, [] { game::draw_frame(); });
 }
 
-void ScanWithHoverBox(benchmark::State& s) { frame_in(s, game::phase::Scan, game::area::Ship); }
-void MoveWithArrows(benchmark::State& s) { frame_in(s, game::phase::Move, game::area::Ship); }
-void AttackWithEnemyHover(benchmark::State& s) { frame_in(s, game::phase::Attack, game::area::Ship); }
-void ArcticScanWithSnow(benchmark::State& s) { frame_in(s, game::phase::Scan, game::area::Arctic); }
+template <Cache c> void ScanWithHoverBox(benchmark::State& s) { frame_in<c>(s, game::phase::Scan, game::area::Ship); }
+template <Cache c> void MoveWithArrows(benchmark::State& s) { frame_in<c>(s, game::phase::Move, game::area::Ship); }
+template <Cache c> void AttackWithEnemyHover(benchmark::State& s) { frame_in<c>(s, game::phase::Attack, game::area::Ship); }
+template <Cache c> void ArcticScanWithSnow(benchmark::State& s) { frame_in<c>(s, game::phase::Scan, game::area::Arctic); }
+template <Cache c> void TitleMenu(benchmark::State& s) {
+    bench::start_game_once();
+    bench::use_headless_unshown();
+    bench::measure_against_copy<c>(s, [] { bench::draw_title_frame(); });
+}
 void ScanShownHeadless(benchmark::State& s) { frame_in(s, game::phase::Scan, game::area::Ship, true); }
 
 }  // namespace
 
 namespace bench {
 
+template <void (*Hot)(benchmark::State&), void (*Cold)(benchmark::State&)>
+void hot_and_cold(const char* name) {
+    repeat(benchmark::RegisterBenchmark(name, Hot));
+    repeat(benchmark::RegisterBenchmark(cold(name).c_str(), Cold));
+}
+
 void register_game_frame_benchmarks() {
-    repeat(benchmark::RegisterBenchmark("play/scan_hover_box", ScanWithHoverBox));
-    repeat(benchmark::RegisterBenchmark("play/move_arrows", MoveWithArrows));
-    repeat(benchmark::RegisterBenchmark("play/attack_enemy_hover", AttackWithEnemyHover));
-    repeat(benchmark::RegisterBenchmark("play/arctic_scan_snow", ArcticScanWithSnow));
+    hot_and_cold<ScanWithHoverBox<Cache::Hot>, ScanWithHoverBox<Cache::Cold>>("play/scan_hover_box");
+    hot_and_cold<MoveWithArrows<Cache::Hot>, MoveWithArrows<Cache::Cold>>("play/move_arrows");
+    hot_and_cold<AttackWithEnemyHover<Cache::Hot>, AttackWithEnemyHover<Cache::Cold>>("play/attack_enemy_hover");
+    hot_and_cold<ArcticScanWithSnow<Cache::Hot>, ArcticScanWithSnow<Cache::Cold>>("play/arctic_scan_snow");
+    hot_and_cold<TitleMenu<Cache::Hot>, TitleMenu<Cache::Cold>>("title/menu");
     repeat(benchmark::RegisterBenchmark("play/scan_hover_box_shown", ScanShownHeadless));
 }
 
+// The drawing alone: the headless host's copy of each finished frame is left out.
 void play_frames(int frames, int phase) {
     set_play_screen(phase, game::area::Ship);
+    use_headless_unshown();
     for (int i = 0; i < frames; ++i) game::draw_frame();
+}
+
+void draw_title_frame() {
+    // As the title menu draws it: the stars, the logo, the summary, the credits and the buttons.
+    ui::draw_star_field();
+    platform::put_image(170, 10, ui::StoryPictures.logo, platform::BlitMode::Transparent);
+    ui::tint_font(192, 192, 192);
+    for (int j = 0; j < 7; ++j) ui::draw_font_text_centred(128 + 18 * j, "Use your maths ability to defeat the");
+    platform::draw_text(2, 448, "TOLQ June 2014 Competition Entry", 0xFFFFC800);
+    platform::draw_text(2, 464, ui::VersionText, 0xFFFFC800);
+    platform::draw_text(490, 464, ui::WebAddress, 0xFFFFC800);
+    for (int i = 0; i < 4; ++i)
+        ui::draw_button(136, 256 + 48 * i, 368, 32, "Normal", ui::ButtonStyle::Enabled, i == 0 ? 1 : 0, 0);
+}
+
+void draw_arctic_scan_frame() {
+    static bool set = false;
+    if (!set) set_play_state(game::phase::Scan, game::area::Arctic);
+    set = true;
+    game::draw_frame();
 }
 
 }  // namespace bench

@@ -1,7 +1,8 @@
 // The benchmark program: every benchmark side by side in one run, then one table of each figure
 // against its goal, as ratios to a plain copy of the 640x480 frame measured in the same run.
 // `kelvora_bench --compose-frames N` or `--play-frames N [PHASE]` only draws N frames of the
-// composed map or of the play screen in a phase (3 Scan, 4 Move, 5 Attack), for callgrind.
+// composed map or of the play screen in a phase (3 Scan, 4 Move, 5 Attack), for callgrind: the
+// drawing alone, no frame shown or copied.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -21,6 +22,7 @@ public:
     std::map<std::string, double> ns;
     std::map<std::string, double> x_copy;
     std::map<std::string, double> x_faster;
+    std::map<std::string, double> sent;
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
@@ -35,39 +37,52 @@ public:
                 x_copy[name] = ratio->second;
             if (const auto speed = run.counters.find("x_faster"); speed != run.counters.end())
                 x_faster[name] = speed->second;
+            if (const auto share = run.counters.find("sent"); share != run.counters.end()) sent[name] = share->second;
         }
     }
 };
 
-enum class Kind { FrameCost, SpeedUp, Milliseconds, LoopRate };
+enum class Kind { FrameCost, SpeedUp, Milliseconds, Sent, LoopRate };
 
 struct Goal {
     Kind kind;
     const char* label;
-    const char* name;
-    double goal;
-    double bar;  // a frame cost past the goal but within the bar is marked so, not failed
+    std::string name;
+    double goal;  // 0: shown without a goal
 };
 
-constexpr Goal Goals[] = {
-    {Kind::FrameCost, "composing a map frame", bench::names::ComposeOurs, 4, 6},
-    {Kind::FrameCost, "play screen, Scan, hover box", "play/scan_hover_box", 4, 6},
-    {Kind::FrameCost, "play screen, Move, arrows", "play/move_arrows", 4, 6},
-    {Kind::FrameCost, "play screen, Attack, enemy box", "play/attack_enemy_hover", 4, 6},
-    {Kind::FrameCost, "play screen, Arctic, snow", "play/arctic_scan_snow", 4, 6},
-    {Kind::LoopRate, "play screen, Scan, + headless copy", "play/scan_hover_box_shown", 0, 0},
-    {Kind::SpeedUp, "compose vs per-pixel reference", bench::names::OursAgainstReference, 3, 3},
-    {Kind::SpeedUp, "compose vs SDL's blit", bench::names::OursAgainstSdl, 1.5, 1.5},
-    {Kind::Milliseconds, "present at 1x, every row new", bench::names::Present1x, 1, 1},
-    {Kind::Milliseconds, "present at 2x, every row new", bench::names::Present2x, 2.5, 2.5},
-    {Kind::Milliseconds, "present at 1x, frame unchanged", bench::names::PresentUnchanged1x, 0, 0},
-    {Kind::Milliseconds, "present at 2x, frame unchanged", bench::names::PresentUnchanged2x, 0, 0},
-    {Kind::LoopRate, "game loop, Scan, no sleep", "loop/scan", 0, 0},
-    {Kind::LoopRate, "game loop, Move, no sleep", "loop/move", 0, 0},
-    {Kind::LoopRate, "game loop, Arctic, no sleep", "loop/arctic_scan", 0, 0},
+const Goal Goals[] = {
+    {Kind::FrameCost, "composing the map frame", bench::names::ComposeOurs, 3},
+    {Kind::FrameCost, "  cold", bench::cold(bench::names::ComposeOurs), 3},
+    {Kind::FrameCost, "title menu", "title/menu", 3},
+    {Kind::FrameCost, "  cold", "title/menu/cold", 3},
+    {Kind::FrameCost, "play screen, Scan, hover box", "play/scan_hover_box", 1.5},
+    {Kind::FrameCost, "  cold", "play/scan_hover_box/cold", 1.5},
+    {Kind::FrameCost, "play screen, Move, arrows", "play/move_arrows", 1.5},
+    {Kind::FrameCost, "  cold", "play/move_arrows/cold", 1.5},
+    {Kind::FrameCost, "play screen, Attack, enemy box", "play/attack_enemy_hover", 1.5},
+    {Kind::FrameCost, "  cold", "play/attack_enemy_hover/cold", 1.5},
+    {Kind::FrameCost, "play screen, Arctic, snow", "play/arctic_scan_snow", 1.5},
+    {Kind::FrameCost, "  cold", "play/arctic_scan_snow/cold", 1.5},
+    {Kind::LoopRate, "play screen, Scan, + headless copy", "play/scan_hover_box_shown", 0},
+    {Kind::SpeedUp, "map frame vs plain keyed blitter", bench::names::OursAgainstReference, 3},
+    {Kind::SpeedUp, "  cold", bench::cold(bench::names::OursAgainstReference), 3},
+    {Kind::SpeedUp, "map frame vs SDL's keyed blit", bench::names::OursAgainstSdl, 1.5},
+    {Kind::SpeedUp, "  cold", bench::cold(bench::names::OursAgainstSdl), 1.5},
+    {Kind::Milliseconds, "present at 1x, every row new", bench::names::Present1x, 1},
+    {Kind::Milliseconds, "present at 2x, every row new", bench::names::Present2x, 2.5},
+    {Kind::Milliseconds, "present at 1x, frame unchanged", bench::names::PresentUnchanged1x, 0},
+    {Kind::Milliseconds, "present at 2x, frame unchanged", bench::names::PresentUnchanged2x, 0},
+    {Kind::Milliseconds, "present at 2x, title menu", "present_title/2", 0.4},
+    {Kind::Sent, "  share of the frame sent", "present_title/2", 0.1},
+    {Kind::Milliseconds, "present at 2x, Arctic snow", "present_arctic_snow/2", 0.4},
+    {Kind::Sent, "  share of the frame sent", "present_arctic_snow/2", 0.1},
+    {Kind::LoopRate, "game loop, Scan, no sleep", "loop/scan", 0},
+    {Kind::LoopRate, "game loop, Move, no sleep", "loop/move", 0},
+    {Kind::LoopRate, "game loop, Arctic, no sleep", "loop/arctic_scan", 0},
 };
 
-const char* mark(bool pass, bool within_bar) { return pass ? "pass" : within_bar ? "within bar" : "FAIL"; }
+const char* mark(bool pass) { return pass ? "pass" : "FAIL"; }
 
 void print_row(const Goal& g, MedianReporter& medians) {
     auto& ns = medians.ns;
@@ -77,26 +92,32 @@ void print_row(const Goal& g, MedianReporter& medians) {
     const double t = measured ? ns[g.name] : 0;
     const double ratio = medians.x_copy.count(g.name) ? medians.x_copy[g.name] : 0;
     const double faster = medians.x_faster.count(g.name) ? medians.x_faster[g.name] : 0;
+    const double sent = medians.sent.count(g.name) ? medians.sent[g.name] : 0;
     switch (g.kind) {
         case Kind::FrameCost:
             std::snprintf(figure, sizeof figure, "%.2fx copy", ratio);
-            std::snprintf(goal, sizeof goal, "<= %.0fx (bar %.0fx)", g.goal, g.bar);
-            if (measured) result = mark(ratio <= g.goal, ratio <= g.bar);
+            std::snprintf(goal, sizeof goal, "<= %.1fx", g.goal);
+            if (measured) result = mark(ratio <= g.goal);
             break;
         case Kind::SpeedUp:
             std::snprintf(figure, sizeof figure, "%.2fx faster", faster);
             std::snprintf(goal, sizeof goal, ">= %.1fx faster", g.goal);
-            if (measured) result = mark(faster >= g.goal, false);
+            if (measured) result = mark(faster >= g.goal);
             break;
         case Kind::Milliseconds:
             std::snprintf(figure, sizeof figure, "%.3f ms", t / 1e6);
             if (g.goal > 0) {
                 std::snprintf(goal, sizeof goal, "< %.1f ms", g.goal);
-                result = measured ? mark(t / 1e6 < g.goal, false) : "skipped (no display)";
+                result = measured ? mark(t / 1e6 < g.goal) : "skipped (no display)";
             } else {
                 std::snprintf(goal, sizeof goal, "-");
                 result = measured ? "(no goal)" : "skipped (no display)";
             }
+            break;
+        case Kind::Sent:
+            std::snprintf(figure, sizeof figure, "%.2f %%", 100 * sent);
+            std::snprintf(goal, sizeof goal, "< %.0f %%", 100 * g.goal);
+            result = measured ? mark(sent < g.goal) : "skipped (no display)";
             break;
         case Kind::LoopRate:
             std::snprintf(figure, sizeof figure, "%.2fx copy", ratio);
@@ -105,16 +126,20 @@ void print_row(const Goal& g, MedianReporter& medians) {
             break;
     }
     if (!measured) std::snprintf(figure, sizeof figure, "-");
-    std::printf("%-34s %-16s %-20s %s\n", g.label, figure, goal, result);
+    std::printf("%-36s %-16s %-20s %s\n", g.label, figure, goal, result);
 }
 
 void print_table(MedianReporter& medians) {
     std::printf("\nMedians of 5 runs. Frame costs: each frame's time over a plain copy of the 640x480 frame\n"
-                "timed right after it in the same iteration. Play-screen frames are the game's drawing;\n"
-                "presenting is the window's row, the headless host's copy one row of its own");
+                "timed right after it in the same iteration; \"cold\": the frame, the copy's source and every\n"
+                "picture flushed from the cache and a 10 ms sleep before each frame and each copy. Speed-ups:\n"
+                "the game's map frame (its own pictures, all blitted transparent as the game does) against\n"
+                "a plain inline per-pixel keyed blitter and SDL's colour-keyed blit, paired in each iteration.\n"
+                "Play-screen frames are the game's drawing; presenting is the window's row, the headless\n"
+                "host's copy one row of its own");
     if (medians.ns.count(bench::names::PlainCopy))
-        std::printf(" (a plain copy alone: %.1f us)", medians.ns[bench::names::PlainCopy] / 1e3);
-    std::printf(".\n%-34s %-16s %-20s %s\n", "figure", "measured", "goal", "mark");
+        std::printf(" (a plain copy alone, hot: %.1f us)", medians.ns[bench::names::PlainCopy] / 1e3);
+    std::printf(".\n%-36s %-16s %-20s %s\n", "figure", "measured", "goal", "mark");
     for (const Goal& g : Goals) print_row(g, medians);
 }
 

@@ -7,6 +7,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,29 +20,49 @@
 #include "platform/graphics.hpp"
 #include "platform/host_headless.hpp"
 #include "platform/host_sdl.hpp"
+#include "platform/host_sdl_present.hpp"
 #include "platform/input.hpp"
+#include "world/map_grid.hpp"
+#include "world/map_objects.hpp"
+#include "world/map_view.hpp"
+#include "world/tiles.hpp"
 
 using namespace platform;
 using namespace bench;
 
 namespace {
 
-constexpr int TileCount = 220;
 constexpr int SpriteCount = 20;
 
+// One picture drawn at a place, transparent as the game draws every picture of the map.
+struct Blit {
+    int x, y;
+    const Image* picture;
+};
+
+// The map frame the game draws: the Ship's view cells, terrain then objects, each picture
+// from the game's own data and blitted transparent, as the map view does; then sprites with
+// magenta all round a body and the bar's boxes and text.
 struct Scene {
-    std::vector<Image> tiles;
+    std::vector<Blit> map;
     std::vector<Image> sprites;
     std::string text;
 };
 
 Scene make_scene() {
     Scene scene;
-    for (int i = 0; i < 8; ++i) {
-        Image tile = create_image(32, 32);
-        for (int p = 0; p < 32 * 32; ++p) tile.pixels[p] = 0xFF000000u | (i * 0x1F3A5Bu + p * 2654435761u) % 0xFFFFFF;
-        scene.tiles.push_back(tile);
-    }
+    world::set_map_area(world::Ship);
+    const world::CellPos origin = world::area_origin(world::Ship);
+    for (int r = 0; r < world::ViewRows; ++r)
+        for (int c = 0; c < world::ViewColumns; ++c) {
+            const world::MapCell* cell = world::cell_at(origin.x + c, origin.y + r);
+            if (!cell) continue;
+            const int x = c * world::CellPixels, y = r * world::CellPixels;
+            const int terrain = world::tile_slot(world::Ship, cell->terrain);
+            if (terrain >= 0) scene.map.push_back({x, y, &world::TilePictures[terrain]});
+            const int object = world::object_slot(cell->object);
+            if (object >= 0 && object < world::TileSlotCount) scene.map.push_back({x, y, &world::TilePictures[object]});
+        }
     for (int i = 0; i < 4; ++i) {
         Image sprite = create_image(32, 32);  // magenta all round a body
         for (int y = 0; y < 32; ++y)
@@ -52,6 +74,9 @@ Scene make_scene() {
     for (int i = 0; i < 200; ++i) scene.text += char('A' + i % 26);
     return scene;
 }
+
+int sprite_x(int i) { return (i * 61) % 620 - 6; }
+int sprite_y(int i) { return (i * 37) % 330 - 6; }
 
 // Boxes and text are the same code in every variant; only the pictures' blitter changes.
 void draw_overlay(const Scene& scene) {
@@ -66,67 +91,65 @@ void draw_overlay(const Scene& scene) {
 
 void compose_ours(const Scene& scene) {
     clear_screen();
-    for (int i = 0; i < TileCount; ++i)
-        put_image((i % 20) * 32, (i / 20) * 32, scene.tiles[i % scene.tiles.size()], BlitMode::Copy);
+    for (const Blit& b : scene.map) put_image(b.x, b.y, *b.picture, BlitMode::Transparent);
     for (int i = 0; i < SpriteCount; ++i)
-        put_image((i * 61) % 620 - 6, (i * 37) % 330 - 6, scene.sprites[i % scene.sprites.size()],
-                  BlitMode::Transparent);
+        put_image(sprite_x(i), sprite_y(i), scene.sprites[i % scene.sprites.size()], BlitMode::Transparent);
     draw_overlay(scene);
 }
 
-// The naive blitter: one clipped get and set per pixel.
-void reference_blit(int x, int y, const Image& image, bool transparent) {
-    for (int j = 0; j < image.height; ++j)
-        for (int i = 0; i < image.width; ++i) {
-            const Colour pixel = image.pixels[j * image.width + i];
-            if (transparent && (pixel & 0xFFFFFF) == 0xFF00FF) continue;
-            if (get_pixel(x + i, y + j) != pixel) set_pixel(x + i, y + j, pixel);
-        }
+// A plain keyed blitter, as one writes it first: clipped once, then every pixel tested for the
+// key and written, inline.
+void reference_blit(int x, int y, const Image& image) {
+    const int i1 = std::max(0, -x), j1 = std::max(0, -y);
+    const int i2 = std::min(image.width, ScreenWidth - x), j2 = std::min(image.height, ScreenHeight - y);
+    std::uint32_t* screen = screen_pixels();
+    for (int j = j1; j < j2; ++j) {
+        const std::uint32_t* src = &image.pixels[std::size_t(j) * image.width];
+        std::uint32_t* dst = screen + std::size_t(y + j) * ScreenWidth + x;
+        for (int i = i1; i < i2; ++i)
+            if ((src[i] & 0xFFFFFF) != 0xFF00FF) dst[i] = src[i];
+    }
 }
 
 void compose_reference(const Scene& scene) {
     clear_screen();
-    for (int i = 0; i < TileCount; ++i)
-        reference_blit((i % 20) * 32, (i / 20) * 32, scene.tiles[i % scene.tiles.size()], false);
+    for (const Blit& b : scene.map) reference_blit(b.x, b.y, *b.picture);
     for (int i = 0; i < SpriteCount; ++i)
-        reference_blit((i * 61) % 620 - 6, (i * 37) % 330 - 6, scene.sprites[i % scene.sprites.size()], true);
+        reference_blit(sprite_x(i), sprite_y(i), scene.sprites[i % scene.sprites.size()]);
     draw_overlay(scene);
 }
 
+// SDL's blitter on the same pictures, each with the game's magenta as its colour key.
 struct SdlScene {
     SDL_Surface* screen = nullptr;
-    std::vector<SDL_Surface*> tiles, sprites;
+    std::vector<std::pair<SDL_Rect, SDL_Surface*>> map;
+    std::vector<SDL_Surface*> sprites;
 };
 
-SDL_Surface* wrap(Image& image) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(image.pixels.data(), image.width, image.height, 32,
-                                                        image.width * 4, SDL_PIXELFORMAT_ARGB8888);
+SDL_Surface* wrap(const Image& image) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(image.pixels.data()), image.width,
+                                                        image.height, 32, image.width * 4, SDL_PIXELFORMAT_ARGB8888);
     SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+    SDL_SetColorKey(s, SDL_TRUE, 0xFFFF00FF);
     return s;
 }
 
-SdlScene make_sdl_scene(Scene& scene) {
+SdlScene make_sdl_scene(const Scene& scene) {
     SdlScene sdl;
     sdl.screen = SDL_CreateRGBSurfaceWithFormatFrom(screen_pixels(), ScreenWidth, ScreenHeight, 32,
                                                     ScreenWidth * 4, SDL_PIXELFORMAT_ARGB8888);
     SDL_SetSurfaceBlendMode(sdl.screen, SDL_BLENDMODE_NONE);
-    for (Image& tile : scene.tiles) sdl.tiles.push_back(wrap(tile));
-    for (Image& sprite : scene.sprites) {
-        SDL_Surface* s = wrap(sprite);
-        SDL_SetColorKey(s, SDL_TRUE, 0xFFFF00FF);
-        sdl.sprites.push_back(s);
-    }
+    for (const Blit& b : scene.map)
+        sdl.map.push_back({SDL_Rect{b.x, b.y, b.picture->width, b.picture->height}, wrap(*b.picture)});
+    for (const Image& sprite : scene.sprites) sdl.sprites.push_back(wrap(sprite));
     return sdl;
 }
 
 void compose_sdl(const Scene& scene, const SdlScene& sdl) {
     SDL_FillRect(sdl.screen, nullptr, 0xFF000000);
-    for (int i = 0; i < TileCount; ++i) {
-        SDL_Rect at{(i % 20) * 32, (i / 20) * 32, 32, 32};
-        SDL_BlitSurface(sdl.tiles[i % sdl.tiles.size()], nullptr, sdl.screen, &at);
-    }
+    for (auto [at, surface] : sdl.map) SDL_BlitSurface(surface, nullptr, sdl.screen, &at);
     for (int i = 0; i < SpriteCount; ++i) {
-        SDL_Rect at{(i * 61) % 620 - 6, (i * 37) % 330 - 6, 32, 32};
+        SDL_Rect at{sprite_x(i), sprite_y(i), 32, 32};
         SDL_BlitSurface(sdl.sprites[i % sdl.sprites.size()], nullptr, sdl.screen, &at);
     }
     draw_overlay(scene);
@@ -135,8 +158,9 @@ void compose_sdl(const Scene& scene, const SdlScene& sdl) {
 Scene* scene = nullptr;
 
 
+template <Cache cache>
 void BM_ComposeOurs(benchmark::State& state) {
-    measure_against_copy(state, [] { compose_ours(*scene); });
+    measure_against_copy<cache>(state, [] { compose_ours(*scene); });
 }
 
 // The floor on its own, for its time in the table.
@@ -163,12 +187,14 @@ void BM_ComposeSdlBlit(benchmark::State& state) {
 }
 
 // Ours and each other blitter in turn within one iteration, for speed-ups that hold under load.
+template <Cache cache>
 void BM_OursAgainstReference(benchmark::State& state) {
-    measure_speed_up(state, [] { compose_ours(*scene); }, [] { compose_reference(*scene); });
+    measure_speed_up<cache>(state, [] { compose_ours(*scene); }, [] { compose_reference(*scene); });
 }
+template <Cache cache>
 void BM_OursAgainstSdl(benchmark::State& state) {
     static SdlScene sdl = make_sdl_scene(*scene);
-    measure_speed_up(state, [] { compose_ours(*scene); }, [] { compose_sdl(*scene, sdl); });
+    measure_speed_up<cache>(state, [] { compose_ours(*scene); }, [] { compose_sdl(*scene, sdl); });
 }
 
 // The frame's parts on their own, to see where the time goes.
@@ -180,16 +206,14 @@ void BM_PartClear(benchmark::State& state) {
 }
 void BM_PartTiles(benchmark::State& state) {
     for (auto _ : state) {
-        for (int i = 0; i < TileCount; ++i)
-            put_image((i % 20) * 32, (i / 20) * 32, scene->tiles[i % scene->tiles.size()], BlitMode::Copy);
+        for (const Blit& b : scene->map) put_image(b.x, b.y, *b.picture, BlitMode::Transparent);
         benchmark::ClobberMemory();
     }
 }
 void BM_PartSprites(benchmark::State& state) {
     for (auto _ : state) {
         for (int i = 0; i < SpriteCount; ++i)
-            put_image((i * 61) % 620 - 6, (i * 37) % 330 - 6, scene->sprites[i % scene->sprites.size()],
-                      BlitMode::Transparent);
+            put_image(sprite_x(i), sprite_y(i), scene->sprites[i % scene->sprites.size()], BlitMode::Transparent);
         benchmark::ClobberMemory();
     }
 }
@@ -199,18 +223,25 @@ void BM_PartOverlay(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
+// The window opened and sized for the benchmark's scale; false (the benchmark skipped) without
+// a display.
+bool window_at(benchmark::State& state, int scale) {
+    if (!use_window()) {
+        state.SkipWithError("no display: presenting not measured");
+        return false;
+    }
+    SDL_Window* window = SDL_GetWindowFromID(sdl_window_id());
+    SDL_SetWindowSize(window, ScreenWidth * scale, ScreenHeight * scale);
+    for (int i = 0; i < 20; ++i) sleep_ms(5, SleepKind::Hard);
+    return true;
+}
+
 // Presenting a frame in the window at a scale. A present sends only the rows that changed:
 // with `changing` every row of every frame differs from the last (one pixel a row, the worst
 // case); without, the same frame is shown again (a screen waiting for the player).
 void present_frames(benchmark::State& state, bool changing) {
-    if (!use_window()) {
-        state.SkipWithError("no display: presenting not measured");
-        return;
-    }
     const int scale = int(state.range(0));
-    SDL_Window* window = SDL_GetWindowFromID(sdl_window_id());
-    SDL_SetWindowSize(window, ScreenWidth * scale, ScreenHeight * scale);
-    for (int i = 0; i < 20; ++i) sleep_ms(5, SleepKind::Hard);
+    if (!window_at(state, scale)) return;
     compose_ours(*scene);
     if (sdl_window_scale() != scale) {
         lock_screen();
@@ -234,6 +265,33 @@ void present_frames(benchmark::State& state, bool changing) {
 void BM_Present(benchmark::State& state) { present_frames(state, true); }
 void BM_PresentUnchanged(benchmark::State& state) { present_frames(state, false); }
 
+// Presenting the frames the game shows while it waits for the player, each drawn as the game
+// draws it and only its present timed: the title menu with its stars moving, and the Arctic's
+// snow falling over a turn in Scan mode. "sent" is the share of the window's frame sent.
+void present_animation(benchmark::State& state, void (*draw)()) {
+    const int scale = int(state.range(0));
+    if (!window_at(state, scale)) return;
+    using Clock = std::chrono::steady_clock;
+    Clock::duration presents{};
+    double sent = 0;
+    for (auto _ : state) {
+        lock_screen();
+        draw();
+        const auto start = Clock::now();
+        unlock_screen();
+        presents += Clock::now() - start;
+        const sdl_present::Sent last = sdl_present::last_sent();
+        sent += double(last.pixels) / (double(ScreenWidth * scale) * ScreenHeight * scale);
+    }
+    const double iterations = double(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["frame_ns"] = double(std::chrono::nanoseconds(presents).count()) / iterations;
+    state.counters["sent"] = sent / iterations;
+    state.counters["scale"] = sdl_window_scale();
+}
+
+void BM_PresentTitle(benchmark::State& state) { present_animation(state, draw_title_frame); }
+void BM_PresentArcticSnow(benchmark::State& state) { present_animation(state, draw_arctic_scan_frame); }
+
 }  // namespace
 
 namespace bench {
@@ -247,11 +305,14 @@ void register_platform_benchmarks() {
     static Scene local = make_scene();
     scene = &local;
     repeat(benchmark::RegisterBenchmark(names::PlainCopy, BM_PlainCopy));
-    repeat(benchmark::RegisterBenchmark(names::ComposeOurs, BM_ComposeOurs));
+    repeat(benchmark::RegisterBenchmark(names::ComposeOurs, BM_ComposeOurs<Cache::Hot>));
+    repeat(benchmark::RegisterBenchmark(cold(names::ComposeOurs).c_str(), BM_ComposeOurs<Cache::Cold>));
     repeat(benchmark::RegisterBenchmark(names::ComposeReference, BM_ComposeReference));
     repeat(benchmark::RegisterBenchmark(names::ComposeSdl, BM_ComposeSdlBlit));
-    repeat(benchmark::RegisterBenchmark(names::OursAgainstReference, BM_OursAgainstReference));
-    repeat(benchmark::RegisterBenchmark(names::OursAgainstSdl, BM_OursAgainstSdl));
+    repeat(benchmark::RegisterBenchmark(names::OursAgainstReference, BM_OursAgainstReference<Cache::Hot>));
+    repeat(benchmark::RegisterBenchmark(cold(names::OursAgainstReference).c_str(), BM_OursAgainstReference<Cache::Cold>));
+    repeat(benchmark::RegisterBenchmark(names::OursAgainstSdl, BM_OursAgainstSdl<Cache::Hot>));
+    repeat(benchmark::RegisterBenchmark(cold(names::OursAgainstSdl).c_str(), BM_OursAgainstSdl<Cache::Cold>));
     repeat(benchmark::RegisterBenchmark("part/clear", BM_PartClear));
     repeat(benchmark::RegisterBenchmark("part/tiles", BM_PartTiles));
     repeat(benchmark::RegisterBenchmark("part/sprites", BM_PartSprites));
@@ -262,6 +323,8 @@ void register_platform_benchmarks() {
 void register_present_benchmarks() {
     repeat(benchmark::RegisterBenchmark("present", BM_Present)->Arg(1)->Arg(2));
     repeat(benchmark::RegisterBenchmark("present_unchanged", BM_PresentUnchanged)->Arg(1)->Arg(2));
+    repeat(benchmark::RegisterBenchmark("present_title", BM_PresentTitle)->Arg(2));
+    repeat(benchmark::RegisterBenchmark("present_arctic_snow", BM_PresentArcticSnow)->Arg(2));
 }
 
 }  // namespace bench

@@ -417,6 +417,7 @@ struct Report {
     bool first_song = true;
     int frames = 0;
     int second_frames = 0;
+    int second_changed = 0;  // of those, the frames that changed what the window shows
 };
 Report report;
 
@@ -499,8 +500,12 @@ void timed_present(const std::uint32_t* frame) {
         return;
     }
     ++report.second_frames;
+    const sdl_present::Sent sent = sdl_present::last_sent();
+    if (sent.whole || sent.rectangles > 0) ++report.second_changed;
     if (const double ms = ms_since(report.second); ms >= 1000) {
-        std::fprintf(stderr, "kelvora: %d frames shown in %.0f ms\n", report.second_frames, ms);
+        std::fprintf(stderr, "kelvora: %d frames shown in %.0f ms, %d of them changed the window\n",
+                     report.second_frames, ms, report.second_changed);
+        report.second_changed = 0;
         report.second = now;
         report.second_frames = 0;
     }

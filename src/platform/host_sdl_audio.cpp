@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -203,7 +204,13 @@ void quiet_alsa() {
 bool open(int mixing_rate, int channels) {
     if (audio.open) return true;
     quiet_alsa();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    // With no session bus to talk to, the sound server's client would start one (dbus-launch),
+    // tens of milliseconds before the first frame, for a bus the game never uses.
+    const bool no_bus = !SDL_getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (no_bus) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+    const bool started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (no_bus) unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    if (!started) return false;
     Mix_Init(MIX_INIT_MP3 | MIX_INIT_MID);
     if (Mix_OpenAudio(mixing_rate > 0 ? mixing_rate : 44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         Mix_Quit();
