@@ -1,6 +1,7 @@
 // The title cycle, the new game, the frame loop and its phase machine, and a game's ending.
 #include "game/game_cycle.hpp"
 
+#include <ctime>
 #include <string>
 
 #include "actors/enemies.hpp"
@@ -13,9 +14,12 @@
 #include "game/turn_actions.hpp"
 #include "platform/graphics.hpp"
 #include "platform/input.hpp"
+#include "platform/screenshot.hpp"
+#include "platform/user_folders.hpp"
 #include "platform/sound.hpp"
 #include "ui/hud.hpp"
 #include "ui/info_texts.hpp"
+#include "ui/notice.hpp"
 #include "ui/story_screens.hpp"
 #include "ui/title.hpp"
 #include "ui/widgets.hpp"
@@ -98,6 +102,15 @@ void right_button_cycle() {
         CursorKind = CursorOutline;
         scan_view_to_player_view();
     }
+}
+
+// The notice says where the screenshot went, or why it could not be saved; the game goes on.
+void take_screenshot() {
+    const platform::ScreenshotOutcome shot = platform::save_screenshot(std::time(nullptr));
+    if (shot.saved)
+        ui::show_notice("Screenshot saved", platform::home_shortened(shot.path));
+    else
+        ui::show_notice("Screenshot not saved", platform::home_shortened(shot.path) + ": " + shot.error);
 }
 
 }  // namespace
@@ -313,8 +326,7 @@ void run_frame() {
     spent_points_check();
     const std::string key = platform::read_key();
     if (key.size() == 1 && key[0] >= '1' && key[0] <= '6') do_action(key[0] - '1');
-    // A folder we cannot write to loses the screenshot, not the game.
-    if (key == "s") platform::save_bmp(ScreenshotPath);
+    if (key == "s") take_screenshot();
     if (actors::Hero.rescued == world::CiviliansTotal && InvadersLeft == 0)
         GameOutcome = outcome::Won;
     if (release_edge(Latches.music, platform::key_down(platform::scan::M))) switch_music();

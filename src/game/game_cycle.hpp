@@ -32,7 +32,4 @@ void pickup_handler();
 void terminal_handler();
 void teleport_handler();
 
-// The window file name of the "s" screenshot.
-inline constexpr const char* ScreenshotPath = "screen.bmp";
-
 }  // namespace game

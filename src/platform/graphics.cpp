@@ -27,6 +27,24 @@ struct ScreenState {
     int cursor_row = 0;
 };
 ScreenState screen;
+bool (*overlay)() = nullptr;
+
+// Shows the frame; an overlay is drawn over it for this showing only, then the frame and the text
+// state are put back as they were.
+void present_screen() {
+    if (!overlay) {
+        current_host().present(screen.pixels.data());
+        return;
+    }
+    static ScreenState kept;
+    kept = screen;
+    ++screen.lock_depth;  // the overlay's drawing is not drawing left to show
+    const bool again = overlay();
+    --screen.lock_depth;
+    current_host().present(screen.pixels.data());
+    screen = kept;
+    if (!again) overlay = nullptr;
+}
 
 // Drawing outside a lock goes straight to the page: the next wait shows it.
 void touched() {
@@ -126,6 +144,7 @@ void blit_rows(std::uint32_t* dst, const std::uint32_t* src, int width, int heig
 }  // namespace
 
 void reset_screen_state() {
+    overlay = nullptr;
     screen.pixels.fill(0xFF000000);
     screen.lock_depth = 0;
     screen.unshown = false;
@@ -157,8 +176,10 @@ void load_bmp(std::string_view path, Image& image) {
     image.opaque = !image.pixels.empty() && std::none_of(image.pixels.begin(), image.pixels.end(), is_transparent);
 }
 
+std::vector<std::uint8_t> screen_bmp() { return encode_bmp(ScreenWidth, ScreenHeight, screen.pixels.data()); }
+
 bool save_bmp(std::string_view path) {
-    const std::vector<std::uint8_t> data = encode_bmp(ScreenWidth, ScreenHeight, screen.pixels.data());
+    const std::vector<std::uint8_t> data = screen_bmp();
     std::FILE* file = std::fopen(program_path(path).c_str(), "wb");
     if (!file) return false;
     const bool written = std::fwrite(data.data(), 1, data.size(), file) == data.size();
@@ -312,14 +333,16 @@ void unlock_screen() {
     }
     screen.lock_depth = 0;
     screen.unshown = false;
-    current_host().present(screen.pixels.data());
+    present_screen();
 }
 
 void show_unlocked_drawing() {
     if (!screen.unshown || screen.lock_depth > 0) return;
     screen.unshown = false;
-    current_host().present(screen.pixels.data());
+    present_screen();
 }
+
+void set_frame_overlay(bool (*draw)()) { overlay = draw; }
 
 // Direct pixel access counts as drawing: callers write through the address.
 std::uint32_t* screen_pixels() {

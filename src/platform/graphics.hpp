@@ -49,6 +49,11 @@ Image create_image(int width, int height, Colour fill = TransparentColour);
 void load_bmp(std::string_view path, Image& image);
 // Writes the whole screen; false when the file could not be written.
 bool save_bmp(std::string_view path);
+// The frame as it is now, as a BMP file's bytes (drawing nothing).
+std::vector<std::uint8_t> screen_bmp();
+// Drawn over each frame as it is shown, while it returns true, and taken off again right after:
+// the frame buffer (what screenshots and the game read) never holds it. nullptr for none.
+void set_frame_overlay(bool (*draw)());
 // False (with the fields zeroed) for an image without pixels. Clears the image's opaque flag:
 // its pixels may be written through the address.
 bool image_info(Image& image, ImageInfo& info);

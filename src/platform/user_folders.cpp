@@ -71,6 +71,14 @@ std::string pictures_from_user_dirs() {
 
 std::string home_folder() { return absolute_variable("HOME"); }
 
+std::string home_shortened(const std::string& path) {
+    const std::string home = home_folder();
+    if (home.empty() || home == "/" || !path.starts_with(home + "/")) return path;
+    std::string shortened = "~";
+    shortened.append(path, home.size());
+    return shortened;
+}
+
 std::string config_home() {
     const std::string folder = absolute_variable("XDG_CONFIG_HOME");
     return folder.empty() ? under_home(".config") : folder;

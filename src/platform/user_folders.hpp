@@ -15,5 +15,7 @@ std::string data_home();
 std::string pictures_folder();
 // $HOME, or "".
 std::string home_folder();
+// The path with the home folder written as "~" (for showing the player).
+std::string home_shortened(const std::string& path);
 
 }  // namespace platform
