@@ -10,10 +10,7 @@
 namespace platform {
 namespace {
 
-// Largest picture we decode: far above anything the game loads, low enough that a lying header
-// cannot make us allocate gigabytes.
 constexpr std::int64_t MaxSide = 1 << 15;
-constexpr std::int64_t MaxPixels = 1 << 24;
 
 constexpr Colour OpaqueBlack = 0xFF000000;
 
@@ -126,7 +123,7 @@ bool read_header(const Bytes& file, Header& h) {
     if (height == 0 || height == INT32_MIN || h.width <= 0) return false;
     h.top_down = height < 0;
     h.height = height < 0 ? -height : height;
-    if (h.width > MaxSide || h.height > MaxSide || h.width * h.height > MaxPixels) return false;
+    if (h.width > MaxSide || h.height > MaxSide || h.width * h.height > MaxBmpPixels) return false;
     return true;
 }
 
@@ -310,11 +307,20 @@ void put32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v) {
 
 }  // namespace
 
-bool decode_bmp(const std::uint8_t* data, std::size_t size, Image& image) {
+bool bmp_declared_size(const std::uint8_t* data, std::size_t size, std::int64_t& width, std::int64_t& height) {
+    if (data == nullptr) return false;
+    Header h;
+    if (!read_header(Bytes{data, size}, h)) return false;
+    width = h.width;
+    height = h.height;
+    return true;
+}
+
+bool decode_bmp(const std::uint8_t* data, std::size_t size, Image& image, std::int64_t max_pixels) {
     if (data == nullptr) return false;
     const Bytes file{data, size};
     Header h;
-    if (!read_header(file, h) || !valid_format(h)) return false;
+    if (!read_header(file, h) || !valid_format(h) || h.width * h.height > max_pixels) return false;
     const std::size_t pixel_offset = file.u32(10);
     if (pixel_offset < h.after_header || pixel_offset >= size) return false;
     std::array<Colour, 256> palette{};

@@ -7,9 +7,11 @@
 #include <bit>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "platform/bmp.hpp"
+#include "platform/data_file.hpp"
 #include "platform/font_8x16.hpp"
 #include "platform/host.hpp"
 
@@ -163,16 +165,25 @@ Image create_image(int width, int height, Colour fill) {
 }
 
 void load_bmp(std::string_view path, Image& image) {
-    std::FILE* file = std::fopen(program_path(path).c_str(), "rb");
-    if (!file) return;
+    // A picture may be larger than the place it fills, but not by far: four times its pixels
+    // (or the screen's, for a picture with no place yet) is the most it may claim, and the file
+    // may hold no more than those pixels at four bytes each plus room for a header and palette.
+    const bool placed = image.width > 0 && image.height > 0;
+    const int place_width = placed ? image.width : ScreenWidth;
+    const int place_height = placed ? image.height : ScreenHeight;
+    const std::int64_t most_pixels = 4 * std::int64_t(place_width) * place_height;
+    const std::size_t most_bytes = std::size_t(4 * most_pixels) + 65536;
+    const std::string file = program_path(path);
     std::vector<std::uint8_t> data;
-    std::uint8_t chunk[65536];
-    std::size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) data.insert(data.end(), chunk, chunk + got);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) return;
-    decode_bmp(data.data(), data.size(), image);
+    if (read_data_file(file, most_bytes, data) != DataRead::Read) return;
+    std::int64_t width = 0, height = 0;
+    if (bmp_declared_size(data.data(), data.size(), width, height) && width * height > most_pixels) {
+        report_refused_file(file, "claims " + std::to_string(width) + " x " + std::to_string(height) +
+                                      " pixels, far more than the picture's place of " +
+                                      std::to_string(place_width) + " x " + std::to_string(place_height));
+        return;
+    }
+    decode_bmp(data.data(), data.size(), image, most_pixels);
     image.opaque = !image.pixels.empty() && std::none_of(image.pixels.begin(), image.pixels.end(), is_transparent);
 }
 

@@ -21,7 +21,7 @@ void null_wait(int, bool) {}
 std::uint64_t null_clock_seed() { return 0x4B656C766F7261ull; }
 std::string null_program_folder() { return executable_folder(); }
 bool null_audio_open(int, int) { return false; }
-void* null_load(const char*) { return nullptr; }
+void* null_load(const char*, const std::uint8_t*, std::size_t) { return nullptr; }
 void null_play(void*, const char*) {}
 void null_volume(void*, const char*, int) {}
 void null_nothing() {}

@@ -2,6 +2,7 @@
 // platform services, and the calls a host makes back to report input.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -26,8 +27,10 @@ struct Host {
 
     // Audio. Handles are the host's; every call accepts a null handle and does nothing with it.
     bool (*audio_open)(int mixing_rate, int channels);
-    void* (*load_sample)(const char* path);
-    void* (*load_song)(const char* path);
+    // A file's whole bytes, read and checked by the sound layer; path names it, for messages.
+    // The host keeps what it needs: the bytes are gone once the call returns.
+    void* (*load_sample)(const char* path, const std::uint8_t* data, std::size_t size);
+    void* (*load_song)(const char* path, const std::uint8_t* data, std::size_t size);
     void (*play_sample)(void* sample, const char* file);
     void (*set_song_volume)(void* song, const char* file, int volume_0_to_256);
     void (*play_song)(void* song, const char* file);

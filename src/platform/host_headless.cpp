@@ -92,11 +92,11 @@ bool audio_open(int, int) {
     record("init", "");
     return true;
 }
-void* load_sample(const char* path) {
+void* load_sample(const char* path, const std::uint8_t*, std::size_t) {
     record("load_sample", path);
     return &loaded_marker;
 }
-void* load_song(const char* path) {
+void* load_song(const char* path, const std::uint8_t*, std::size_t) {
     record("load_song", path);
     return &loaded_marker;
 }

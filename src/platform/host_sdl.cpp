@@ -445,18 +445,18 @@ bool timed_audio_open(int rate, int channels) {
     report.audio_kb += resident_kb() - kb;
     return ok;
 }
-void* timed_load_sample(const char* path) {
+void* timed_load_sample(const char* path, const std::uint8_t* data, std::size_t size) {
     const auto t = Report::Clock::now();
     const long kb = resident_kb();
-    void* sample = sdl_audio::load_sample(path);
+    void* sample = sdl_audio::load_sample(path, data, size);
     report.effects_ms += ms_since(t);
     report.effects_kb += resident_kb() - kb;
     return sample;
 }
-void* timed_load_song(const char* path) {
+void* timed_load_song(const char* path, const std::uint8_t* data, std::size_t size) {
     const auto t = Report::Clock::now();
     const long kb = resident_kb();
-    void* song = sdl_audio::load_song(path);
+    void* song = sdl_audio::load_song(path, data, size);
     report.song_ms += ms_since(t);
     report.song_kb += resident_kb() - kb;
     return song;

@@ -1,6 +1,8 @@
 // The SDL host: the real window, keyboard, mouse and clock, and SDL2_mixer audio.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace platform {
@@ -17,8 +19,8 @@ bool sdl_window_fullscreen();
 // The SDL host's audio functions (host_sdl_audio.cpp).
 namespace sdl_audio {
 bool open(int mixing_rate, int channels);
-void* load_sample(const char* path);
-void* load_song(const char* path);
+void* load_sample(const char* path, const std::uint8_t* data, std::size_t size);
+void* load_song(const char* path, const std::uint8_t* data, std::size_t size);
 void play_sample(void* sample, const char* file);
 void set_song_volume(void* song, const char* file, int volume_0_to_256);
 void play_song(void* song, const char* file);

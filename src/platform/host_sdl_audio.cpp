@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
@@ -15,8 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/data_file.hpp"
 #include "platform/host.hpp"
 #include "platform/host_sdl.hpp"
+#include "platform/sound_files.hpp"
 
 namespace platform::sdl_audio {
 namespace {
@@ -30,7 +33,7 @@ struct Sample {
 // starts as soon as it is ready.
 struct Song {
     Mix_Music* music = nullptr;
-    std::string path;
+    std::vector<std::uint8_t> bytes;  // the file, read by the sound layer; the player reads it at load
     // An SDL thread, not a std::thread: SDL frees its per-thread state (the error text the
     // mixer sets) only for threads of its own.
     SDL_Thread* loader = nullptr;
@@ -65,121 +68,29 @@ Audio audio;
 // Eight effects at once must never take each other's channel.
 constexpr int MinimumChannels = 16;
 
-std::uint32_t be32(const unsigned char* p) { return (std::uint32_t(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3]; }
-std::uint32_t le32(const unsigned char* p) { return (std::uint32_t(p[3]) << 24) | (p[2] << 16) | (p[1] << 8) | p[0]; }
-
-// Reads a variable-length number of at most four bytes; false past the end or when longer.
-bool read_number(const unsigned char*& p, const unsigned char* end, std::uint32_t& value) {
-    value = 0;
-    for (int i = 0; i < 4; ++i) {
-        if (p >= end) return false;
-        const unsigned char byte = *p++;
-        value = (value << 7) | (byte & 0x7F);
-        if (!(byte & 0x80)) return true;
-    }
-    return false;
-}
-
-// Walks one track; false when it is malformed. Counts sounding notes and the track's length.
-bool walk_track(const unsigned char* p, const unsigned char* end, int& notes, std::uint64_t& ticks) {
-    std::uint64_t now = 0;
-    unsigned char running = 0;
-    while (p < end) {
-        std::uint32_t delta;
-        if (!read_number(p, end, delta)) return false;
-        now += delta;
-        if (p >= end) return false;
-        unsigned char status = *p;
-        if (status & 0x80) {
-            ++p;
-        } else if (running) {
-            status = running;
-        } else {
-            return false;  // data bytes with no status
-        }
-        if (status == 0xFF || status == 0xF0 || status == 0xF7) {
-            if (status == 0xFF) {
-                if (p >= end) return false;
-                const unsigned char type = *p++;
-                std::uint32_t length;
-                if (!read_number(p, end, length) || length > std::uint32_t(end - p)) return false;
-                p += length;
-                if (type == 0x2F) break;
-            } else {
-                std::uint32_t length;
-                if (!read_number(p, end, length) || length > std::uint32_t(end - p)) return false;
-                p += length;
-            }
-            running = 0;
-            continue;
-        }
-        if (status >= 0xF0) return false;  // system messages have no place in a file
-        running = status;
-        const int data = (status & 0xE0) == 0xC0 ? 1 : 2;
-        if (end - p < data) return false;
-        if ((status & 0xF0) == 0x90 && p[1] > 0) ++notes;
-        p += data;
-    }
-    ticks = std::max(ticks, now);
-    return true;
-}
-
-// True for a well-formed Standard MIDI File that sounds for some time. SDL2_mixer's FluidSynth
-// player spins for ever looping a song of no length, and trusts a file's sizes.
-bool is_playable_midi(const std::vector<unsigned char>& file) {
-    const unsigned char* p = file.data();
-    const unsigned char* end = p + file.size();
-    if (file.size() >= 20 && std::memcmp(p, "RIFF", 4) == 0 && std::memcmp(p + 8, "RMIDdata", 8) == 0) {
-        const std::uint32_t length = le32(p + 16);
-        if (length > file.size() - 20) return false;
-        p += 20;
-        end = p + length;
-    }
-    if (end - p < 14 || std::memcmp(p, "MThd", 4) != 0) return false;
-    const std::uint32_t header = be32(p + 4);
-    if (header < 6 || header > std::uint32_t(end - p - 8)) return false;
-    const int division = (p[12] << 8) | p[13];
-    if (division == 0 || ((p[10] << 8) | p[11]) == 0) return false;
-    p += 8 + header;
-    int tracks = 0, notes = 0;
-    std::uint64_t ticks = 0;
-    while (end - p >= 8) {
-        const std::uint32_t length = be32(p + 4);
-        if (length > std::uint32_t(end - p - 8)) return false;
-        if (std::memcmp(p, "MTrk", 4) == 0) {
-            if (!walk_track(p + 8, p + 8 + length, notes, ticks)) return false;
-            ++tracks;
-        }
-        p += 8 + length;
-    }
-    return tracks > 0 && notes > 0 && ticks > 0;
-}
-
-std::vector<unsigned char> read_whole(const char* path) {
-    std::vector<unsigned char> data;
-    if (FILE* file = std::fopen(path, "rb")) {
-        unsigned char chunk[16384];
-        std::size_t got;
-        while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) data.insert(data.end(), chunk, chunk + got);
-        std::fclose(file);
-    }
-    return data;
-}
-
 }  // namespace
 
 // The game's own SoundFont beside its music, or a General MIDI one of the system's when ours is
 // missing.
 std::string soundfont_path() {
+    // Ours is read and its chunks checked: a broken one falls back like a missing one.
     const std::string own = program_path("music/kelvora.sf2");
-    if (is_regular_file(own)) return own;
+    std::vector<std::uint8_t> bytes;
+    if (read_data_file(own, MostSoundFontBytes, bytes) == DataRead::Read) {
+        const std::string problem = soundfont_problem(bytes.data(), bytes.size());
+        if (problem.empty()) return own;
+        report_refused_file(own, problem);
+    }
     static const char* const candidates[] = {
         "/usr/share/sounds/sf2/TimGM6mb.sf2",
         "/usr/share/sounds/sf2/default-GM.sf2",
         "/usr/share/sounds/sf2/FluidR3_GM.sf2",
     };
+    // The system's are the system's to keep whole; they still must be files, and no larger
+    // than the largest General MIDI set a distribution ships.
+    constexpr std::size_t MostSystemSoundFontBytes = std::size_t(512) << 20;
     for (const char* path : candidates)
-        if (is_regular_file(path)) return path;
+        if (is_readable_data_file(path, MostSystemSoundFontBytes)) return path;
     return "";
 }
 
@@ -199,6 +110,41 @@ void quiet_alsa() {
         set(ignore_alsa_message);
 }
 
+// The synthesiser's own messages: a broken song can make it repeat one for ever. A few reach
+// stderr in each minute, then one line says the rest are held back.
+void synthesiser_message(int level, const char* message, void*) {
+    constexpr int FluidWarning = 2;
+    constexpr int MostLines = 4;
+    using Clock = std::chrono::steady_clock;
+    static std::mutex mutex;
+    static Clock::time_point window_start{};
+    static int lines = 0;
+    if (level > FluidWarning || !message) return;
+    const std::lock_guard<std::mutex> lock(mutex);
+    const auto now = Clock::now();
+    if (lines == 0 || now - window_start >= std::chrono::minutes(1)) {
+        window_start = now;
+        lines = 0;
+    }
+    if (lines > MostLines) return;
+    if (lines++ == MostLines) {
+        std::fprintf(stderr, "kelvora: synthesiser: more messages this minute are not shown\n");
+        return;
+    }
+    std::fprintf(stderr, "kelvora: synthesiser: %s\n", message);
+}
+
+void route_synthesiser_log() {
+    using Handler = void (*)(int, const char*, void*);
+    static bool done = false;
+    if (done) return;
+    done = true;
+    void* fluid = dlopen("libfluidsynth.so.3", RTLD_NOW | RTLD_NOLOAD);
+    if (!fluid) return;
+    if (auto set = reinterpret_cast<Handler (*)(int, Handler, void*)>(dlsym(fluid, "fluid_set_log_function")))
+        for (int level = 0; level <= 4; ++level) set(level, synthesiser_message, nullptr);
+}
+
 }  // namespace
 
 bool open(int mixing_rate, int channels) {
@@ -212,6 +158,7 @@ bool open(int mixing_rate, int channels) {
     if (no_bus) unsetenv("DBUS_SESSION_BUS_ADDRESS");
     if (!started) return false;
     Mix_Init(MIX_INIT_MP3 | MIX_INIT_MID);
+    route_synthesiser_log();
     if (Mix_OpenAudio(mixing_rate > 0 ? mixing_rate : 44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -223,15 +170,25 @@ bool open(int mixing_rate, int channels) {
     return true;
 }
 
-void* load_sample(const char* path) {
-    if (!audio.open || !path) return nullptr;
-    // Our own file handle, closed here: on some broken files (a lone MP3 frame header) the mixer
-    // fails without freeing a handle it was given to own.
-    SDL_RWops* file = SDL_RWFromFile(path, "rb");
+void* load_sample(const char* path, const std::uint8_t* data, std::size_t size) {
+    if (!audio.open || !path || !data || size == 0) return nullptr;
+    // Our own handle on the bytes, closed here: on some broken files (a lone MP3 frame header)
+    // the mixer fails without freeing a handle it was given to own.
+    SDL_RWops* file = SDL_RWFromConstMem(data, int(size));
     if (!file) return nullptr;
     Mix_Chunk* chunk = Mix_LoadWAV_RW(file, 0);
     SDL_RWclose(file);
     if (!chunk) return nullptr;
+    // The frame count caught long MPEG audio before decoding; any other kind is measured here.
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&rate, &format, &channels);
+    const double bytes_a_second = double(rate) * channels * (SDL_AUDIO_BITSIZE(format) / 8);
+    if (bytes_a_second > 0 && chunk->alen / bytes_a_second > MostEffectSeconds) {
+        Mix_FreeChunk(chunk);
+        report_refused_file(path, "lasts longer than any sound effect");
+        return nullptr;
+    }
     audio.samples.push_back(Sample{chunk});
     return &audio.samples.back();
 }
@@ -247,7 +204,8 @@ void start_song(Song& song) {
 
 int load_in_background(void* data) {
     Song& song = *static_cast<Song*>(data);
-    Mix_Music* music = Mix_LoadMUS(song.path.c_str());
+    SDL_RWops* file = SDL_RWFromConstMem(song.bytes.data(), int(song.bytes.size()));
+    Mix_Music* music = file ? Mix_LoadMUS_RW(file, 1) : nullptr;
     const std::lock_guard<std::mutex> lock(song_mutex);
     song.music = music;
     song.loading = false;
@@ -255,13 +213,12 @@ int load_in_background(void* data) {
     return 0;
 }
 
-void* load_song(const char* path) {
-    if (!audio.open || !path) return nullptr;
-    // The song is MIDI music, and only a sound file is handed on: the mixer loops songs, and a
-    // file it cannot play to any length (empty, cut, junk) would keep its thread busy for ever.
-    if (!is_playable_midi(read_whole(path))) return nullptr;
+// The sound layer hands on only MIDI songs the synthesiser plays to an end: the mixer loops
+// songs, and one it cannot play to any length would keep its thread busy for ever.
+void* load_song(const char* path, const std::uint8_t* data, std::size_t size) {
+    if (!audio.open || !path || !data || size == 0) return nullptr;
     Song& song = audio.songs.emplace_back();  // a deque: earlier songs keep their place
-    song.path = path;
+    song.bytes.assign(data, data + size);
     song.loading = true;
     song.loader = SDL_CreateThread(load_in_background, "song loader", &song);
     if (!song.loader) load_in_background(&song);  // no thread to be had: load it here

@@ -4,8 +4,11 @@
 
 #include <deque>
 #include <string>
+#include <vector>
 
+#include "platform/data_file.hpp"
 #include "platform/host.hpp"
+#include "platform/sound_files.hpp"
 
 namespace platform {
 
@@ -32,6 +35,18 @@ std::string display_name(const char* file_name) {
     return name;
 }
 
+// The file's bytes when it is one the game may hand on; nothing (after one line on stderr, unless
+// the file is simply missing) when it is not.
+bool read_sound_file(const std::string& path, std::size_t limit, std::string (*check)(const std::uint8_t*, std::size_t),
+                     std::vector<std::uint8_t>& bytes) {
+    if (read_data_file(path, limit, bytes) != DataRead::Read) return false;
+    if (const std::string problem = check(bytes.data(), bytes.size()); !problem.empty()) {
+        report_refused_file(path, problem);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool FSOUND_Init(int mixing_rate, int channels, int) {
@@ -41,8 +56,9 @@ bool FSOUND_Init(int mixing_rate, int channels, int) {
 FSOUND_SAMPLE* FSOUND_Sample_Load(int, const char* file_name, int, int, int) {
     if (!file_name) return nullptr;
     const std::string path = program_path(file_name);
-    if (!is_regular_file(path)) return nullptr;
-    void* handle = current_host().load_sample(path.c_str());
+    std::vector<std::uint8_t> bytes;
+    if (!read_sound_file(path, MostEffectBytes, effect_problem, bytes)) return nullptr;
+    void* handle = current_host().load_sample(path.c_str(), bytes.data(), bytes.size());
     if (!handle) return nullptr;
     return &samples.emplace_back(FSOUND_SAMPLE{display_name(file_name), handle});
 }
@@ -50,8 +66,9 @@ FSOUND_SAMPLE* FSOUND_Sample_Load(int, const char* file_name, int, int, int) {
 FMUSIC_MODULE* FMUSIC_LoadSong(const char* file_name) {
     if (!file_name) return nullptr;
     const std::string path = program_path(file_name);
-    if (!is_regular_file(path)) return nullptr;
-    void* handle = current_host().load_song(path.c_str());
+    std::vector<std::uint8_t> bytes;
+    if (!read_sound_file(path, MostSongBytes, midi_problem, bytes)) return nullptr;
+    void* handle = current_host().load_song(path.c_str(), bytes.data(), bytes.size());
     if (!handle) return nullptr;
     return &songs.emplace_back(FMUSIC_MODULE{display_name(file_name), handle});
 }

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "platform/data_file.hpp"
 #include "platform/graphics.hpp"
 #include "platform/host.hpp"
 #include "platform/input.hpp"
@@ -82,24 +84,6 @@ bool apply_file(const Header& header, const PixelBlock& block) {
         return false;
     }
     apply_pixels(width, height, block);
-    return true;
-}
-
-bool read_file(const std::string& path, Header& header, PixelBlock& block) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        return false;
-    }
-    header.fill(0);
-    block.fill(0);
-    // a short file reads as zeros past its end, header and pixels alike
-    if (std::fread(header.data(), 1, header.size(), file) > 0) {
-        const std::uint32_t offset = read_u32(header, 10);
-        if (std::fseek(file, long(offset), SEEK_SET) == 0) {
-            std::fread(block.data(), 1, block.size(), file);
-        }
-    }
-    std::fclose(file);
     return true;
 }
 
@@ -181,10 +165,13 @@ bool load_map_from_memory(const std::uint8_t* data, std::size_t size) {
 
 void load_map(int number) {
     CiviliansTotal = 0;
-    Header header{};
-    static PixelBlock block;
     const std::string path = platform::program_path("map\\" + std::to_string(number) + ".bmp");
-    if (!read_file(path, header, block) || !apply_file(header, block)) {
+    // The header's pixel offset may point anywhere: a map file is read whole, up to a size far
+    // above any map the grid holds, and a short file reads as zeros past its end.
+    constexpr std::size_t MostMapBytes = 1 << 20;
+    std::vector<std::uint8_t> bytes;
+    if (platform::read_data_file(path, MostMapBytes, bytes) != platform::DataRead::Read ||
+        !load_map_from_memory(bytes.data(), bytes.size())) {
         report_unreadable(number);
     }
 }

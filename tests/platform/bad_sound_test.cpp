@@ -1,5 +1,6 @@
 // Broken sound files as the game's start-up meets them under the headless host: a file that is
-// not there, or not a file, gives a null handle and silent calls; anything else goes to the host.
+// not there, or not a file, gives a null handle and silent calls, and so does a song that is no
+// song the synthesiser can play; any other effect goes to the host.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -22,7 +23,7 @@ enum class Kind { Missing, Folder, Empty, Junk, Truncated };
 struct Case {
     const char* name;
     Kind kind;
-    bool loads;  // the layer hands the file to the host (which decodes it or refuses it)
+    bool loads;  // the layer hands the effect to the host (which decodes it or refuses it)
 };
 
 const Case Cases[] = {
@@ -32,6 +33,8 @@ const Case Cases[] = {
     {"junk", Kind::Junk, true},
     {"cut off after its first bytes", Kind::Truncated, true},
 };
+// None of these songs is one: the layer's check keeps each from the host.
+constexpr bool SongLoads = false;
 
 void make(const fs::path& path, Kind kind, const std::string& magic) {
     fs::remove_all(path);
@@ -76,9 +79,9 @@ TEST_F(BadSoundFiles, StartUpAndPlayingStaySilentForWhatIsNotThere) {
         FSOUND_SAMPLE* sample = FSOUND_Sample_Load(FSOUND_FREE, "snd\\3.mp3", FSOUND_NORMAL, 0, 0);
         FMUSIC_MODULE* song = FMUSIC_LoadSong("music\\tune.mid");
         EXPECT_EQ(sample != nullptr, c.loads);
-        EXPECT_EQ(song != nullptr, c.loads);
-        EXPECT_EQ(FMUSIC_SetMasterVolume(song, 60), c.loads);
-        EXPECT_EQ(FMUSIC_PlaySong(song), c.loads);
+        EXPECT_EQ(song != nullptr, SongLoads);
+        EXPECT_EQ(FMUSIC_SetMasterVolume(song, 60), SongLoads);
+        EXPECT_EQ(FMUSIC_PlaySong(song), SongLoads);
         FSOUND_PlaySound(FSOUND_FREE, sample);
         FMUSIC_StopAllSongs();
         FSOUND_Update();
@@ -86,12 +89,12 @@ TEST_F(BadSoundFiles, StartUpAndPlayingStaySilentForWhatIsNotThere) {
         FSOUND_PlaySound(FSOUND_FREE, sample);  // the game keeps its handles after closing
 
         EXPECT_EQ(calls_named("load_sample").size(), c.loads ? 1u : 0u);
-        EXPECT_EQ(calls_named("load_song").size(), c.loads ? 1u : 0u);
+        EXPECT_EQ(calls_named("load_song").size(), 0u);
         const auto plays = calls_named("play_sample");
         ASSERT_EQ(plays.size(), 2u);
         for (const auto& play : plays) EXPECT_EQ(play.file, c.loads ? "snd/3.mp3" : "");
         const auto songs = calls_named("play_song");
         ASSERT_EQ(songs.size(), 1u);
-        EXPECT_EQ(songs[0].file, c.loads ? "music/tune.mid" : "");
+        EXPECT_EQ(songs[0].file, "");
     }
 }

@@ -21,7 +21,10 @@ protected:
         std::filesystem::create_directories(folder / "snd");
         std::filesystem::create_directories(folder / "music");
         for (int n : {0, 1, 2, 4, 5, 6, 7}) std::ofstream(folder / "snd" / (std::to_string(n) + ".mp3")) << "x";
-        std::ofstream(folder / "music" / "tune.mid") << "MThd";
+        // The smallest song the sound layer hands on: one track of one half-second note.
+        std::ofstream(folder / "music" / "tune.mid", std::ios::binary)
+            << std::string("MThd\0\0\0\x06\0\0\0\x01\0\x60" "MTrk\0\0\0\x0C"
+                           "\0\x90\x3C\x40\x60\x80\x3C\0\0\xFF\x2F\0", 34);
         headless::set_program_folder(folder.string());
     }
     void TearDown() override { std::filesystem::remove_all(folder); }

@@ -1,8 +1,10 @@
 // Every data file the game opens at start-up and for a new game is in the program folder, decodes
 // with our BMP reader at the size the game makes its picture, and is real art, not the fill.
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
+#include <cstdarg>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -29,12 +31,40 @@ bool recording = false;
 
 }  // namespace
 
-// Every file the game reads goes through fopen: note its name on the way.
+// Every data file the game reads is opened read-only through open (or fopen, for other
+// reading): note its name on the way.
 extern "C" std::FILE* fopen(const char* path, const char* mode) {
     using Fopen = std::FILE* (*)(const char*, const char*);
     static const Fopen real = reinterpret_cast<Fopen>(dlsym(RTLD_NEXT, "fopen"));
     if (recording && mode && mode[0] == 'r') opened().insert(path);
     return real(path, mode);
+}
+
+namespace {
+using Open = int (*)(const char*, int, ...);
+int note_open(Open real, const char* path, int flags, va_list more) {
+    const mode_t mode = (flags & O_CREAT) ? mode_t(va_arg(more, int)) : 0;
+    if (recording && (flags & O_ACCMODE) == O_RDONLY) opened().insert(path);
+    return real(path, flags, mode);
+}
+}  // namespace
+
+extern "C" int open(const char* path, int flags, ...) {
+    static const Open real = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "open"));
+    va_list more;
+    va_start(more, flags);
+    const int fd = note_open(real, path, flags, more);
+    va_end(more);
+    return fd;
+}
+
+extern "C" int open64(const char* path, int flags, ...) {
+    static const Open real = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "open64"));
+    va_list more;
+    va_start(more, flags);
+    const int fd = note_open(real, path, flags, more);
+    va_end(more);
+    return fd;
 }
 
 namespace {
