@@ -54,9 +54,13 @@ int run_program(int argc, const char* const* argv) {
         std::fprintf(stderr, "kelvora: %s\nTry 'kelvora --help' for the options.\n", error.c_str());
         return BadOptionStatus;
     }
-    // Without a window the platform has already said why, in one line on stderr.
-    if (!start_up(choices)) return 1;
-    title_cycle();
+    try {
+        // Without a window the platform has already said why, in one line on stderr.
+        if (!start_up(choices)) return 1;
+        title_cycle();
+    } catch (const platform::QuitRequested&) {
+        // SIGTERM or SIGINT: whatever screen was showing has been left; end as from the title.
+    }
     platform::FSOUND_Close();
     return 0;
 }

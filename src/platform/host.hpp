@@ -39,6 +39,12 @@ struct Host {
     void (*audio_close)();
 };
 
+// Thrown out of a host call (a poll, a wait or a present) once the program has been asked to end
+// by its desktop or terminal (SIGTERM, SIGINT): it unwinds every screen, waiting ones included,
+// to main, which closes the sound library and returns 0. The close box is no such request: it
+// is a key the game answers with its question.
+struct QuitRequested {};
+
 void install_host(const Host& host);
 const Host& current_host();
 // The null host: everything succeeds silently except open_window.

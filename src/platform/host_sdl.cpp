@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,10 +30,18 @@ struct Window {
     // A numeric-pad key's extended entry, held back until we know whether it typed a digit.
     int pending_pad_code = 0;
     // A key or button pressed and let go between two frames stays down through the next frame,
-    // so a game that polls once a frame sees every tap (as the headless host does).
+    // so a game that polls once a frame sees every tap (as the headless host does). A tap the
+    // game has not read yet (the poll after a frame is shown can collect one after the frame's
+    // reads) stays down through one more frame, never more: reads counts the game's input
+    // reads, and each press notes the count it came in at.
     std::array<bool, 128> pressed_this_frame{};
     std::array<bool, 128> release_pending{};
+    std::array<std::uint64_t, 128> pressed_at_read{};
+    std::array<bool, 128> kept_a_frame{};
     int buttons_this_frame = 0;
+    std::array<std::uint64_t, 3> button_pressed_at_read{};
+    std::array<bool, 3> button_kept_a_frame{};
+    std::uint64_t reads = 0;
     int scale = 1;
     int offset_x = 0;
     int offset_y = 0;
@@ -42,8 +51,29 @@ struct Window {
     std::array<bool, SDL_NUM_SCANCODES> kept_keys{};
     bool unfocused = false;
     bool minimised = false;
+    // The largest window whose surface SDL is asked for: the largest display, and at least 8K.
+    int largest_width = 7680;
+    int largest_height = 4320;
 };
 Window sdl;
+
+// Set by SIGTERM or SIGINT; the next poll or wait ends the game by throwing QuitRequested.
+volatile std::sig_atomic_t end_requested = 0;
+
+extern "C" void request_end(int) { end_requested = 1; }
+
+void catch_end_signals() {
+    struct sigaction action {};
+    action.sa_handler = request_end;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no restart: a wait in progress returns early
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+void end_if_requested() {
+    if (end_requested) throw QuitRequested{};
+}
 
 // SDL scancodes to PC set-1 codes; 0 for keys the game has no code for.
 std::array<unsigned char, SDL_NUM_SCANCODES> make_scan_table() {
@@ -166,6 +196,8 @@ void key_pressed(const SDL_KeyboardEvent& event) {
         host_key(code, true);
         sdl.pressed_this_frame[code] = true;
         sdl.release_pending[code] = false;
+        sdl.pressed_at_read[code] = sdl.reads;
+        sdl.kept_a_frame[code] = false;
     }
     if (key_types_text(event.keysym)) return;  // the character comes as text input
     switch (event.keysym.scancode) {
@@ -260,11 +292,18 @@ void handle_event(const SDL_Event& event) {
                 host_key(code, false);
         }
         break;
-    case SDL_MOUSEBUTTONDOWN:
-        if (event.button.button == SDL_BUTTON_LEFT) sdl.buttons_this_frame |= 1;
-        if (event.button.button == SDL_BUTTON_RIGHT) sdl.buttons_this_frame |= 2;
-        if (event.button.button == SDL_BUTTON_MIDDLE) sdl.buttons_this_frame |= 4;
+    case SDL_MOUSEBUTTONDOWN: {
+        const int bit = event.button.button == SDL_BUTTON_LEFT    ? 0
+                        : event.button.button == SDL_BUTTON_RIGHT ? 1
+                        : event.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                                   : -1;
+        if (bit >= 0) {
+            sdl.buttons_this_frame |= 1 << bit;
+            sdl.button_pressed_at_read[std::size_t(bit)] = sdl.reads;
+            sdl.button_kept_a_frame[std::size_t(bit)] = false;
+        }
         break;
+    }
     case SDL_TEXTINPUT:
         text_typed(event.text.text);
         break;
@@ -277,6 +316,7 @@ void handle_event(const SDL_Event& event) {
 }
 
 void poll_now() {
+    end_if_requested();
     if (!sdl.window) return;
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle_event(event);
@@ -287,7 +327,32 @@ void poll_now() {
 }
 
 void present_frame(const std::uint32_t* frame, bool whole) {
+    // A window made larger than its surface can be (by the window manager or a tool) is put
+    // back within bounds before SDL is asked for that surface; this frame is skipped.
+    int window_width = 0, window_height = 0;
+    SDL_GetWindowSize(sdl.window, &window_width, &window_height);
+    if (window_width > sdl.largest_width || window_height > sdl.largest_height) {
+        SDL_SetWindowSize(sdl.window, std::min(window_width, sdl.largest_width),
+                          std::min(window_height, sdl.largest_height));
+        return;
+    }
     use_layout(sdl_present::present_frame(sdl.window, frame, whole));
+}
+
+bool is_set(const char* variable) {
+    const char* value = SDL_getenv(variable);
+    return value && *value;
+}
+
+// Why no window could be had: no display named, or the one named not answering.
+std::string no_display_message() {
+    if (!is_set("DISPLAY") && !is_set("WAYLAND_DISPLAY"))
+        return "no display to show the window on (DISPLAY or WAYLAND_DISPLAY is not set)";
+    std::string named;
+    if (is_set("DISPLAY")) named = std::string("DISPLAY=") + SDL_getenv("DISPLAY");
+    if (is_set("WAYLAND_DISPLAY"))
+        named += (named.empty() ? "" : ", ") + std::string("WAYLAND_DISPLAY=") + SDL_getenv("WAYLAND_DISPLAY");
+    return "the display named by " + named + " cannot be reached (is it running, and may this user use it?)";
 }
 
 bool open_window(const char* title, std::string& error) {
@@ -296,10 +361,13 @@ bool open_window(const char* title, std::string& error) {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // Without a display SDL would try each driver in turn, and some print noise while failing.
-    if (!SDL_getenv("SDL_VIDEODRIVER") && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY")) {
-        error = "no display to show the window on (DISPLAY or WAYLAND_DISPLAY is not set)";
+    const bool x11 = is_set("DISPLAY"), wayland = is_set("WAYLAND_DISPLAY");
+    if (!SDL_getenv("SDL_VIDEODRIVER") && !x11 && !wayland) {
+        error = no_display_message();
         return false;
     }
+    // Only X's display is named: only X is tried, and one that does not answer is said to.
+    if (!SDL_getenv("SDL_VIDEODRIVER") && x11 && !wayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     // The game takes plain ASCII typing only: digits, signs and a few letters. Before the window
     // opens, X's input method reads the locale's whole table of compose sequences, most of the
     // time the window takes to open; with no compose file there is nothing to read. A compose file
@@ -311,7 +379,7 @@ bool open_window(const char* title, std::string& error) {
     const bool initialised = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
     if (skip_compose) unsetenv("XCOMPOSEFILE");
     if (!initialised) {
-        error = SDL_GetError();
+        error = SDL_getenv("SDL_VIDEODRIVER") ? SDL_GetError() : no_display_message();
         return false;
     }
     // SDL falls back to an invisible window when there is no display; that is no window.
@@ -320,7 +388,7 @@ bool open_window(const char* title, std::string& error) {
     if (driver && (!wanted || SDL_strcasecmp(wanted, driver) != 0) &&
         (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0 ||
          SDL_strcmp(driver, "evdev") == 0)) {
-        error = "no display to show the window on (DISPLAY or WAYLAND_DISPLAY is not set)";
+        error = no_display_message();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
@@ -339,7 +407,14 @@ bool open_window(const char* title, std::string& error) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
+    for (int display = 0; display < SDL_GetNumVideoDisplays(); ++display) {
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(display, &bounds) != 0) continue;
+        sdl.largest_width = std::max(sdl.largest_width, bounds.w);
+        sdl.largest_height = std::max(sdl.largest_height, bounds.h);
+    }
     SDL_SetWindowMinimumSize(sdl.window, ScreenWidth, ScreenHeight);
+    SDL_SetWindowMaximumSize(sdl.window, sdl.largest_width, sdl.largest_height);
     SDL_StartTextInput();
     use_layout(sdl_present::layout_for(ScreenWidth * scale, ScreenHeight * scale));
     present_frame(screen_pixels(), true);
@@ -358,25 +433,46 @@ void present(const std::uint32_t* frame) {
 }
 
 // Input reads poll the window at most once a millisecond: the game asks many times a frame.
+// Whatever was collected before this call is seen by the read that follows it.
 void poll() {
     if (!sdl.window) return;
-    if (sdl.polled_once && SDL_GetTicks64() == sdl.last_poll_ms) return;
-    poll_now();
+    if (!sdl.polled_once || SDL_GetTicks64() != sdl.last_poll_ms) poll_now();
+    ++sdl.reads;
 }
 
-// The frame that could see this frame's taps has ended: deferred releases take effect.
+// A frame has ended: the taps it read are let go; taps no read has seen yet wait a frame more.
 void end_frame_latches() {
     for (int code = 0; code < 128; ++code) {
+        if (!sdl.pressed_this_frame[code]) continue;
+        if (sdl.pressed_at_read[code] == sdl.reads && !sdl.kept_a_frame[code]) {
+            sdl.kept_a_frame[code] = true;  // not read yet
+            continue;
+        }
         if (sdl.release_pending[code]) host_key(code, false);
         sdl.release_pending[code] = false;
         sdl.pressed_this_frame[code] = false;
     }
-    sdl.buttons_this_frame = 0;
+    for (std::size_t bit = 0; bit < 3; ++bit) {
+        if (!(sdl.buttons_this_frame & (1 << bit))) continue;
+        if (sdl.button_pressed_at_read[bit] == sdl.reads && !sdl.button_kept_a_frame[bit]) {
+            sdl.button_kept_a_frame[bit] = true;
+            continue;
+        }
+        sdl.buttons_this_frame &= ~(1 << bit);
+    }
 }
+
+// Waits in steps of at most this long, so that a request to end is answered promptly even
+// where a signal does not cut SDL's wait short.
+constexpr std::uint64_t LongestWaitStep = 50;
 
 void wait(int milliseconds, bool ordinary) {
     if (!sdl.window) {
-        SDL_Delay(Uint32(milliseconds));
+        for (int left = milliseconds; left > 0; left -= int(LongestWaitStep)) {
+            end_if_requested();
+            SDL_Delay(Uint32(std::min<int>(left, int(LongestWaitStep))));
+        }
+        end_if_requested();
         return;
     }
     end_frame_latches();
@@ -387,7 +483,7 @@ void wait(int milliseconds, bool ordinary) {
         if (ordinary && key_press_count() != presses) return;
         const std::uint64_t now = SDL_GetTicks64();
         if (now >= deadline) return;
-        SDL_WaitEventTimeout(nullptr, int(deadline - now));
+        SDL_WaitEventTimeout(nullptr, int(std::min(deadline - now, LongestWaitStep)));
     }
 }
 
@@ -525,6 +621,9 @@ Host timed_host() {
 }  // namespace
 
 void install_sdl_host() {
+    // Ours end the game through its own path; SDL's would turn them into the close box.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    catch_end_signals();
     if (!std::getenv("KELVORA_STARTUP_REPORT")) {
         install_host(SdlHost);
         return;

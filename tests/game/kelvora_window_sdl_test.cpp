@@ -1,9 +1,11 @@
 // The built game in a real window on a virtual display: real key presses and clicks from the
 // title menu into a game, screenshots of the title menu and the play screen checked against
-// what the game draws, and the program ending with status 0 from the title menu.
+// what the game draws, and the program ending with status 0 from the title menu, and promptly
+// on SIGTERM or SIGINT from any screen.
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <csignal>
 #include <unistd.h>
 
 #include <chrono>
@@ -178,6 +180,58 @@ TEST(RealWindow, TitleMenuIntoAGameAndOut) {
         FAIL() << "the program did not end: Escape and Yes, then Quit Game! on the title menu";
     }
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// SIGTERM (a desktop's logout) and SIGINT (Ctrl+C in a terminal) end the game with status 0 within
+// a moment, from the title menu and from the intro's waiting screen, and the window's question is
+// not asked: nothing is left but the ended program.
+TEST(RealWindow, SignalsEndTheGameFromAnyScreen) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    if (support::command_output("command -v xdotool").empty()) GTEST_SKIP() << "xdotool missing";
+    const fs::path program = fs::path(KELVORA_PROGRAM_DIR) / "kelvora";
+    struct Case {
+        const char* name;
+        int signal;
+        std::vector<std::string> keys;  // from the title menu to the screen
+    };
+    const Case cases[] = {
+        {"SIGTERM on the title menu", SIGTERM, {}},
+        {"SIGTERM in the intro, which waits", SIGTERM, {"Return"}},
+        {"SIGINT in the intro, which waits", SIGINT, {"Return"}},
+        {"SIGTERM in a game", SIGTERM, {"Return", "space", "space", "space"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pid_t pid = 0;
+        char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+        ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ), 0);
+        const std::string id = support::command_output("timeout 20 xdotool search --sync --pid " + std::to_string(pid) +
+                                                       " --name 'Crisis on Kelvora' 2>/dev/null | head -1");
+        ASSERT_FALSE(id.empty()) << "no window";
+        pause_ms(800);
+        for (const auto& name : c.keys) {
+            key(id, name);
+            pause_ms(200);
+        }
+        const auto sent = std::chrono::steady_clock::now();
+        kill(pid, c.signal);
+        int status = -1;
+        bool ended = false;
+        while (!ended && std::chrono::steady_clock::now() - sent < std::chrono::seconds(3)) {
+            ended = waitpid(pid, &status, WNOHANG) == pid;
+            if (!ended) pause_ms(10);
+        }
+        if (!ended) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            ADD_FAILURE() << "the game did not end within 3 s";
+            continue;
+        }
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent);
+        EXPECT_LT(took.count(), 1000);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by a signal, not by the game";
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
 }
 
 }  // namespace

@@ -321,6 +321,27 @@ TEST_F(Window, AResizedWindowIsLetterboxedAndItsBarsAreOutside) {
     pump(300);
 }
 
+TEST_F(Window, AWindowMadeHugeIsBroughtBackWithinWhatSdlCanAllocate) {
+    SDL_Window* window = SDL_GetWindowFromID(sdl_window_id());
+    int old_w = 0, old_h = 0;
+    SDL_GetWindowSize(window, &old_w, &old_h);
+    // As a tool or a window manager could: straight to the X server, past SDL's own limits.
+    support::command_output("xdotool windowsize " + id + " 32767 32767");
+    pump(500);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    EXPECT_LE(w, 7680);
+    EXPECT_LE(h, 4320);
+    EXPECT_GE(w, ScreenWidth);
+    SDL_SetWindowSize(window, old_w, old_h);
+    pump(300);
+    lock_screen();
+    draw_line(0, 0, 639, 479, 0xFF336699, LineShape::FilledBox);
+    unlock_screen();
+    pump(100);
+    EXPECT_EQ(pixels_unlike_the_frame(), 0) << "frames show again at the old size";
+}
+
 TEST_F(Window, TheCloseBoxIsAKeyAndTheWindowStays) {
     SDL_Event event{};
     event.type = SDL_WINDOWEVENT;
