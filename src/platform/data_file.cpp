@@ -58,12 +58,17 @@ int open_checked(const std::string& path, std::size_t limit, DataRead& result, s
     return -1;
 }
 
+// Refusals reported in this run of the game.
+int refusal_lines = 0;
+
 }  // namespace
+
+void reset_refused_file_report() { refusal_lines = 0; }
 
 void report_refused_file(std::string_view path, std::string_view reason) {
     // A folder of broken files says so in a few lines, not one per file.
     constexpr int MostLines = 8;
-    static int lines = 0;
+    int& lines = refusal_lines;
     if (lines > MostLines) return;
     if (lines++ == MostLines) {
         std::fprintf(stderr, "kelvora: more data files are not used; the rest are not listed\n");

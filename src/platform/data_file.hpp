@@ -27,6 +27,9 @@ DataRead read_data_file(const std::string& path, std::size_t limit, std::vector<
 bool is_readable_data_file(const std::string& path, std::size_t limit);
 
 // The one line on stderr for a file the game will not use: "kelvora: <path>: <reason>, not used".
+// A run lists its first few refusals, then says once that it lists no more.
 void report_refused_file(std::string_view path, std::string_view reason);
+// Starts a new list (each host installed starts a run of the game).
+void reset_refused_file_report();
 
 }  // namespace platform

@@ -7,6 +7,8 @@
 
 #include <climits>
 
+#include "platform/data_file.hpp"
+
 namespace platform {
 namespace {
 
@@ -39,6 +41,7 @@ std::string data_folder_override;
 
 void install_host(const Host& host) {
     installed = host;
+    reset_refused_file_report();
     reset_screen_state();
     reset_input_state();
 }
