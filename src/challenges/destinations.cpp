@@ -8,7 +8,7 @@
 #include "platform/graphics.hpp"
 #include "platform/input.hpp"
 #include "platform/sound.hpp"
-#include "ui/sound_hook.hpp"
+#include "platform/sound_effects.hpp"
 #include "ui/widgets.hpp"
 #include "world/map_view.hpp"
 #include "world/tiles.hpp"
@@ -124,7 +124,7 @@ int pick_destination() {
 }
 
 void teleport_out_effect() {
-    ui::play_sound(2);
+    platform::play_sound(platform::SoundEffect::Depart);
     int b = 2;
     for (int frame = 0; frame < 4; ++frame) {
         platform::FSOUND_Update();
@@ -134,7 +134,7 @@ void teleport_out_effect() {
 }
 
 void teleport_in_effect() {
-    ui::play_sound(3);
+    platform::play_sound(platform::SoundEffect::Arrive);
     int b = 64;
     for (int frame = 0; frame < 4; ++frame) {
         platform::FSOUND_Update();

@@ -9,7 +9,6 @@
 #include "challenges/questions.hpp"
 #include "platform/graphics.hpp"
 #include "platform/input.hpp"
-#include "ui/sound_hook.hpp"
 #include "ui/widgets.hpp"
 
 namespace challenges {

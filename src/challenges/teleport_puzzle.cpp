@@ -10,7 +10,7 @@
 #include "platform/graphics.hpp"
 #include "platform/input.hpp"
 #include "platform/sound.hpp"
-#include "ui/sound_hook.hpp"
+#include "platform/sound_effects.hpp"
 #include "ui/widgets.hpp"
 
 namespace challenges {
@@ -79,7 +79,7 @@ void find_hover(Grid& g, const platform::MouseState& mouse) {
 
 void toggle(Grid& g, int square) {
     g.selected[square] = !g.selected[square];
-    ui::play_sound(1);
+    platform::play_sound(platform::SoundEffect::Toggle);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "platform/graphics.hpp"
 #include "platform/input.hpp"
 #include "platform/sound.hpp"
-#include "ui/sound_hook.hpp"
+#include "platform/sound_effects.hpp"
 #include "ui/widgets.hpp"
 
 namespace challenges {
@@ -46,7 +46,7 @@ void submit(Terminal& t) {
         t.states[t.current] = AnswerState::Right;
         ++t.right_count;
     }
-    ui::play_sound(1);
+    platform::play_sound(platform::SoundEffect::Toggle);
     ++t.current;
 }
 
@@ -104,11 +104,11 @@ std::int32_t terminal_access_puzzle() {
         }
         if (pressed(left, platform::key_down(platform::scan::Left))) {
             t.selection = (t.selection + 3) % 4;
-            ui::play_sound(0);
+            platform::play_sound(platform::SoundEffect::Click);
         }
         if (pressed(right, platform::key_down(platform::scan::Right))) {
             t.selection = (t.selection + 1) % 4;
-            ui::play_sound(0);
+            platform::play_sound(platform::SoundEffect::Click);
         }
         // Both latches are polled every frame, so one frame's Space and Enter submit once.
         const bool space_up = released(space, platform::key_down(platform::scan::Space));

@@ -17,6 +17,7 @@
 #include "platform/screenshot.hpp"
 #include "platform/user_folders.hpp"
 #include "platform/sound.hpp"
+#include "platform/sound_effects.hpp"
 #include "ui/hud.hpp"
 #include "ui/info_texts.hpp"
 #include "ui/notice.hpp"
@@ -219,7 +220,7 @@ void run_phase_handler() {
 
 void pickup_handler() {
     const int k = PickupCode;
-    play_sound(4);
+    platform::play_sound(platform::SoundEffect::Pickup);
     ui::show_item_message(k);
     if (k != world::Health) ui::wait_for_click();
     if (k == world::IceWeaponUpgrade) {
@@ -234,7 +235,7 @@ void pickup_handler() {
 void terminal_handler() {
     draw_at_player_view();
     if (challenges::terminal_access_puzzle() == 1) {
-        play_sound(5);
+        platform::play_sound(platform::SoundEffect::AccessGranted);
         world::replace_terrain(world::Barrier, world::Floor);
     }
     GamePhase = phase::Scan;

@@ -1,4 +1,4 @@
-// Start-up in its fixed order, the music switch and the sound effects.
+// Start-up in its fixed order and the music switch.
 #include "game/startup.hpp"
 
 #include <string>
@@ -9,9 +9,9 @@
 #include "game/game_state.hpp"
 #include "game/settings.hpp"
 #include "platform/input.hpp"
+#include "platform/sound_effects.hpp"
 #include "ui/bitmap_font.hpp"
 #include "ui/hud.hpp"
-#include "ui/sound_hook.hpp"
 #include "ui/title.hpp"
 #include "world/map_grid.hpp"
 #include "world/map_view.hpp"
@@ -19,7 +19,6 @@
 
 namespace game {
 
-std::array<platform::FSOUND_SAMPLE*, SampleCount> Samples{};
 platform::FMUSIC_MODULE* Song = nullptr;
 int MusicOn = 1;
 std::array<platform::Image, PictureCount> Pictures{};
@@ -57,9 +56,7 @@ bool start_up(const StartChoices& choices) {
     // Without sound nothing is opened or loaded: every handle stays null and plays silence.
     if (choices.sound) {
         platform::FSOUND_Init(44100, 8, 0);
-        for (int n = 0; n < SampleCount; ++n)
-            Samples[n] = platform::FSOUND_Sample_Load(platform::FSOUND_FREE, SamplePaths[n],
-                                                      platform::FSOUND_NORMAL, 0, 0);
+        platform::load_sound_effects();
     }
     MusicOn = choices.music ? 1 : 0;
     Song = choices.sound ? platform::FMUSIC_LoadSong(SongPath) : nullptr;
@@ -73,7 +70,6 @@ bool start_up(const StartChoices& choices) {
     zero_tables();
     reset_game_state();
     load_pictures();
-    ui::set_sound_player(&play_sound);
     start_other_modules();
     Difficulty = 1;
     if (MusicOn == 1) platform::FMUSIC_PlaySong(Song);
@@ -90,11 +86,6 @@ void switch_music() {
     }
     current_settings().music = MusicOn == 1;
     save_current_settings();
-}
-
-void play_sound(int effect) {
-    if (effect < 0 || effect >= SampleCount) return;
-    platform::FSOUND_PlaySound(platform::FSOUND_FREE, Samples[effect]);
 }
 
 }  // namespace game

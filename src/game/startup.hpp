@@ -1,5 +1,5 @@
-// Start-up from the first instruction to the first title menu, the music switch and the sound
-// effects.
+// Start-up from the first instruction to the first title menu (the sound effects loaded among
+// the rest), and the music switch.
 #pragma once
 
 #include <array>
@@ -10,11 +10,6 @@
 
 namespace game {
 
-inline constexpr int SampleCount = 8;
-// Entry n holds "snd\" + n + ".mp3".
-inline constexpr std::array<const char*, SampleCount> SamplePaths = {
-    "snd\\0.mp3", "snd\\1.mp3", "snd\\2.mp3", "snd\\3.mp3",
-    "snd\\4.mp3", "snd\\5.mp3", "snd\\6.mp3", "snd\\7.mp3"};
 inline constexpr const char* SongPath = "music\\tune.mid";
 inline constexpr int SongVolume = 60;
 
@@ -37,7 +32,6 @@ inline constexpr std::array<PicturePath, 4> PicturePaths = {{
 }};
 inline constexpr platform::Colour UnloadedFill = 0xFF64FF64;
 
-extern std::array<platform::FSOUND_SAMPLE*, SampleCount> Samples;
 extern platform::FMUSIC_MODULE* Song;
 extern int MusicOn;
 extern std::array<platform::Image, PictureCount> Pictures;
@@ -57,7 +51,5 @@ struct StartChoices {
 bool start_up(const StartChoices& choices = {});
 // M released: stops the music or starts it again.
 void switch_music();
-// Plays sound effect n (0..7) on any free channel; other numbers are silent.
-void play_sound(int effect);
 
 }  // namespace game

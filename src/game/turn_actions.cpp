@@ -12,6 +12,7 @@
 #include "game/startup.hpp"
 #include "platform/graphics.hpp"
 #include "platform/input.hpp"
+#include "platform/sound_effects.hpp"
 #include "ui/hud.hpp"
 #include "ui/info_texts.hpp"
 #include "ui/widgets.hpp"
@@ -69,7 +70,7 @@ void scan_selection(CellPos cell) {
     const CellPos hero = hero_area_cell();
     if (c.col == hero.col && c.row == hero.row - 1 && HoverCode == world::Console) {
         GamePhase = phase::Terminal;
-        play_sound(0);
+        platform::play_sound(platform::SoundEffect::Click);
     }
     if (HoverCode == world::BeaconOff && actors::next_to_player(c.col, c.row)) {
         HoverCode = world::BeaconOn;
@@ -80,7 +81,7 @@ void scan_selection(CellPos cell) {
     }
     if (GamePhase == phase::Scan) {
         GamePhase = phase::ScanInfo;
-        play_sound(0);
+        platform::play_sound(platform::SoundEffect::Click);
     }
 }
 
@@ -90,7 +91,7 @@ void attack_selection(CellPos cell, int px, int py) {
         ActionPoints -= 1;
         world::freeze_lava(AreaOrigin[CurrentArea].col + p.view_x + cell.col,
                            AreaOrigin[CurrentArea].row + p.view_y + cell.row);
-        play_sound(7);
+        platform::play_sound(platform::SoundEffect::Hit);
         return;
     }
     if (HoverCode < 100) return;
@@ -312,10 +313,10 @@ void player_attack_handler() {
     if (challenges::player_attack_duel(TargetRecord, Difficulty) == 1) {
         target.health -= 1;
         if (actors::Hero.has_ice_weapon == 1) target.health -= 1;
-        play_sound(7);
+        platform::play_sound(platform::SoundEffect::Hit);
         if (target.health < 1) {
             target.alive = 0;
-            play_sound(6);
+            platform::play_sound(platform::SoundEffect::InvaderDestroyed);
             InvadersLeft = actors::count_enemies();
         }
     }
@@ -361,7 +362,7 @@ void enemy_turn_handler() {
 void enemy_attack_handler() {
     if (challenges::enemy_attack_duel(TargetRecord, Difficulty) == 0) {
         actors::Hero.health -= 1;
-        play_sound(7);
+        platform::play_sound(platform::SoundEffect::Hit);
     }
     GamePhase = phase::EnemyTurn;
 }

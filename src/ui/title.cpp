@@ -5,8 +5,8 @@
 
 #include "platform/input.hpp"
 #include "platform/sound.hpp"
+#include "platform/sound_effects.hpp"
 #include "ui/bitmap_font.hpp"
-#include "ui/sound_hook.hpp"
 #include "ui/widgets.hpp"
 
 namespace ui {
@@ -177,7 +177,7 @@ int title_menu() {
         hovered = item_under(mouse.x, mouse.y);
         if (hovered != -1 && hovered != previous) {
             selection = hovered;
-            play_sound(0);
+            platform::play_sound(platform::SoundEffect::Click);
         }
         draw_title_frame(selection);
         platform::unlock_screen();
@@ -186,11 +186,11 @@ int title_menu() {
         if (platform::key_down(Escape)) outcome = Outcome::Quit;
         if (poll_edge(up, platform::key_down(Up)) == Edge::Press) {
             selection = (selection + MenuItems - 1) % MenuItems;
-            play_sound(0);
+            platform::play_sound(platform::SoundEffect::Click);
         }
         if (poll_edge(down, platform::key_down(Down)) == Edge::Press) {
             selection = (selection + 1) % MenuItems;
-            play_sound(0);
+            platform::play_sound(platform::SoundEffect::Click);
         }
         int chosen = -1;
         const bool space_released = poll_edge(space, platform::key_down(Space)) == Edge::Release;
@@ -213,7 +213,7 @@ int title_menu() {
         platform::sleep_ms(10, platform::SleepKind::Hard);
     }
     platform::empty_key_buffer();
-    play_sound(0);
+    platform::play_sound(platform::SoundEffect::Click);
     return outcome == Outcome::Quit ? TitleQuit : difficulty;
 }
 

@@ -11,8 +11,8 @@
 #include "actors/player.hpp"
 #include "challenges/questions.hpp"
 #include "platform/input.hpp"
+#include "platform/sound_effects.hpp"
 #include "support/headless.hpp"
-#include "ui/sound_hook.hpp"
 #include "ui/widgets.hpp"
 #include "world/map_grid.hpp"
 #include "world/map_view.hpp"
@@ -22,8 +22,6 @@ namespace {
 
 using challenges::TeleportDestinations;
 
-std::vector<int> Effects;
-void record_effect(int n) { Effects.push_back(n); }
 
 int slot_y(int i) { return 72 + 48 * i; }
 
@@ -45,12 +43,10 @@ protected:
     void SetUp() override {
         headless::reset(5);
         headless::set_frame_budget(3000);
-        Effects.clear();
-        ui::set_sound_player(record_effect);
+        platform::load_sound_effects();
         challenges::clear_destinations();
         challenges::add_destination(0, 8, 4, 0, 0);  // the landing spot
     }
-    void TearDown() override { ui::set_sound_player(nullptr); }
 
     // Runs the picker with a step per frame; gives up (cancels with Escape) after 60 frames.
     int pick(std::function<void(int)> step) {
@@ -261,11 +257,11 @@ TEST_F(Destinations, TheDepartureCoarsensFromFourToThirtyTwoAndTheArrivalBack) {
 
     challenges::teleport_out_effect();
     EXPECT_EQ(frames.sizes, (std::vector<int>{4, 8, 16, 32}));
-    EXPECT_EQ(Effects, std::vector<int>{2});
+    EXPECT_EQ(headless::effects_played(), std::vector<int>{2});
     frames.sizes.clear();
     challenges::teleport_in_effect();
     EXPECT_EQ(frames.sizes, (std::vector<int>{32, 16, 8, 4}));
-    EXPECT_EQ(Effects, (std::vector<int>{2, 3}));
+    EXPECT_EQ(headless::effects_played(), (std::vector<int>{2, 3}));
     EXPECT_TRUE(frames.hud_untouched);
     EXPECT_EQ(headless::elapsed_ms(), 800u);  // four frames of 100 ms each
 }
@@ -284,7 +280,7 @@ TEST_F(Destinations, TheJumpPutsTheHeroAtTheSlotsSpot) {
     EXPECT_EQ(actors::Hero.view_row, 7);
     EXPECT_EQ(world::MapArea, 3);
     EXPECT_EQ(actors::EnemyArea, 3);
-    EXPECT_EQ(Effects, (std::vector<int>{2, 3}));
+    EXPECT_EQ(headless::effects_played(), (std::vector<int>{2, 3}));
     // Back to the ship: the landing spot, cell (8, 4) of view (0, 0).
     EXPECT_EQ(challenges::teleport_jump(0), 0);
     EXPECT_EQ(actors::Hero.view_x, 0);
@@ -302,7 +298,7 @@ TEST_F(Destinations, ACancelledPickCostsNothing) {
     const challenges::TeleportResult r = challenges::run_teleport();
     EXPECT_EQ(r.outcome, challenges::TeleportOutcome::Cancelled);
     EXPECT_EQ(actors::Hero.view_col, 5);
-    EXPECT_TRUE(Effects.empty());
+    EXPECT_TRUE(headless::effects_played().empty());
 }
 
 }  // namespace

@@ -12,8 +12,8 @@
 #include "challenge_screen.hpp"
 #include "challenges/questions.hpp"
 #include "platform/input.hpp"
+#include "platform/sound_effects.hpp"
 #include "support/headless.hpp"
-#include "ui/sound_hook.hpp"
 
 namespace {
 
@@ -23,8 +23,6 @@ using challenges::Green;
 using challenges::Red;
 using challenges::White;
 
-std::vector<int> Effects;
-void record_effect(int n) { Effects.push_back(n); }
 
 int square_x(int i) { return 256 + 32 * (i % 4); }
 int square_y(int i) { return 120 + 32 * (i / 4); }
@@ -66,10 +64,9 @@ bool result_screen() {
 class TeleportPuzzle : public ::testing::Test {
 protected:
     void SetUp() override {
-        Effects.clear();
-        ui::set_sound_player(record_effect);
+        headless::reset();
+        platform::load_sound_effects();
     }
-    void TearDown() override { ui::set_sound_player(nullptr); }
 
     std::int32_t play(int required, std::function<void(int)> step) {
         headless::reset(seed_for(required));
@@ -144,7 +141,7 @@ TEST_F(TeleportPuzzle, AnyEightSquaresAreGrantedForAHalf) {
     EXPECT_EQ(lines[3], "Teleport");
     EXPECT_EQ(greens, 8);
     EXPECT_EQ(outline_cursor, -1);  // no cursor mark on the result
-    EXPECT_EQ(Effects, std::vector<int>(8, 1));
+    EXPECT_EQ(headless::effects_played(), std::vector<int>(8, 1));
 }
 
 TEST_F(TeleportPuzzle, AOnAFullGridClearsItAndConnectingWithNothingIsDenied) {
@@ -214,7 +211,7 @@ TEST_F(TeleportPuzzle, HoverMovesTheCursorAndSpaceTogglesIt) {
     EXPECT_EQ(filled_after, 1);
     EXPECT_EQ(result, 1);
     EXPECT_EQ(lines[1], "1 squares were required.");
-    EXPECT_EQ(Effects, std::vector<int>{1});
+    EXPECT_EQ(headless::effects_played(), std::vector<int>{1});
 }
 
 // Enter asks "Attempt connection?"; No returns to the same grid; Yes connects.

@@ -10,8 +10,8 @@
 #include "challenge_screen.hpp"
 #include "challenges/questions.hpp"
 #include "platform/input.hpp"
+#include "platform/sound_effects.hpp"
 #include "support/headless.hpp"
-#include "ui/sound_hook.hpp"
 
 namespace {
 
@@ -21,8 +21,6 @@ using challenges::Grey;
 using challenges::Red;
 using challenges::White;
 
-std::vector<int> Effects;
-void record_effect(int n) { Effects.push_back(n); }
 
 int question_y(int i) { return 152 + 16 * i; }
 int button_x(int n) { return 160 + 48 * n; }
@@ -55,10 +53,8 @@ protected:
     void SetUp() override {
         headless::reset(21);
         headless::set_frame_budget(3000);
-        Effects.clear();
-        ui::set_sound_player(record_effect);
+        platform::load_sound_effects();
     }
-    void TearDown() override { ui::set_sound_player(nullptr); }
 
     // Runs the puzzle; each frame until the final screen the step gets the frame number, then
     // the final screen's lines are read and it is clicked away.
@@ -123,7 +119,7 @@ TEST_F(Terminal, FourRightAnswersGrantAccess) {
     for (platform::Colour colour : final_colours) EXPECT_EQ(colour, Green);
     EXPECT_FALSE(final_marked);
     EXPECT_TRUE(continue_amber);
-    EXPECT_EQ(Effects, (std::vector<int>{1, 1, 1, 1}));
+    EXPECT_EQ(headless::effects_played(), (std::vector<int>{1, 1, 1, 1}));
 }
 
 TEST_F(Terminal, ThreeRightAndOneWrongDenyAccess) {
@@ -183,7 +179,7 @@ TEST_F(Terminal, APressOnOneButtonAndReleaseOnAnotherSubmitsTheSecond) {
     const bool x_holds = challenges::equation_holds(challenges::QuestionOperator::Multiply, e.left, e.right, e.result);
     EXPECT_EQ(after, x_holds ? Green : Red);
     EXPECT_EQ(selection_after, 2);
-    EXPECT_EQ(Effects.front(), 1);
+    EXPECT_EQ(headless::effects_played().front(), 1);
 }
 
 TEST_F(Terminal, SpaceAndEnterInOneFrameSubmitOnce) {
@@ -204,7 +200,7 @@ TEST_F(Terminal, SpaceAndEnterInOneFrameSubmitOnce) {
     EXPECT_TRUE(second_marked);
     EXPECT_EQ(colours[2], Grey);
     EXPECT_EQ(colours[3], Grey);
-    EXPECT_EQ(Effects.size(), 4u);
+    EXPECT_EQ(headless::effects_played().size(), 4u);
 }
 
 // Right twice picks "x"; it stays picked for the next question, and the arrows wrap.
@@ -246,7 +242,9 @@ TEST_F(Terminal, TheSelectionCarriesOverAndTheArrowsWrap) {
     ASSERT_TRUE(e.ok) << second;
     const bool x_holds = challenges::equation_holds(challenges::QuestionOperator::Multiply, e.left, e.right, e.result);
     EXPECT_EQ(second_colour, x_holds ? Green : Red);
-    EXPECT_EQ(std::vector<int>(Effects.begin(), Effects.begin() + 6), (std::vector<int>{0, 0, 0, 0, 1, 1}));
+    const std::vector<int> effects = headless::effects_played();
+    ASSERT_GE(effects.size(), 6u);
+    EXPECT_EQ(std::vector<int>(effects.begin(), effects.begin() + 6), (std::vector<int>{0, 0, 0, 0, 1, 1}));
 }
 
 // Holding Right moves once; a click off the buttons does nothing.

@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 
+#include "platform/sound_effects.hpp"
 #include "run_support.hpp"
 #include "world/tiles.hpp"
 
@@ -406,7 +407,7 @@ TEST_F(MissingDataTest, AMissingSoundIsSilenceAndTheGameGoesOn) {
         const bool song = file == slashed(game::SongPath);
         const bool effect = file.rfind("snd/", 0) == 0;
         int samples = 0;
-        for (int n = 0; n < game::SampleCount; ++n) samples += calls["load_sample " + slashed(game::SamplePaths[n])];
+        for (int n = 0; n < platform::SoundEffectCount; ++n) samples += calls["load_sample " + slashed(platform::SoundEffectPaths[n])];
         EXPECT_EQ(samples, effect ? 7 : 8);
         EXPECT_EQ(calls["load_song " + slashed(game::SongPath)], song ? 0 : 1);
         // An event that sounds with the file there is silent without it.

@@ -8,6 +8,7 @@
 #include "platform/host.hpp"
 #include "platform/host_headless.hpp"
 #include "platform/input.hpp"
+#include "platform/sound_effects.hpp"
 
 namespace headless {
 namespace {
@@ -79,6 +80,20 @@ const std::vector<SoundCall>& sound_calls() {
     return calls;
 }
 void clear_sound_calls() { host::state().sounds.clear(); }
+
+std::vector<int> effects_played() {
+    std::vector<int> played;
+    for (const SoundCall& call : sound_calls()) {
+        if (call.call != "play_sample") continue;
+        for (int n = 0; n < platform::SoundEffectCount; ++n) {
+            std::string file = platform::SoundEffectPaths[n];
+            for (char& c : file)
+                if (c == '\\') c = '/';
+            if (call.file == file) played.push_back(n);
+        }
+    }
+    return played;
+}
 int sound_updates() { return host::state().sound_updates; }
 int song_volume() { return host::state().song_volume; }
 

@@ -59,6 +59,9 @@ struct SoundCall {
 const std::vector<SoundCall>& sound_calls();
 void clear_sound_calls();
 int sound_updates();  // FSOUND_Update calls so far
+// The sound effects played since the calls were last cleared, by number (platform::SoundEffect),
+// in order. Only loaded effects count: call platform::load_sound_effects() after reset.
+std::vector<int> effects_played();
 int song_volume();    // the last FMUSIC_SetMasterVolume value (0..256), -1 if none
 
 // The last frame shown (the frame buffer at the last outermost unlock_screen).

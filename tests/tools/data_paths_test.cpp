@@ -17,6 +17,7 @@
 #include "game/game_cycle.hpp"
 #include "game/startup.hpp"
 #include "platform/bmp.hpp"
+#include "platform/sound_effects.hpp"
 #include "support/headless.hpp"
 #include "ui/bitmap_font.hpp"
 #include "world/tiles.hpp"
@@ -123,9 +124,9 @@ TEST(DataPaths, EveryFileTheGameOpensIsThereAndDecodes) {
         tables.push_back(slashed(k.frame0));
         tables.push_back(slashed(k.frame1));
     }
-    for (const auto* p : game::SamplePaths) tables.push_back(slashed(p));
+    for (const auto* p : platform::SoundEffectPaths) tables.push_back(slashed(p));
     for (const auto& path : tables) EXPECT_EQ(files.count(path), 1u) << path;
-    for (int n = 0; n < game::SampleCount; ++n)
+    for (int n = 0; n < platform::SoundEffectCount; ++n)
         EXPECT_EQ(files.count("snd/" + std::to_string(n) + ".mp3"), 1u) << n;
     EXPECT_EQ(files.count("music/tune.mid"), 1u);
     EXPECT_EQ(files.count("map/0.bmp"), 1u);

@@ -1,4 +1,4 @@
-// Reading the presentation back off the frame: text under a rule, effects played, screen fills.
+// Reading the presentation back off the frame: text under a rule, screen fills.
 #pragma once
 
 #include <string>
@@ -10,13 +10,6 @@
 #include "platform/graphics.hpp"
 
 namespace checks {
-
-// Effects played through the presentation's sound hook, in order.
-inline std::vector<int>& effects() {
-    static std::vector<int> played;
-    return played;
-}
-inline void record_effect(int effect) { effects().push_back(effect); }
 
 inline void fill_screen(platform::Colour colour) {
     platform::draw_line(0, 0, platform::ScreenWidth - 1, platform::ScreenHeight - 1, colour,

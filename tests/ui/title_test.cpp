@@ -9,9 +9,9 @@
 #include "font_fixture.hpp"
 #include "support/headless.hpp"
 #include "platform/input.hpp"
+#include "platform/sound_effects.hpp"
 #include "screen_checks.hpp"
 #include "ui/bitmap_font.hpp"
-#include "ui/sound_hook.hpp"
 #include "ui/widgets.hpp"
 
 namespace {
@@ -27,14 +27,12 @@ protected:
     void SetUp() override {
         headless::reset(1);
         headless::set_frame_budget(300);
+        platform::load_sound_effects();  // from the build's data, before the font's own folder
         fixture::install_font(fixture::make_font(), "ui_title_fixture");
         ui::load_font();
         ui::init_star_field();
         ui::load_title_graphics();
-        checks::effects().clear();
-        ui::set_sound_player(checks::record_effect);
     }
-    void TearDown() override { ui::set_sound_player(nullptr); }
 };
 
 // The item drawn amber on the shown frame, or -1.
@@ -104,11 +102,10 @@ TEST_F(Title, MenuChoices) {
     for (const MenuCase& c : cases) {
         headless::reset(1);
         headless::set_frame_budget(300);
-        checks::effects().clear();
         c.before();
         headless::set_script(c.script);
         EXPECT_EQ(ui::title_menu(), c.result) << c.what;
-        EXPECT_EQ(checks::effects(), c.effects) << c.what;
+        EXPECT_EQ(headless::effects_played(), c.effects) << c.what;
         EXPECT_EQ(platform::read_key(), "") << c.what;
     }
 }
