@@ -45,6 +45,7 @@ struct Blit {
 // magenta all round a body and the bar's boxes and text.
 struct Scene {
     std::vector<Blit> map;
+    bool view_hides_what_is_under = false;
     std::vector<Image> sprites;
     std::string text;
 };
@@ -52,6 +53,7 @@ struct Scene {
 Scene make_scene() {
     Scene scene;
     world::set_map_area(world::Ship);
+    scene.view_hides_what_is_under = world::view_hides_what_is_under(0, 0);
     const world::CellPos origin = world::area_origin(world::Ship);
     for (int r = 0; r < world::ViewRows; ++r)
         for (int c = 0; c < world::ViewColumns; ++c) {
@@ -89,8 +91,14 @@ void draw_overlay(const Scene& scene) {
         draw_text(0, 404 + line * 15, std::string_view(scene.text).substr(line * 40, 40), 0xFFFFFFFF);
 }
 
+// Ours as the game draws the frame: under a view that hides what is under it only the rows
+// below the map are cleared. The other two clear the whole frame, as a plain drawer does.
 void compose_ours(const Scene& scene) {
-    clear_screen();
+    if (scene.view_hides_what_is_under)
+        draw_line(0, world::ViewRows * world::CellPixels, ScreenWidth - 1, ScreenHeight - 1, 0xFF000000,
+                  LineShape::FilledBox);
+    else
+        clear_screen();
     for (const Blit& b : scene.map) put_image(b.x, b.y, *b.picture, BlitMode::Transparent);
     for (int i = 0; i < SpriteCount; ++i)
         put_image(sprite_x(i), sprite_y(i), scene.sprites[i % scene.sprites.size()], BlitMode::Transparent);
