@@ -19,6 +19,7 @@
 #include "platform/host.hpp"
 #include "platform/host_sdl_present.hpp"
 #include "platform/input.hpp"
+#include "platform/key_codes.hpp"
 #include "platform/window_mode.hpp"
 
 namespace platform {
@@ -75,72 +76,6 @@ void end_if_requested() {
     if (end_requested) throw QuitRequested{};
 }
 
-// SDL scancodes to PC set-1 codes; 0 for keys the game has no code for.
-std::array<unsigned char, SDL_NUM_SCANCODES> make_scan_table() {
-    std::array<unsigned char, SDL_NUM_SCANCODES> t{};
-    const char* letters = "\x1e\x30\x2e\x20\x12\x21\x22\x23\x17\x24\x25\x26\x32\x31\x18\x19\x10\x13\x1f\x14\x16\x2f\x11\x2d\x15\x2c";
-    for (int i = 0; i < 26; ++i) t[SDL_SCANCODE_A + i] = (unsigned char)letters[i];
-    for (int i = 0; i < 9; ++i) t[SDL_SCANCODE_1 + i] = (unsigned char)(2 + i);
-    t[SDL_SCANCODE_ESCAPE] = 1;
-    t[SDL_SCANCODE_0] = 11;
-    t[SDL_SCANCODE_MINUS] = 12;
-    t[SDL_SCANCODE_EQUALS] = 13;
-    t[SDL_SCANCODE_BACKSPACE] = 14;
-    t[SDL_SCANCODE_TAB] = 15;
-    t[SDL_SCANCODE_LEFTBRACKET] = 26;
-    t[SDL_SCANCODE_RIGHTBRACKET] = 27;
-    t[SDL_SCANCODE_RETURN] = 28;
-    t[SDL_SCANCODE_KP_ENTER] = 28;
-    t[SDL_SCANCODE_LCTRL] = 29;
-    t[SDL_SCANCODE_RCTRL] = 29;
-    t[SDL_SCANCODE_SEMICOLON] = 39;
-    t[SDL_SCANCODE_APOSTROPHE] = 40;
-    t[SDL_SCANCODE_GRAVE] = 41;
-    t[SDL_SCANCODE_LSHIFT] = 42;
-    t[SDL_SCANCODE_BACKSLASH] = 43;
-    t[SDL_SCANCODE_COMMA] = 51;
-    t[SDL_SCANCODE_PERIOD] = 52;
-    t[SDL_SCANCODE_SLASH] = 53;
-    t[SDL_SCANCODE_KP_DIVIDE] = 53;
-    t[SDL_SCANCODE_RSHIFT] = 54;
-    t[SDL_SCANCODE_KP_MULTIPLY] = 55;
-    t[SDL_SCANCODE_LALT] = 56;
-    t[SDL_SCANCODE_RALT] = 56;
-    t[SDL_SCANCODE_SPACE] = 57;
-    t[SDL_SCANCODE_CAPSLOCK] = 58;
-    for (int i = 0; i < 10; ++i) t[SDL_SCANCODE_F1 + i] = (unsigned char)(59 + i);
-    t[SDL_SCANCODE_F11] = 87;
-    t[SDL_SCANCODE_F12] = 88;
-    t[SDL_SCANCODE_NUMLOCKCLEAR] = 69;
-    t[SDL_SCANCODE_SCROLLLOCK] = 70;
-    // The numeric pad and the grey keys with the same meaning share their codes.
-    t[SDL_SCANCODE_KP_7] = 71;
-    t[SDL_SCANCODE_HOME] = 71;
-    t[SDL_SCANCODE_KP_8] = 72;
-    t[SDL_SCANCODE_UP] = 72;
-    t[SDL_SCANCODE_KP_9] = 73;
-    t[SDL_SCANCODE_PAGEUP] = 73;
-    t[SDL_SCANCODE_KP_MINUS] = 74;
-    t[SDL_SCANCODE_KP_4] = 75;
-    t[SDL_SCANCODE_LEFT] = 75;
-    t[SDL_SCANCODE_KP_5] = 76;
-    t[SDL_SCANCODE_KP_6] = 77;
-    t[SDL_SCANCODE_RIGHT] = 77;
-    t[SDL_SCANCODE_KP_PLUS] = 78;
-    t[SDL_SCANCODE_KP_1] = 79;
-    t[SDL_SCANCODE_END] = 79;
-    t[SDL_SCANCODE_KP_2] = 80;
-    t[SDL_SCANCODE_DOWN] = 80;
-    t[SDL_SCANCODE_KP_3] = 81;
-    t[SDL_SCANCODE_PAGEDOWN] = 81;
-    t[SDL_SCANCODE_KP_0] = 82;
-    t[SDL_SCANCODE_INSERT] = 82;
-    t[SDL_SCANCODE_KP_PERIOD] = 83;
-    t[SDL_SCANCODE_DELETE] = 83;
-    return t;
-}
-const std::array<unsigned char, SDL_NUM_SCANCODES> ScanTable = make_scan_table();
-
 bool is_keypad_number(SDL_Scancode code) {
     return (code >= SDL_SCANCODE_KP_1 && code <= SDL_SCANCODE_KP_0) || code == SDL_SCANCODE_KP_PERIOD;
 }
@@ -191,7 +126,7 @@ void key_pressed(const SDL_KeyboardEvent& event) {
         if (!event.repeat) switch_fullscreen();
         return;
     }
-    const int code = ScanTable[event.keysym.scancode];
+    const int code = scan_code_from_usb(event.keysym.scancode);
     if (code != 0) {
         host_key(code, true);
         sdl.pressed_this_frame[code] = true;
@@ -213,7 +148,7 @@ void key_pressed(const SDL_KeyboardEvent& event) {
         return;
     }
     // Modifier keys alone put nothing in the buffer.
-    if (code == 29 || code == 42 || code == 54 || code == 56 || code == 58 || code == 69 || code == 70) return;
+    if (is_modifier_scan_code(code)) return;
     const char entry[2] = {char(255), char(code)};
     host_key_entry(std::string_view(entry, 2));
 }
@@ -285,7 +220,7 @@ void handle_event(const SDL_Event& event) {
             sdl.kept_keys[event.key.keysym.scancode] = false;
             break;
         }
-        if (int code = ScanTable[event.key.keysym.scancode]) {
+        if (int code = scan_code_from_usb(event.key.keysym.scancode)) {
             if (sdl.pressed_this_frame[code])
                 sdl.release_pending[code] = true;
             else

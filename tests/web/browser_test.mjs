@@ -1,0 +1,364 @@
+// The web build in a real browser: headless Chromium, driven by puppeteer-core, loads the page
+// from a plain static server on 127.0.0.1 and plays the route of tests/web/route.txt with real
+// key presses, one frame at a time. Every shot of the canvas must equal the frame the desktop
+// build shows at the same point (written by web_route_frames), and the golden shots the pictures
+// in tests/game/golden/. Then, running freely: the first frame's time, the frame rate, the main
+// thread's load, what the page downloads, sound after the first key, the screenshot download;
+// and a copy of the site with data files taken away plays as the desktop does without them.
+//
+//   node browser_test.mjs SITE_FOLDER EXPECTED_FOLDER(web_route_frames output) [REPORT.json]
+//   env: KELVORA_CHROMIUM (the browser; else chromium on the PATH), KELVORA_ROUTE_FRAMES (the
+//   web_route_frames program, for the copy without data), KELVORA_SCREENSHOT (a PNG to write)
+import { execFileSync } from "node:child_process";
+import fs from "node:fs";
+import http from "node:http";
+import os from "node:os";
+import path from "node:path";
+import zlib from "node:zlib";
+import { fileURLToPath } from "node:url";
+import puppeteer from "puppeteer-core";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const source = path.resolve(here, "../..");
+const [siteArg, expectedArg, reportArg] = process.argv.slice(2);
+if (!siteArg || !expectedArg) {
+  console.error("usage: node browser_test.mjs SITE_FOLDER EXPECTED_FOLDER [REPORT.json]");
+  process.exit(2);
+}
+const site = path.resolve(siteArg);
+const expected = path.resolve(expectedArg);
+const W = 640, H = 480;
+
+let passed = 0, failed = 0;
+const report = {};
+function check(ok, what, detail = "") {
+  if (ok) passed++;
+  else failed++;
+  console.log(`${ok ? "ok  " : "FAIL"} ${what}${detail ? ": " + detail : ""}`);
+  return ok;
+}
+
+// ---- a plain static server: files as they are, gzip when the browser asks for it ----
+const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm", ".txt": "text/plain",
+  ".bmp": "image/bmp", ".mp3": "audio/mpeg", ".ogg": "audio/ogg", ".mid": "audio/midi" };
+function serve(folder) {
+  const server = http.createServer((request, response) => {
+    const url = new URL(request.url, "http://127.0.0.1");
+    const file = path.join(folder, decodeURIComponent(url.pathname === "/" ? "/index.html" : url.pathname));
+    if (!file.startsWith(folder) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      response.writeHead(404, { "Content-Type": "text/plain" });
+      response.end("not found");
+      return;
+    }
+    let body = fs.readFileSync(file);
+    const headers = { "Content-Type": types[path.extname(file)] || "application/octet-stream", "Cache-Control": "no-store" };
+    if (/\bgzip\b/.test(request.headers["accept-encoding"] || "")) {
+      body = zlib.gzipSync(body, { level: 9 });
+      headers["Content-Encoding"] = "gzip";
+    }
+    headers["Content-Length"] = body.length;
+    response.writeHead(200, headers);
+    response.end(body);
+  });
+  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
+}
+
+// ---- PNG (8-bit RGB or RGBA, no interlace) to RGBA bytes, for the golden pictures ----
+function decodePng(bytes) {
+  let at = 8, width = 0, height = 0, channels = 0;
+  const packed = [];
+  while (at + 12 <= bytes.length) {
+    const length = bytes.readUInt32BE(at);
+    const type = bytes.toString("latin1", at + 4, at + 8);
+    const data = bytes.subarray(at + 8, at + 8 + length);
+    if (type === "IHDR") {
+      width = data.readUInt32BE(0);
+      height = data.readUInt32BE(4);
+      if (data[8] !== 8 || data[12] !== 0 || (data[9] !== 2 && data[9] !== 6)) throw new Error("unsupported PNG");
+      channels = data[9] === 2 ? 3 : 4;
+    } else if (type === "IDAT") packed.push(data);
+    at += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(packed));
+  const stride = width * channels, out = Buffer.alloc(width * height * 4);
+  let previous = Buffer.alloc(stride), row = Buffer.alloc(stride);
+  for (let y = 0; y < height; y++) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let i = 0; i < stride; i++) {
+      const a = i >= channels ? row[i - channels] : 0, b = previous[i], c = i >= channels ? previous[i - channels] : 0;
+      let p = 0;
+      if (filter === 1) p = a;
+      else if (filter === 2) p = b;
+      else if (filter === 3) p = (a + b) >> 1;
+      else if (filter === 4) {
+        const e = a + b - c, pa = Math.abs(e - a), pb = Math.abs(e - b), pc = Math.abs(e - c);
+        p = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      row[i] = (line[i] + p) & 255;
+    }
+    for (let x = 0; x < width; x++) {
+      const o = (y * width + x) * 4;
+      out[o] = row[x * channels];
+      out[o + 1] = row[x * channels + 1];
+      out[o + 2] = row[x * channels + 2];
+      out[o + 3] = channels === 4 ? row[x * channels + 3] : 255;
+    }
+    [previous, row] = [row, previous];
+  }
+  return out;
+}
+
+// Where two frames differ, in words. Colours only: no host shows a frame's alpha byte (the
+// font's tint leaves it clear in text, and the golden pictures keep that).
+function difference(a, b) {
+  let count = 0, left = W, top = H, right = -1, bottom = -1;
+  for (let i = 0; i < W * H; i++) {
+    const o = i * 4;
+    if (a[o] !== b[o] || a[o + 1] !== b[o + 1] || a[o + 2] !== b[o + 2]) {
+      count++;
+      const x = i % W, y = (i / W) | 0;
+      left = Math.min(left, x), right = Math.max(right, x), top = Math.min(top, y), bottom = Math.max(bottom, y);
+    }
+  }
+  return count === 0 ? "" : `${count} pixels differ within (${left}, ${top})-(${right}, ${bottom})`;
+}
+
+// ---- the route ----
+function readRoute() {
+  const steps = [];
+  let seed = 1;
+  for (const line of fs.readFileSync(path.join(here, "route.txt"), "utf8").split("\n")) {
+    if (!line.trim() || line.startsWith("#")) continue;
+    const [frame, action, argument] = line.trim().split(/\s+/);
+    if (action === "seed") seed = Number(argument);
+    else steps.push({ frame: Number(frame), action, argument });
+  }
+  steps.sort((a, b) => a.frame - b.frame);
+  return { seed, steps };
+}
+
+// ---- the browser ----
+function findChromium() {
+  if (process.env.KELVORA_CHROMIUM) return process.env.KELVORA_CHROMIUM;
+  for (const name of ["chromium", "chromium-browser", "google-chrome"]) {
+    for (const folder of (process.env.PATH || "").split(":")) {
+      const candidate = path.join(folder, name);
+      if (folder && fs.existsSync(candidate)) return candidate;
+    }
+  }
+  throw new Error("no Chromium found: install chromium or set KELVORA_CHROMIUM");
+}
+
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), "kelvora-chromium-"));
+const downloads = fs.mkdtempSync(path.join(os.tmpdir(), "kelvora-downloads-"));
+const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+  "--disable-component-update", "--disable-sync", `--user-data-dir=${profile}`, "--window-size=1300,1000"];
+if (process.getuid?.() === 0) args.push("--no-sandbox");
+const browser = await puppeteer.launch({ executablePath: findChromium(), headless: true, args, ignoreDefaultArgs: true,
+  defaultViewport: { width: 1300, height: 1000 } });
+report.browser = await browser.version();
+console.log(`browser: ${report.browser}`);
+
+// A page with its console errors gathered; allowed(message) may let some through.
+async function openPage(url, allowed = () => false) {
+  const page = await browser.newPage();
+  const errors = [];
+  page.on("console", (message) => {
+    if (message.type() === "error" && !allowed(message)) errors.push(`${message.text()} (${message.location()?.url || ""})`);
+  });
+  page.on("pageerror", (error) => errors.push(String(error)));
+  await page.goto(url, { waitUntil: "load" });
+  await page.waitForFunction(() => window.kelvora && window.kelvora.firstFrameAt !== null, { timeout: 20000 });
+  return { page, errors };
+}
+
+const canvasPixels = (page) => page.evaluate(() => {
+  const canvas = document.getElementById("screen");
+  const data = canvas.getContext("2d").getImageData(0, 0, 640, 480).data;
+  let text = "";
+  for (let i = 0; i < data.length; i += 32768) text += String.fromCharCode.apply(null, data.subarray(i, i + 32768));
+  return btoa(text);
+}).then((text) => Buffer.from(text, "base64"));
+
+// Lets the stepped game run to the end of the given frame and waits until it holds there.
+async function runTo(page, frame) {
+  await page.evaluate((f) => { window.kelvora.runTo = f; }, frame);
+  await page.waitForFunction((f) => window.kelvora.holding && window.kelvora.frames === f, { timeout: 30000 }, frame);
+}
+
+// Plays the route; each shot is compared with the desktop's frame in the given folder.
+async function playRoute(page, frames, steps, { goldens = true, onStep = async () => {} } = {}) {
+  for (const step of steps) {
+    await runTo(page, step.frame);
+    if (step.action === "tap") await page.keyboard.press(step.argument);
+    else if (step.action === "press") await page.keyboard.down(step.argument);
+    else if (step.action === "release") await page.keyboard.up(step.argument);
+    else {
+      const shown = await canvasPixels(page);
+      const desktop = fs.readFileSync(path.join(frames, `${step.argument}.rgba`));
+      check(difference(shown, desktop) === "", `frame ${step.frame} "${step.argument}" is the desktop's`, difference(shown, desktop));
+      if (step.action === "golden" && goldens) {
+        const golden = decodePng(fs.readFileSync(path.join(source, "tests/game/golden", `${step.argument}.png`)));
+        check(difference(shown, golden) === "", `frame ${step.frame} "${step.argument}" is the golden picture`, difference(shown, golden));
+      }
+    }
+    await onStep(step);
+  }
+}
+
+const { seed, steps } = readRoute();
+const desktopSeed = fs.readFileSync(path.join(expected, "seed.txt"), "utf8").trim();
+const server = await serve(site);
+const base = `http://127.0.0.1:${server.address().port}/`;
+
+// ---- 1. the route, stepped, with the desktop's seed ----
+{
+  const { page, errors } = await openPage(`${base}?step&seed=${desktopSeed}`);
+  const cdp = await page.createCDPSession();
+  await cdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
+  let before = null;
+  await playRoute(page, expected, steps, {
+    onStep: async (step) => {
+      if (before === null) before = await page.evaluate(() => ({ context: window.kelvora.audio.context !== null }));
+    },
+  });
+  check(before && before.context === false, "no sound is started before the first key");
+  const audio = await page.evaluate(async () => {
+    const a = window.kelvora.audio;
+    for (let i = 0; i < 100 && a.buffers.slice(1).some((b) => b === null) && a.failed.length === 0; i++)
+      await new Promise((r) => setTimeout(r, 50));
+    const song = a.buffers.find((b) => b && b.duration > 10);
+    let seam = null, steps = null;
+    if (song) {
+      const x = song.getChannelData(0), n = x.length, d = [];
+      for (let i = 1; i < n; i += 97) d.push(Math.abs(x[i] - x[i - 1]));
+      d.sort((p, q) => p - q);
+      seam = Math.abs(x[0] - x[n - 1]);
+      steps = { median: d[d.length >> 1], p99: d[Math.floor(d.length * 0.99)] };
+    }
+    return { state: a.context && a.context.state, decoded: a.buffers.filter((b) => b).length, failed: a.failed,
+      songFrames: song ? song.length : 0, songRate: song ? song.sampleRate : 0, seam, steps,
+      playing: a.songSource !== null };
+  });
+  const loopFrames = Number(fs.readFileSync(path.join(site, "..", "tune-loop-frames.txt"), "utf8"));
+  check(audio.state === "running" || audio.state === "suspended", "a sound context after the first key", String(audio.state));
+  report.audio_state = audio.state;
+  check(audio.decoded === 9 && audio.failed.length === 0, "the browser decoded the 8 effects and the song", `${audio.decoded} decoded, failed: ${audio.failed}`);
+  check(audio.songFrames === loopFrames, "the song decodes to one whole turn of the tune, no padding",
+    `${audio.songFrames} frames at ${audio.songRate} Hz, the tune is ${loopFrames}`);
+  check(audio.seam !== null && audio.seam <= audio.steps.p99, "the song's end runs on into its start",
+    `jump ${audio.seam?.toFixed(4)}, neighbouring samples: median ${audio.steps?.median.toFixed(4)}, 99th percentile ${audio.steps?.p99.toFixed(4)}`);
+  check(audio.playing, "the title music plays");
+  report.song = { frames: audio.songFrames, rate: audio.songRate, seam: audio.seam, neighbour_steps: audio.steps };
+  // The "s" on the play screen: a download of screen.bmp with the frame shown then.
+  const offered = await page.evaluate(() => window.kelvora.downloads);
+  let saved = null;
+  for (let i = 0; i < 50 && !saved; i++) {
+    if (fs.existsSync(path.join(downloads, "screen.bmp"))) saved = fs.readFileSync(path.join(downloads, "screen.bmp"));
+    else await new Promise((r) => setTimeout(r, 100));
+  }
+  check(offered.length === 1 && offered[0].name === "screen.bmp", "\"s\" offered screen.bmp", JSON.stringify(offered));
+  check(saved && saved.toString("latin1", 0, 2) === "BM" && saved.readInt32LE(18) === W && Math.abs(saved.readInt32LE(22)) === H,
+    "the download is a 640 x 480 BMP", saved ? `${saved.length} bytes` : "nothing saved");
+  check(errors.length === 0, "no errors in the browser's console", errors.join("; "));
+  await page.close();
+}
+
+// ---- 2. running freely: first frame, pace, load, downloads ----
+{
+  const { page, errors } = await openPage(base);
+  const timing = await page.evaluate(() => ({ first: window.kelvora.firstFrameAt }));
+  report.first_title_frame_ms = Math.round(timing.first);
+  check(timing.first < 1000, "the first title frame shows within 1 s of navigation", `${timing.first.toFixed(0)} ms`);
+  const cdp = await page.createCDPSession();
+  await cdp.send("Performance.enable");
+  const measure = async (ms) => {
+    const metric = (all, name) => all.metrics.find((m) => m.name === name).value;
+    const a = await cdp.send("Performance.getMetrics");
+    const f0 = await page.evaluate(() => window.kelvora.frames);
+    const t0 = performance.now();
+    await new Promise((r) => setTimeout(r, ms));
+    const b = await cdp.send("Performance.getMetrics");
+    const f1 = await page.evaluate(() => window.kelvora.frames);
+    const seconds = (performance.now() - t0) / 1000;
+    return { fps: (f1 - f0) / seconds, busy: (metric(b, "TaskDuration") - metric(a, "TaskDuration")) / seconds };
+  };
+  const title = await measure(3000);
+  report.title_fps = +title.fps.toFixed(1);
+  report.title_main_thread_busy = +(title.busy * 100).toFixed(1);
+  check(title.fps > 75 && title.fps < 105, "the title runs at the game's pace", `${title.fps.toFixed(1)} frames a second, main thread busy ${(title.busy * 100).toFixed(1)}%`);
+  // A screen that waits for a key: the Dice Roll page of a new Easy game.
+  await page.keyboard.press("Enter");
+  for (const wait of [600, 600]) {
+    await new Promise((r) => setTimeout(r, wait));
+    await page.keyboard.press("Space");
+  }
+  await new Promise((r) => setTimeout(r, 500));
+  const waiting = await measure(3000);
+  report.waiting_fps = +waiting.fps.toFixed(1);
+  report.waiting_main_thread_busy = +(waiting.busy * 100).toFixed(1);
+  check(waiting.busy < 0.15 && waiting.fps > 75, "waiting on a screen, the page's main thread is mostly idle",
+    `${waiting.fps.toFixed(1)} frames a second, busy ${(waiting.busy * 100).toFixed(1)}%`);
+  if (process.env.KELVORA_SCREENSHOT) {
+    await page.setViewport({ width: 1360, height: 1000 });
+    await new Promise((r) => setTimeout(r, 300));
+    await page.screenshot({ path: process.env.KELVORA_SCREENSHOT });
+  }
+  const sizes = await page.evaluate(() => {
+    const all = [performance.getEntriesByType("navigation")[0], ...performance.getEntriesByType("resource")];
+    const by = { page: 0, js: 0, wasm: 0, data: 0, music: 0 };
+    for (const entry of all) {
+      const name = new URL(entry.name).pathname;
+      const kind = name.endsWith(".wasm") ? "wasm" : name.endsWith(".js") ? "js" : name.endsWith(".ogg") ? "music"
+        : name.startsWith("/data/") || name.endsWith(".txt") ? "data" : "page";
+      by[kind] += entry.transferSize;
+    }
+    return by;
+  });
+  const total = Object.values(sizes).reduce((a, b) => a + b, 0);
+  report.download_bytes = { ...sizes, total };
+  check(total < 3 * 1024 * 1024, "everything the page downloads (compressed) is under 3 MB",
+    Object.entries(sizes).map(([k, v]) => `${k} ${(v / 1024).toFixed(0)} kB`).join(", ") + `, total ${(total / 1024).toFixed(0)} kB`);
+  check(errors.length === 0, "no errors in the console while running freely", errors.join("; "));
+  await page.close();
+}
+
+// ---- 3. data taken away: as on the desktop, a light-green square and silence ----
+if (process.env.KELVORA_ROUTE_FRAMES) {
+  const copy = fs.mkdtempSync(path.join(os.tmpdir(), "kelvora-site-"));
+  fs.cpSync(site, copy, { recursive: true });
+  const removed = ["gfx/logo.bmp", "snd/0.mp3", "music/tune.mid"];
+  for (const name of removed) fs.rmSync(path.join(copy, "data", name));
+  const frames = fs.mkdtempSync(path.join(os.tmpdir(), "kelvora-frames-"));
+  const title = steps.filter((s) => s.frame <= 300);
+  fs.writeFileSync(path.join(frames, "route.txt"), `0 seed ${seed}\n` + title.map((s) => `${s.frame} ${s.action} ${s.argument || ""}`).join("\n") + "\n");
+  execFileSync(process.env.KELVORA_ROUTE_FRAMES, [path.join(frames, "route.txt"), frames, path.join(copy, "data")]);
+  const missingServer = await serve(copy);
+  const url = `http://127.0.0.1:${missingServer.address().port}/`;
+  const notFound = (message) => /404/.test(message.text()) && removed.some((name) => (message.location()?.url || "").endsWith(name));
+  const { page, errors } = await openPage(`${url}?step&seed=${fs.readFileSync(path.join(frames, "seed.txt"), "utf8").trim()}`, notFound);
+  await playRoute(page, frames, title, { goldens: false });
+  const shown = await canvasPixels(page);
+  let green = 0;
+  for (let i = 0; i < W * H; i++) if (shown[i * 4] === 0x64 && shown[i * 4 + 1] === 0xff && shown[i * 4 + 2] === 0x64) green++;
+  check(green >= 300 * 100, "the missing logo shows as a light-green square", `${green} light-green pixels`);
+  const state = await page.evaluate(() => ({ missing: window.kelvora.missing, failed: window.kelvora.audio.failed,
+    playing: window.kelvora.audio.songSource !== null }));
+  check(state.missing.length === removed.length && state.failed.length === 0 && !state.playing,
+    "the missing song and effect are silent, nothing else fails", JSON.stringify(state));
+  check(errors.length === 0, "no console errors but the server's 404s for the missing files", errors.join("; "));
+  await page.close();
+  missingServer.close();
+  fs.rmSync(copy, { recursive: true, force: true });
+  fs.rmSync(frames, { recursive: true, force: true });
+}
+
+await browser.close();
+server.close();
+fs.rmSync(profile, { recursive: true, force: true });
+fs.rmSync(downloads, { recursive: true, force: true });
+if (reportArg) fs.writeFileSync(reportArg, JSON.stringify(report, null, 2) + "\n");
+console.log(JSON.stringify(report));
+console.log(`${passed} passed, ${failed} failed`);
+process.exit(failed === 0 ? 0 : 1);

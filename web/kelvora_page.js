@@ -1,0 +1,191 @@
+// The page's side of the web host: the game's data fetched into the program folder before the
+// game starts, the canvas, the frame count (and the stepped runs the browser test uses), the
+// screenshot download, and Web Audio. Loaded ahead of the compiled game (emcc --pre-js).
+(function () {
+  "use strict";
+  const params = new URLSearchParams(location.search);
+  const folder = "/kelvora/";
+
+  // A seed of 16 hex digits fixes the game's random numbers (the test gives the desktop's).
+  const seedText = params.get("seed");
+  const seeded = seedText !== null && /^[0-9a-fA-F]{16}$/.test(seedText);
+
+  const page = {
+    frames: 0,             // ends of frames so far (each wait of the game ends one)
+    shownFrames: 0,        // frames put on the canvas
+    firstFrameAt: null,    // performance.now() of the first frame shown
+    stepped: params.has("step"),
+    runTo: 0,              // stepped: the game holds at the end of this frame
+    holding: false,        // stepped: the game is held now
+    seedHigh: seeded ? parseInt(seedText.slice(0, 8), 16) : null,
+    seedLow: seeded ? parseInt(seedText.slice(8), 16) : 0,
+    downloads: [],         // names and sizes of the files offered
+    missing: [],           // data files the server did not have
+
+    showFrame(rgba) {
+      const canvas = Module.canvas;
+      if (!page.context) page.context = canvas.getContext("2d", { alpha: false });
+      if (!page.image) page.image = page.context.createImageData(640, 480);
+      page.image.data.set(rgba);
+      page.context.putImageData(page.image, 0, 0);
+      if (page.firstFrameAt === null) page.firstFrameAt = performance.now();
+      page.shownFrames++;
+    },
+    endFrame() {
+      page.frames++;
+      return page.stepped;
+    },
+    mayGoOn() {
+      page.holding = page.frames >= page.runTo;
+      return !page.holding;
+    },
+    offerDownload(bytes, name) {
+      const url = URL.createObjectURL(new Blob([bytes], { type: "image/bmp" }));
+      const link = document.createElement("a");
+      link.href = url;
+      link.download = name;
+      document.body.appendChild(link);
+      link.click();
+      link.remove();
+      setTimeout(() => URL.revokeObjectURL(url), 10000);
+      page.downloads.push({ name: name, size: bytes.length });
+    },
+  };
+
+  // ---- sound ----
+  // The context is made on the first key or click (browsers allow sound only after one); until
+  // then files are decoded by an offline context and the wanted song waits.
+  const audio = {
+    context: null,
+    decoder: null,
+    buffers: [null],       // by id; null while decoding or when the file would not decode
+    failed: [],
+    songGain: null,
+    songSource: null,
+    playingSong: 0,
+    wantedSong: 0,
+    volume: 1,
+    open() {
+      const Offline = window.OfflineAudioContext || window.webkitOfflineAudioContext;
+      if (!Offline || !(window.AudioContext || window.webkitAudioContext)) return false;
+      audio.decoder = new Offline(2, 1, 44100);
+      const unlock = () => {
+        audio.start();
+        for (const type of ["keydown", "mousedown", "pointerdown", "touchstart"])
+          window.removeEventListener(type, unlock, true);
+      };
+      for (const type of ["keydown", "mousedown", "pointerdown", "touchstart"])
+        window.addEventListener(type, unlock, true);
+      return true;
+    },
+    start() {
+      if (audio.context) return;
+      const Context = window.AudioContext || window.webkitAudioContext;
+      try {
+        audio.context = new Context({ sampleRate: 44100 });
+      } catch (e) {
+        audio.context = new Context();
+      }
+      audio.songGain = audio.context.createGain();
+      audio.songGain.gain.value = audio.volume;
+      audio.songGain.connect(audio.context.destination);
+      if (audio.context.state !== "running") audio.context.resume();
+      if (audio.wantedSong) audio.startSong();
+    },
+    load(path) {
+      const id = audio.buffers.length;
+      audio.buffers.push(null);
+      let bytes;
+      try {
+        bytes = FS.readFile(path);
+      } catch (e) {
+        audio.failed.push(path);
+        return id;
+      }
+      audio.decoder.decodeAudioData(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength)).then(
+        (buffer) => {
+          audio.buffers[id] = buffer;
+          if (audio.wantedSong === id) audio.startSong();
+        },
+        () => audio.failed.push(path));
+      return id;
+    },
+    ready() {
+      return audio.context !== null && audio.context.state !== "closed";
+    },
+    play(id) {
+      const buffer = audio.buffers[id];
+      if (!buffer || !audio.ready()) return;
+      const source = audio.context.createBufferSource();
+      source.buffer = buffer;
+      source.connect(audio.context.destination);
+      source.start();
+    },
+    songVolume(volume) {
+      audio.volume = volume;
+      if (audio.songGain) audio.songGain.gain.value = volume;
+    },
+    playSong(id) {
+      if (audio.playingSong === id && audio.songSource) return;
+      audio.stopSongs();
+      audio.wantedSong = id;
+      audio.startSong();
+    },
+    startSong() {
+      const buffer = audio.buffers[audio.wantedSong];
+      if (!buffer || !audio.ready() || audio.songSource) return;
+      const source = audio.context.createBufferSource();
+      source.buffer = buffer;
+      source.loop = true;  // the recording is one whole turn of the tune: it loops on its ends
+      source.connect(audio.songGain);
+      source.start();
+      audio.songSource = source;
+      audio.playingSong = audio.wantedSong;
+    },
+    stopSongs() {
+      audio.wantedSong = 0;
+      audio.playingSong = 0;
+      if (audio.songSource) {
+        audio.songSource.stop();
+        audio.songSource.disconnect();
+        audio.songSource = null;
+      }
+    },
+    close() {
+      audio.stopSongs();
+      if (audio.context) audio.context.close();
+    },
+  };
+  page.audio = audio;
+
+  // ---- the data ----
+  // files.txt lists the program folder's files; each is fetched and written into it. A file the
+  // server does not have is left out, and the game treats it as on the desktop.
+  Module.preRun = Module.preRun || [];
+  Module.preRun.push(function () {
+    addRunDependency("kelvora-data");
+    const write = (name, bytes) => {
+      const path = folder + name;
+      FS.mkdirTree(path.slice(0, path.lastIndexOf("/")));
+      FS.writeFile(path, bytes);
+    };
+    fetch("files.txt")
+      .then((response) => (response.ok ? response.text() : ""))
+      .then((list) => {
+        const names = list.split("\n").map((line) => line.trim()).filter((line) => line && !line.startsWith("#"));
+        return Promise.all(names.map((name) =>
+          fetch("data/" + name)
+            .then((response) => (response.ok ? response.arrayBuffer() : null))
+            .catch(() => null)
+            .then((buffer) => {
+              if (buffer) write(name, new Uint8Array(buffer));
+              else page.missing.push(name);
+            })));
+      })
+      .catch(() => {})
+      .then(() => removeRunDependency("kelvora-data"));
+  });
+
+  Module.kelvora = page;
+  window.kelvora = page;
+})();
