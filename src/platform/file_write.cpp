@@ -63,8 +63,16 @@ std::string write_temporary(const std::string& folder, const std::string& name,
 
 // Gives temporary the name target unless something is there already (EEXIST then).
 int rename_no_replace(const std::string& temporary, const std::string& target) {
+#if defined(RENAME_NOREPLACE)
     if (renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return 0;
     if (errno != EINVAL && errno != ENOSYS) return errno;
+#else
+    // The browser's file system has neither renameat2 nor hard links, and one program alone
+    // writes in it: the name is looked at, then taken.
+    struct stat taken {};
+    if (::lstat(target.c_str(), &taken) == 0) return EEXIST;
+    return ::rename(temporary.c_str(), target.c_str()) == 0 ? 0 : errno;
+#endif
     // A file system without it: a hard link fails on a taken name just the same.
     if (::link(temporary.c_str(), target.c_str()) != 0) return errno;
     ::unlink(temporary.c_str());
