@@ -4,7 +4,7 @@
 (function () {
   "use strict";
   const params = new URLSearchParams(location.search);
-  const folder = "/kelvora/";
+  const folder = "/home/web_user/kelvora/";  // the program folder (the web host's)
 
   // A seed of 16 hex digits fixes the game's random numbers (the test gives the desktop's).
   const seedText = params.get("seed");

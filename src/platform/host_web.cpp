@@ -41,7 +41,9 @@ EM_JS(void, page_offer_download, (const std::uint8_t* data, int size, const char
 });
 // clang-format on
 
-constexpr const char* Folder = "/kelvora/";
+// The program folder, in the home folder of the browser's file system (the page fetches the data
+// into it).
+constexpr const char* Folder = "/home/web_user/kelvora/";
 constexpr const char* Canvas = "#screen";
 
 struct Web {

@@ -327,13 +327,15 @@ const base = `http://127.0.0.1:${server.address().port}/`;
 // ---- 3. data taken away: as on the desktop, a light-green square and silence ----
 if (process.env.KELVORA_ROUTE_FRAMES) {
   const copy = fs.mkdtempSync(path.join(os.tmpdir(), "kelvora-site-"));
+  const playFrom = fs.mkdtempSync(path.join(os.tmpdir(), "kelvora-home-"));
   fs.cpSync(site, copy, { recursive: true });
   const removed = ["gfx/logo.bmp", "snd/0.mp3", "music/tune.mid"];
   for (const name of removed) fs.rmSync(path.join(copy, "data", name));
   const frames = fs.mkdtempSync(path.join(os.tmpdir(), "kelvora-frames-"));
   const title = steps.filter((s) => s.frame <= 300);
   fs.writeFileSync(path.join(frames, "route.txt"), `0 seed ${seed}\n` + title.map((s) => `${s.frame} ${s.action} ${s.argument || ""}`).join("\n") + "\n");
-  execFileSync(process.env.KELVORA_ROUTE_FRAMES, [path.join(frames, "route.txt"), frames, path.join(copy, "data")]);
+  fs.cpSync(path.join(copy, "data"), path.join(playFrom, "kelvora"), { recursive: true });
+  execFileSync(process.env.KELVORA_ROUTE_FRAMES, [path.join(frames, "route.txt"), frames, path.join(playFrom, "kelvora")]);
   const missingServer = await serve(copy);
   const url = `http://127.0.0.1:${missingServer.address().port}/`;
   const notFound = (message) => /404/.test(message.text()) && removed.some((name) => (message.location()?.url || "").endsWith(name));
@@ -352,6 +354,7 @@ if (process.env.KELVORA_ROUTE_FRAMES) {
   missingServer.close();
   fs.rmSync(copy, { recursive: true, force: true });
   fs.rmSync(frames, { recursive: true, force: true });
+  fs.rmSync(playFrom, { recursive: true, force: true });
 }
 
 await browser.close();

@@ -5,10 +5,13 @@
 //   web_route_frames ROUTE OUT_FOLDER [DATA_FOLDER]
 //
 // DATA_FOLDER is the program folder to play from (the build's by default); the route's "s"
-// screenshot is written there.
+// screenshot is written there. Its parent is made the home folder, so that the screenshot's
+// notice names it as in the browser, whose program folder is ~/kelvora/: give a folder named
+// kelvora.
 // Writes OUT_FOLDER/NAME.rgba (640 x 480, bytes R G B A, top row first) for each shot and golden
 // shot, and OUT_FOLDER/seed.txt: the random seed the game drew, as 16 hex digits, for the page.
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -81,7 +84,12 @@ int main(int argc, char** argv) {
     const std::string out = argv[2];
 
     headless::reset(seed);
-    if (argc == 4) headless::set_program_folder(std::string(argv[3]) + "/");
+    if (argc == 4) {
+        const std::string folder = argv[3];
+        headless::set_program_folder(folder + "/");
+        const std::size_t slash = folder.rfind('/');
+        setenv("HOME", slash == std::string::npos ? "." : folder.substr(0, slash).c_str(), 1);
+    }
     char seed_text[17];
     std::snprintf(seed_text, sizeof seed_text, "%016llx", (unsigned long long)platform::current_host().clock_seed());
     std::ofstream(out + "/seed.txt") << seed_text << "\n";
