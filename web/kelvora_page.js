@@ -92,22 +92,26 @@
       if (audio.context.state !== "running") audio.context.resume();
       if (audio.wantedSong) audio.startSong();
     },
+    // A file of the program folder, decoded; its id at once, the sound when decoded.
     load(path) {
-      const id = audio.buffers.length;
-      audio.buffers.push(null);
       let bytes;
       try {
         bytes = FS.readFile(path);
       } catch (e) {
         audio.failed.push(path);
-        return id;
+        return 0;
       }
-      audio.decoder.decodeAudioData(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength)).then(
+      return audio.decode(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength), path);
+    },
+    decode(bytes, name = "an effect") {
+      const id = audio.buffers.length;
+      audio.buffers.push(null);
+      audio.decoder.decodeAudioData(bytes).then(
         (buffer) => {
           audio.buffers[id] = buffer;
           if (audio.wantedSong === id) audio.startSong();
         },
-        () => audio.failed.push(path));
+        () => audio.failed.push(name));
       return id;
     },
     ready() {

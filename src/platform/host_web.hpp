@@ -3,6 +3,9 @@
 // are and each wait yields to the browser.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 namespace platform {
 
 // Makes the web host the one the platform services use.
@@ -11,8 +14,8 @@ void install_web_host();
 // The web host's audio functions (host_web_audio.cpp).
 namespace web_audio {
 bool open(int mixing_rate, int channels);
-void* load_sample(const char* path);
-void* load_song(const char* path);
+void* load_sample(const char* path, const std::uint8_t* data, std::size_t size);
+void* load_song(const char* path, const std::uint8_t* data, std::size_t size);
 void play_sample(void* sample, const char* file);
 void set_song_volume(void* song, const char* file, int volume_0_to_256);
 void play_song(void* song, const char* file);

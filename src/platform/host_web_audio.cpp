@@ -1,5 +1,5 @@
 // The web host's audio, through the page's Web Audio side (kelvora_page.js): the browser decodes
-// the MP3 effects, and the song plays from a recording of it made at build time, beside the MIDI
+// the MP3 effects (their bytes as the sound layer read them), and the song plays from a recording of it made at build time, beside the MIDI
 // file with the same name and ".ogg". Browsers start sound only after the first key or click;
 // until then every call is taken and nothing is heard. A missing or broken file is silent.
 #include <emscripten.h>
@@ -16,6 +16,9 @@ namespace {
 // clang-format off
 EM_JS(int, page_audio_open, (), { return Module.kelvora.audio.open() ? 1 : 0; });
 EM_JS(int, page_audio_load, (const char* path), { return Module.kelvora.audio.load(UTF8ToString(path)); });
+EM_JS(int, page_audio_decode, (const std::uint8_t* data, std::size_t size), {
+    return Module.kelvora.audio.decode(HEAPU8.slice(data, data + size).buffer);
+});
 EM_JS(void, page_audio_play, (int id), { Module.kelvora.audio.play(id); });
 EM_JS(void, page_audio_song_volume, (double volume), { Module.kelvora.audio.songVolume(volume); });
 EM_JS(void, page_audio_play_song, (int id), { Module.kelvora.audio.playSong(id); });
@@ -40,13 +43,14 @@ bool open(int, int) {
     return opened;
 }
 
-void* load_sample(const char* path) {
-    if (!opened || !path || !is_regular_file(path)) return nullptr;
-    return handle_for(page_audio_load(path));
+void* load_sample(const char* path, const std::uint8_t* data, std::size_t size) {
+    if (!opened || !path || !data || size == 0) return nullptr;
+    return handle_for(page_audio_decode(data, size));
 }
 
-void* load_song(const char* path) {
-    if (!opened || !path) return nullptr;
+// The song's bytes are its MIDI file, checked by the sound layer; what plays is its recording.
+void* load_song(const char* path, const std::uint8_t* data, std::size_t size) {
+    if (!opened || !path || !data || size == 0) return nullptr;
     std::string recording = path;
     const std::size_t dot = recording.rfind('.');
     const std::size_t slash = recording.rfind('/');
