@@ -190,6 +190,51 @@
       .then(() => removeRunDependency("kelvora-data"));
   });
 
+  // ---- what the game keeps: settings, and what players have done ----
+  // The user's folders of the browser's file system are kept in the browser's storage
+  // (IndexedDB): read back before the game starts, written out every two seconds when something
+  // changed, and when the page is hidden or left.
+  const kept = ["/home/web_user/.config", "/home/web_user/.local/share"];
+  page.saving = false;
+  page.saves = 0;
+  page.save = (done) => {
+    if (page.saving || typeof IDBFS === "undefined") return done && done();
+    page.saving = true;
+    FS.syncfs(false, () => {
+      page.saving = false;
+      page.saves++;
+      if (done) done();
+    });
+  };
+  page.fileText = (path) => {
+    try {
+      return FS.readFile(path, { encoding: "utf8" });
+    } catch (e) {
+      return null;
+    }
+  };
+  Module.preRun.push(function () {
+    let mounted = false;
+    try {
+      for (const folder of kept) {
+        FS.mkdirTree(folder);
+        FS.mount(IDBFS, {}, folder);
+      }
+      mounted = true;
+    } catch (e) {
+      console.warn("kelvora: no browser storage; settings last until the page is closed");
+    }
+    if (!mounted) return;
+    addRunDependency("kelvora-storage");
+    FS.syncfs(true, (error) => {
+      if (error) console.warn("kelvora: the browser storage could not be read; settings start afresh");
+      removeRunDependency("kelvora-storage");
+      setInterval(() => page.save(), 2000);
+      addEventListener("visibilitychange", () => { if (document.visibilityState === "hidden") page.save(); });
+      addEventListener("pagehide", () => page.save());
+    });
+  });
+
   Module.kelvora = page;
   window.kelvora = page;
 })();

@@ -324,7 +324,39 @@ const base = `http://127.0.0.1:${server.address().port}/`;
   await page.close();
 }
 
-// ---- 3. data taken away: as on the desktop, a light-green square and silence ----
+// ---- 3. the settings are kept in the browser's storage: music switched off stays off ----
+{
+  const { page, errors } = await openPage(base);
+  const settings = "/home/web_user/.config/kelvora/settings.toml";
+  const before = await page.evaluate((p) => window.kelvora.fileText(p), settings);
+  await page.keyboard.press("Enter");
+  const playing = await page.waitForFunction(() => window.kelvora.audio.songSource !== null, { timeout: 5000 })
+    .then(() => true, () => false);
+  // Past the story and the roll's pages (how many depends on the roll) to the map, where M works.
+  const musicOff = (p) => /music\s*=\s*false/.test(window.kelvora.fileText(p) || "");
+  for (let i = 0; i < 6 && !(await page.evaluate(musicOff, settings)); i++) {
+    await new Promise((r) => setTimeout(r, 400));
+    await page.keyboard.press("Space");
+    await new Promise((r) => setTimeout(r, 300));
+    await page.keyboard.press("KeyM");
+    await new Promise((r) => setTimeout(r, 300));
+  }
+  const saves = await page.evaluate(() => window.kelvora.saves);
+  await page.waitForFunction((n) => window.kelvora.saves > n && !window.kelvora.saving, { timeout: 5000 }, saves).catch(() => {});
+  await page.reload({ waitUntil: "load" });
+  await page.waitForFunction(() => window.kelvora && window.kelvora.firstFrameAt !== null, { timeout: 20000 });
+  const after = await page.evaluate((p) => window.kelvora.fileText(p), settings);
+  await page.keyboard.press("ArrowDown");
+  await new Promise((r) => setTimeout(r, 500));
+  const silent = await page.evaluate(() => window.kelvora.audio.context !== null && window.kelvora.audio.songSource === null);
+  check(before === null && playing, "a first visit has no settings and plays the music");
+  check(after !== null && /music\s*=\s*false/.test(after) && silent, "after a reload the music stays off, as set with M",
+    after === null ? "no settings after the reload" : after.replace(/\n/g, " "));
+  check(errors.length === 0, "no console errors while the settings are kept", errors.join("; "));
+  await page.close();
+}
+
+// ---- 4. data taken away: as on the desktop, a light-green square and silence ----
 if (process.env.KELVORA_ROUTE_FRAMES) {
   const copy = fs.mkdtempSync(path.join(os.tmpdir(), "kelvora-site-"));
   const playFrom = fs.mkdtempSync(path.join(os.tmpdir(), "kelvora-home-"));
