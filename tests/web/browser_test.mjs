@@ -130,9 +130,9 @@ function readRoute() {
   let seed = 1;
   for (const line of fs.readFileSync(path.join(here, "route.txt"), "utf8").split("\n")) {
     if (!line.trim() || line.startsWith("#")) continue;
-    const [frame, action, argument] = line.trim().split(/\s+/);
+    const [frame, action, argument, y] = line.trim().split(/\s+/);
     if (action === "seed") seed = Number(argument);
-    else steps.push({ frame: Number(frame), action, argument });
+    else steps.push({ frame: Number(frame), action, argument, y: y === undefined ? undefined : Number(y) });
   }
   steps.sort((a, b) => a.frame - b.frame);
   return { seed, steps };
@@ -194,7 +194,21 @@ async function playRoute(page, frames, steps, { goldens = true, onStep = async (
     if (step.action === "tap") await page.keyboard.press(step.argument);
     else if (step.action === "press") await page.keyboard.down(step.argument);
     else if (step.action === "release") await page.keyboard.up(step.argument);
-    else {
+    else if (step.action === "point" || step.action === "click") {
+      // The middle of the frame pixel, wherever the page has put and scaled the canvas.
+      const box = await page.evaluate(() => {
+        const r = document.getElementById("screen").getBoundingClientRect();
+        return { left: r.left, top: r.top, width: r.width, height: r.height };
+      });
+      if (step.argument === "out") await page.mouse.move(box.left / 2, box.top / 2);
+      else {
+        await page.mouse.move(box.left + (Number(step.argument) + 0.5) * box.width / W, box.top + (step.y + 0.5) * box.height / H);
+        if (step.action === "click") {
+          await page.mouse.down();
+          await page.mouse.up();
+        }
+      }
+    } else {
       const shown = await canvasPixels(page);
       const desktop = fs.readFileSync(path.join(frames, `${step.argument}.rgba`));
       check(difference(shown, desktop) === "", `frame ${step.frame} "${step.argument}" is the desktop's`, difference(shown, desktop));
@@ -365,7 +379,8 @@ if (process.env.KELVORA_ROUTE_FRAMES) {
   for (const name of removed) fs.rmSync(path.join(copy, "data", name));
   const frames = fs.mkdtempSync(path.join(os.tmpdir(), "kelvora-frames-"));
   const title = steps.filter((s) => s.frame <= 300);
-  fs.writeFileSync(path.join(frames, "route.txt"), `0 seed ${seed}\n` + title.map((s) => `${s.frame} ${s.action} ${s.argument || ""}`).join("\n") + "\n");
+  fs.writeFileSync(path.join(frames, "route.txt"), `0 seed ${seed}\n` +
+    title.map((s) => `${s.frame} ${s.action} ${s.argument || ""} ${s.y === undefined ? "" : s.y}`).join("\n") + "\n");
   fs.cpSync(path.join(copy, "data"), path.join(playFrom, "kelvora"), { recursive: true });
   execFileSync(process.env.KELVORA_ROUTE_FRAMES, [path.join(frames, "route.txt"), frames, path.join(playFrom, "kelvora")]);
   const missingServer = await serve(copy);

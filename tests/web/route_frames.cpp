@@ -29,6 +29,7 @@ namespace {
 
 struct Step {
     std::string action, argument;
+    int x = -1, y = -1;  // point and click
 };
 
 struct Finished {};
@@ -66,6 +67,14 @@ int main(int argc, char** argv) {
         int frame = -1;
         Step step;
         fields >> frame >> step.action >> step.argument;
+        if ((step.action == "point" || step.action == "click") && step.argument != "out") {
+            step.x = std::atoi(step.argument.c_str());
+            fields >> step.y;
+            if (step.x < 0 || step.x >= 640 || step.y < 0 || step.y >= 480) {
+                std::fprintf(stderr, "web_route_frames: \"%s\" points off the frame\n", line.c_str());
+                return 1;
+            }
+        }
         if (frame < 0 || step.action.empty()) {
             std::fprintf(stderr, "web_route_frames: cannot read \"%s\"\n", line.c_str());
             return 1;
@@ -107,6 +116,16 @@ int main(int argc, char** argv) {
                 headless::press(scan_code(step.argument));
             } else if (step.action == "release") {
                 headless::release(scan_code(step.argument));
+            } else if (step.action == "point" || step.action == "click") {
+                if (step.argument == "out") {
+                    headless::mouse_out();
+                } else {
+                    headless::move_mouse(step.x, step.y);
+                    if (step.action == "click") {
+                        headless::set_buttons(1);
+                        headless::set_buttons(0);
+                    }
+                }
             } else if (step.action == "shot" || step.action == "golden") {
                 failed |= !write_rgba(out + "/" + step.argument + ".rgba", headless::shown_frame());
             }
