@@ -37,6 +37,12 @@ struct Host {
     void (*stop_songs)();
     void (*audio_update)();
     void (*audio_close)();
+
+    // Optional: runs a loading job off the path to the first frame (the SDL host on a thread of
+    // its own) and waits for it to end; audio_close waits too. A host without them (null) has
+    // the job run where it is asked for, in order.
+    void (*load_in_background)(void (*job)()) = nullptr;
+    void (*wait_for_background)() = nullptr;
 };
 
 // Thrown out of a host call (a poll, a wait or a present) once the program has been asked to end

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -432,7 +433,7 @@ constexpr Host SdlHost{
     open_window, set_title, present, poll, wait, clock_seed, program_folder,
     sdl_audio::open, sdl_audio::load_sample, sdl_audio::load_song, sdl_audio::play_sample,
     sdl_audio::set_song_volume, sdl_audio::play_song, sdl_audio::stop_songs, sdl_audio::update,
-    sdl_audio::close,
+    sdl_audio::close, sdl_audio::start_loading, sdl_audio::finish_loading,
 };
 
 // Opt-in start-up and frame-rate report (KELVORA_STARTUP_REPORT set): the host's calls are timed
@@ -476,10 +477,13 @@ bool timed_audio_open(int rate, int channels) {
     report.audio_kb += resident_kb() - kb;
     return ok;
 }
+// The effects load on a thread of their own: their figures are guarded.
+std::mutex effects_report_mutex;
 void* timed_load_sample(const char* path, const std::uint8_t* data, std::size_t size) {
     const auto t = Report::Clock::now();
     const long kb = resident_kb();
     void* sample = sdl_audio::load_sample(path, data, size);
+    const std::lock_guard<std::mutex> lock(effects_report_mutex);
     report.effects_ms += ms_since(t);
     report.effects_kb += resident_kb() - kb;
     return sample;
@@ -504,6 +508,7 @@ bool timed_open_window(const char* title, std::string& error) {
 // Start-up plays the song once its pictures, font and tables are in memory.
 void timed_play_song(void* song, const char* file) {
     if (report.first_song) {
+        const std::lock_guard<std::mutex> lock(effects_report_mutex);
         report.first_song = false;
         report.pictures_ms = ms_since(report.window_done);
         report.pictures_kb = resident_kb() - report.start_kb - report.audio_kb - report.effects_kb -
@@ -515,10 +520,11 @@ void timed_present(const std::uint32_t* frame) {
     present(frame);
     const auto now = Report::Clock::now();
     if (report.frames++ == 0) {
+        const std::lock_guard<std::mutex> lock(effects_report_mutex);
         const auto wall = std::chrono::duration_cast<std::chrono::nanoseconds>(
             std::chrono::system_clock::now().time_since_epoch());
         std::fprintf(stderr,
-                     "kelvora: first frame shown %.1f ms after start (audio %.1f, effects %.1f, song %.1f, "
+                     "kelvora: first frame shown %.1f ms after start (audio %.1f, effects %.1f so far in the background, song %.1f, "
                      "window %.1f, pictures and tables %.1f ms); clock %lld ns\n",
                      ms_since(report.start), report.audio_ms, report.effects_ms, report.song_ms,
                      report.window_ms, report.pictures_ms, static_cast<long long>(wall.count()));

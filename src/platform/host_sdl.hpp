@@ -27,6 +27,9 @@ void play_song(void* song, const char* file);
 void stop_songs();
 void update();
 void close();
+// Runs a loading job on a thread of its own, and waits for it to end (close waits too).
+void start_loading(void (*job)());
+void finish_loading();
 // Pauses the music while the window is away (unfocused or minimised) and resumes it after; a
 // song started meanwhile starts paused. Music that is off stays off.
 void hold_music(bool held);

@@ -47,13 +47,50 @@ void wait_for_loader(Song& song) {
     song.loader = nullptr;
 }
 
+// A job loading in the background: the effects decode there while the window opens.
+struct BackgroundJob {
+    SDL_Thread* thread = nullptr;
+    void (*job)() = nullptr;
+};
+BackgroundJob background;
+
+// Held while a loader decodes: the effects' job and a song's loader take turns, never decoding
+// in the mixer at the same time.
+std::mutex decoding_mutex;
+
+int run_background_job(void*) {
+    const std::lock_guard<std::mutex> lock(decoding_mutex);
+    background.job();
+    return 0;
+}
+
+}  // namespace
+
+void finish_loading() {
+    if (!background.thread) return;
+    SDL_WaitThread(background.thread, nullptr);
+    background.thread = nullptr;
+}
+
+// One job at a time, on an SDL thread as the song loader's. The samples need no lock: until the
+// job's end is waited for, only it adds samples, and nobody plays one.
+void start_loading(void (*job)()) {
+    finish_loading();
+    background.job = job;
+    background.thread = SDL_CreateThread(run_background_job, "effects loader", nullptr);
+    if (!background.thread) job();  // no thread to be had: load here
+}
+
+namespace {
+
 // Guards the songs' music, loading and wanted fields, the playing song and the music volume:
 // the loader thread starts a wanted song itself. Defined before the songs, so it outlives them.
 std::mutex song_mutex;
 
 struct Audio {
-    // A program that ends without closing the sound library still waits for a loading song.
+    // A program that ends without closing the sound library still waits for its loaders.
     ~Audio() {
+        finish_loading();
         for (Song& song : songs) wait_for_loader(song);
     }
     bool open = false;
@@ -204,8 +241,12 @@ void start_song(Song& song) {
 
 int load_in_background(void* data) {
     Song& song = *static_cast<Song*>(data);
-    SDL_RWops* file = SDL_RWFromConstMem(song.bytes.data(), int(song.bytes.size()));
-    Mix_Music* music = file ? Mix_LoadMUS_RW(file, 1) : nullptr;
+    Mix_Music* music = nullptr;
+    {
+        const std::lock_guard<std::mutex> decoding(decoding_mutex);
+        SDL_RWops* file = SDL_RWFromConstMem(song.bytes.data(), int(song.bytes.size()));
+        music = file ? Mix_LoadMUS_RW(file, 1) : nullptr;
+    }
     const std::lock_guard<std::mutex> lock(song_mutex);
     song.music = music;
     song.loading = false;
@@ -272,6 +313,7 @@ void hold_music(bool held) {
 }
 
 void close() {
+    finish_loading();
     if (!audio.open) return;
     for (Song& song : audio.songs) wait_for_loader(song);
     Mix_HaltChannel(-1);

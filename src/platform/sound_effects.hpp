@@ -28,8 +28,12 @@ inline constexpr std::array<const char*, SoundEffectCount> SoundEffectPaths = {
 // Null until loaded, and for a file that could not be loaded: that effect is silent.
 extern std::array<FSOUND_SAMPLE*, SoundEffectCount> SoundEffectSamples;
 
-// Start-up, after FSOUND_Init: loads every effect's file, in the order of the table.
+// Start-up, after FSOUND_Init: loads every effect's file, in the order of the table; where the
+// host can, off the path to the first frame (decoding them is the host's work).
 void load_sound_effects();
+// Waits until the effects' loading has ended: every entry of SoundEffectSamples is then its
+// load's answer (null for an effect that could not be loaded). play_sound waits so.
+void finish_loading_sound_effects();
 // Plays the effect on any free channel; effects overlap and are never cut off.
 void play_sound(SoundEffect effect);
 

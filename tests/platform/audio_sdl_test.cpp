@@ -17,6 +17,7 @@
 #include "platform/host.hpp"
 #include "platform/host_sdl.hpp"
 #include "platform/sound.hpp"
+#include "platform/sound_effects.hpp"
 
 using namespace platform;
 
@@ -197,6 +198,45 @@ TEST_F(Audio, TheShippedSongLoadsAndSongsThatCannotPlayDoNot) {
             .write(reinterpret_cast<const char*>(unplayable[i].data()), std::streamsize(unplayable[i].size()));
         EXPECT_EQ(FMUSIC_LoadSong(path.c_str()), nullptr) << i;
     }
+}
+
+// The effects load off the path to the first frame; once asked for, each entry is its load's
+// answer, as if loaded in place: a broken or missing effect null, a good one playing.
+TEST_F(Audio, EffectsLoadInTheBackgroundWithTheAnswersOfLoadingInPlace) {
+    const fs::path data = scratch() / "effects_data";
+    fs::create_directories(data / "snd");
+    ASSERT_TRUE(write_mp3(data / "snd" / "0.mp3", 0.3));
+    std::ofstream(data / "snd" / "1.mp3") << "not a sound at all";
+    for (int n = 2; n < SoundEffectCount; ++n) fs::copy_file(data / "snd" / "0.mp3", data / "snd" / (std::to_string(n) + ".mp3"), fs::copy_options::overwrite_existing);
+    fs::remove(data / "snd" / "5.mp3");  // missing
+    set_data_folder(data.string() + "/");
+    load_sound_effects();
+    finish_loading_sound_effects();
+    for (int n = 0; n < SoundEffectCount; ++n) {
+        const bool loads = n != 1 && n != 5;
+        EXPECT_EQ(SoundEffectSamples[n] != nullptr, loads) << "effect " << n;
+    }
+    play_sound(SoundEffect::Toggle);  // the broken one: silence
+    play_for(200);
+    set_data_folder("");
+    FSOUND_Close();
+    EXPECT_EQ(peak_of(output), 0) << "a broken effect plays nothing";
+    SoundEffectSamples.fill(nullptr);
+}
+
+// Playing an effect waits for the loading: the first play, right after loading starts, sounds.
+TEST_F(Audio, AnEffectPlayedWhileTheEffectsLoadStillSounds) {
+    const fs::path data = scratch() / "effects_soon";
+    fs::create_directories(data / "snd");
+    ASSERT_TRUE(write_mp3(data / "snd" / "0.mp3", 0.3));
+    set_data_folder(data.string() + "/");
+    load_sound_effects();
+    play_sound(SoundEffect::Click);
+    play_for(400);
+    set_data_folder("");
+    FSOUND_Close();
+    EXPECT_GT(peak_of(output), 1000);
+    SoundEffectSamples.fill(nullptr);
 }
 
 TEST_F(Audio, AMissingOrBrokenSampleIsSilence) {
