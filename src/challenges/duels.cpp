@@ -1,6 +1,7 @@
 // The hero's attack duel and the enemy's attack duel: one typed answer each.
 #include "challenges/duels.hpp"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,7 @@
 #include "challenges/questions.hpp"
 #include "platform/graphics.hpp"
 #include "platform/input.hpp"
+#include "ui/guided.hpp"
 #include "ui/widgets.hpp"
 
 namespace challenges {
@@ -81,6 +83,23 @@ void draw_question_line(const DuelLayout& layout, const ArithmeticQuestion& q, c
     draw_clipped_text(TextX, layout.question_row, line, colour);
 }
 
+// Guided play: a box around the answer, and while typing a blinking cursor and the hint.
+void draw_answer_box(const DuelLayout& layout, const ArithmeticQuestion& q, const std::string& typed, bool typing,
+                     int frame) {
+    const int answer_x = TextX + 8 * int(q.text.size() + 3);
+    const int width = 8 * std::max<int>(int(typed.size()) + 1, 5) + 8;
+    const int top = layout.question_row - 3;
+    platform::draw_line(answer_x - 4, top, answer_x - 4 + width, top + 21, ui::SkyBlue, platform::LineShape::Box);
+    if (!typing) return;
+    // On two thirds of the time, like a text cursor.
+    if (frame % 48 < 32) {
+        const int x = answer_x + 8 * int(typed.size()) + 1;
+        platform::draw_line(x, layout.question_row + 1, x + 1, layout.question_row + 14, White,
+                            platform::LineShape::FilledBox);
+    }
+    draw_clipped_text(TextX, 248, "Type the answer, then press Enter", White);
+}
+
 std::int32_t run_duel(const DuelLayout& layout, const actors::Enemy& enemy, std::int32_t difficulty,
                       bool lose_fast_keys) {
     const ArithmeticQuestion q = make_duel_question(question_level_for(enemy, difficulty));
@@ -88,10 +107,11 @@ std::int32_t run_duel(const DuelLayout& layout, const actors::Enemy& enemy, std:
     std::string line;
     EnterLatch enter;
     bool finished = false;
-    while (!finished) {
+    for (int frame = 0; !finished; ++frame) {
         platform::lock_screen();
         draw_duel_frame(layout, enemy.kind);
         draw_question_line(layout, q, typed, Amber, line);
+        if (ui::GuidedPlay) draw_answer_box(layout, q, typed, true, frame);
         platform::unlock_screen();
 
         apply_answer_key(typed, platform::read_key());
@@ -112,6 +132,7 @@ std::int32_t run_duel(const DuelLayout& layout, const actors::Enemy& enemy, std:
     const platform::Colour colour = right ? Green : Red;
     platform::lock_screen();
     draw_question_line(layout, q, typed, colour, line);
+    if (ui::GuidedPlay) draw_answer_box(layout, q, typed, false, 0);
     if (right) {
         draw_clipped_text(TextX, layout.result_row, layout.right_line, colour);
     } else {

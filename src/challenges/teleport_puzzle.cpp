@@ -11,6 +11,7 @@
 #include "platform/input.hpp"
 #include "platform/sound.hpp"
 #include "platform/sound_effects.hpp"
+#include "ui/guided.hpp"
 #include "ui/widgets.hpp"
 
 namespace challenges {
@@ -40,14 +41,15 @@ std::string target_line(const FractionTarget& target) {
            std::string(target.label);
 }
 
-// The text block; the target line is made once per puzzle, not once per frame.
-void draw_block(std::string_view target_line) {
+// The text block; the target line is made once per puzzle, not once per frame. Guided play
+// fills the first empty line after it (the second would run into the grid).
+void draw_block(std::string_view target_line, std::string_view guided_line = {}) {
     const std::string_view lines[6] = {
         "Teleport Activation",
         "===================",
         "To teleport, highlight the following amount",
         target_line,
-        "",
+        guided_line,
         "",
     };
     draw_text_block(TextX, 42, lines, 6);
@@ -82,7 +84,37 @@ void toggle(Grid& g, int square) {
     platform::play_sound(platform::SoundEffect::Toggle);
 }
 
+// Guided play's column right of the grid: how many squares to light, and how many are lit.
+void draw_wanted_and_lit(int wanted, int lit, platform::Colour lit_colour) {
+    char digits[12];
+    const int x = GridX + 4 * SquareSize + 12;
+    draw_clipped_text(x, GridY + 8, "Light up", White);
+    const std::string_view number = ui::write_number(digits, wanted);
+    draw_clipped_text(x, GridY + 24, number, Amber);
+    draw_clipped_text(x + 8 * int(number.size()), GridY + 24, " of 16", White);
+    draw_clipped_text(x, GridY + 56, "Lit:", White);
+    draw_clipped_text(x + 40, GridY + 56, ui::write_number(digits, lit), lit_colour);
+}
+
 }  // namespace
+
+std::string fraction_words(const FractionTarget& t) {
+    const std::string n = std::to_string(t.numerator), d = std::to_string(t.denominator);
+    const std::string r = std::to_string(t.required);
+    if (t.denominator == 1) return "1 / 1 is the whole grid: all 16 squares.";
+    if (t.denominator == Squares) return n + " / 16 is " + n + " of the 16 squares.";
+    if (t.label == "(half)") return "Half of 16 is 16 / 2 = 8 squares.";
+    if (t.label == "(quarter)") return "A quarter of 16 is 16 / 4 = 4 squares.";
+    const std::string part = std::to_string(Squares / t.denominator);
+    if (t.numerator == 1) return "1 / " + d + " of 16 is 16 / " + d + " = " + r + " squares.";
+    return "1 / " + d + " of 16 = " + part + ", so " + n + " / " + d + " of 16 = " + r + ".";
+}
+
+std::string tried_words(const FractionTarget& t, int lit) {
+    const int off = t.required - lit;
+    return "You lit " + std::to_string(lit) + ", but " + std::to_string(t.required) + " were wanted: " +
+           std::to_string(off > 0 ? off : -off) + (off > 0 ? " more!" : " fewer!");
+}
 
 FractionTarget fraction_target_for(std::int32_t required) {
     if (required < 1) required = 1;
@@ -111,6 +143,8 @@ FractionTarget make_fraction_target() {
 std::int32_t teleport_activation_puzzle() {
     const FractionTarget target = make_fraction_target();
     const std::string target_text = target_line(target);
+    const bool guided = ui::GuidedPlay;
+    const std::string words = guided ? fraction_words(target) : std::string();
     Grid g;
     int finished = 0;
     KeyLatch up, down, left, right, key_a, space, enter, mouse_latch;
@@ -119,7 +153,8 @@ std::int32_t teleport_activation_puzzle() {
         platform::FSOUND_Update();
         platform::lock_screen();
         ui::draw_panel(136, 16, 368, 320, "Connecting to ship teleporter...");
-        draw_block(target_text);
+        draw_block(target_text, words);
+        if (guided) draw_wanted_and_lit(target.required, selected_count(g), Amber);
         draw_clipped_text(TextX, 256, "Press Connect after you have highlighted", White);
         draw_clipped_text(TextX, 272, "the correct amount of squares!", White);
         const platform::MouseState mouse = platform::get_mouse();
@@ -172,7 +207,13 @@ std::int32_t teleport_activation_puzzle() {
                           Red);
         ui::draw_button(152, 296, 336, 32, "Continue...", ui::ButtonStyle::Enabled, 1, 0);
     }
-    draw_block(target_text);
+    if (guided && !granted) {
+        draw_block(target_text, tried_words(target, count));
+        draw_wanted_and_lit(target.required, count, Red);
+    } else {
+        draw_block(target_text, words);
+        if (guided) draw_wanted_and_lit(target.required, count, Green);
+    }
     platform::unlock_screen();
     ui::wait_for_click();
     return granted ? 1 : 0;

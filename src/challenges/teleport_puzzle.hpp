@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace challenges {
@@ -17,6 +18,11 @@ struct FractionTarget {
 FractionTarget fraction_target_for(std::int32_t required);
 // One draw from 1 to 16 with platform::random_unit.
 FractionTarget make_fraction_target();
+
+// Guided play's line under the target: how the fraction of 16 is worked out ("1 / 8 of 16 = 2,
+// so 5 / 8 of 16 = 10."), and after a wrong try how many were lit and how many wanted.
+std::string fraction_words(const FractionTarget& target);
+std::string tried_words(const FractionTarget& target, int lit);
 
 // 1 when the selected count equals the required count (access granted), else 0.
 std::int32_t teleport_activation_puzzle();

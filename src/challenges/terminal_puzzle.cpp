@@ -1,6 +1,7 @@
 // The terminal access puzzle: four missing-operator equations answered with symbol buttons.
 #include "challenges/terminal_puzzle.hpp"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 #include "platform/input.hpp"
 #include "platform/sound.hpp"
 #include "platform/sound_effects.hpp"
+#include "ui/guided.hpp"
 #include "ui/widgets.hpp"
 
 namespace challenges {
@@ -33,6 +35,7 @@ constexpr int QuestionY = 152;
 struct Terminal {
     std::array<ArithmeticQuestion, TerminalQuestions> questions;
     std::array<AnswerState, TerminalQuestions> states{};
+    std::array<int, TerminalQuestions> chosen{};  // the symbol entered for each question
     int selection = 0;
     int current = 0;
     int right_count = 0;
@@ -42,6 +45,7 @@ struct Terminal {
 void submit(Terminal& t) {
     ArithmeticQuestion& q = t.questions[t.current];
     t.states[t.current] = AnswerState::Wrong;
+    t.chosen[t.current] = t.selection;
     if (equation_holds(static_cast<QuestionOperator>(t.selection), q.left, q.right, q.result)) {
         t.states[t.current] = AnswerState::Right;
         ++t.right_count;
@@ -56,6 +60,36 @@ void draw_frame() {
     draw_text_block(160, 82, TextBlock, 11);
 }
 
+// "12 ? 3 = 4" with the symbol in place of the "?".
+std::string_view with_symbol(std::string_view text, int symbol, std::array<char, 48>& out) {
+    const std::size_t n = std::min(text.size(), out.size());
+    std::copy_n(text.begin(), n, out.begin());
+    const std::string_view sign = symbol_text(static_cast<QuestionOperator>(symbol));
+    for (std::size_t i = 0; i < n; ++i)
+        if (out[i] == '?' && !sign.empty()) out[i] = sign[0];
+    return std::string_view(out.data(), n);
+}
+
+// The first symbol that makes the equation true.
+int right_symbol(const ArithmeticQuestion& q) {
+    for (int n = 0; n < 4; ++n)
+        if (equation_holds(static_cast<QuestionOperator>(n), q.left, q.right, q.result)) return n;
+    return static_cast<int>(q.op);
+}
+
+// Guided play: an answered question shows the symbol entered, and a wrong one the right
+// equation after it in green.
+void draw_answered(const Terminal& t, int i, platform::Colour colour) {
+    const ArithmeticQuestion& q = t.questions[i];
+    std::array<char, 48> chosen{}, right{};
+    const std::string_view entered = with_symbol(q.text, t.chosen[i], chosen);
+    draw_clipped_text(QuestionX, QuestionY + 16 * i, entered, colour);
+    if (t.states[i] != AnswerState::Wrong) return;
+    const int x = QuestionX + 8 * int(entered.size());
+    draw_clipped_text(x, QuestionY + 16 * i, " \x1A ", Green);
+    draw_clipped_text(x + 24, QuestionY + 16 * i, with_symbol(q.text, right_symbol(q), right), Green);
+}
+
 // The four questions; the current one marked when marking.
 void draw_questions(const Terminal& t, bool mark_current) {
     for (int i = 0; i < TerminalQuestions; ++i) {
@@ -63,6 +97,10 @@ void draw_questions(const Terminal& t, bool mark_current) {
         if (t.states[i] == AnswerState::Right) colour = Green;
         else if (t.states[i] == AnswerState::Wrong) colour = Red;
         else if (i != t.current) colour = Grey;
+        if (ui::GuidedPlay && t.states[i] != AnswerState::Waiting) {
+            draw_answered(t, i, colour);
+            continue;
+        }
         std::string text = t.questions[i].text;
         if (mark_current && i == t.current) text = ">> " + text;
         draw_clipped_text(QuestionX, QuestionY + 16 * i, text, colour);

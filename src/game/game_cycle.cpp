@@ -10,6 +10,8 @@
 #include "challenges/teleport_puzzle.hpp"
 #include "challenges/terminal_puzzle.hpp"
 #include "game/game_state.hpp"
+#include "game/guided_play.hpp"
+#include "game/settings.hpp"
 #include "game/startup.hpp"
 #include "game/turn_actions.hpp"
 #include "platform/graphics.hpp"
@@ -18,6 +20,8 @@
 #include "platform/user_folders.hpp"
 #include "platform/sound.hpp"
 #include "platform/sound_effects.hpp"
+#include "ui/guided.hpp"
+#include "ui/how_to_play.hpp"
 #include "ui/hud.hpp"
 #include "ui/info_texts.hpp"
 #include "ui/notice.hpp"
@@ -43,10 +47,12 @@ void set_area(int area) {
 
 void scan_view_to_player_view() { world::ScanView = {actors::Hero.view_x, actors::Hero.view_y}; }
 
+// Guided play draws the hero over an invader that stands on his cell.
 void draw_at_scan_view() {
     world::draw_map_scan();
-    actors::draw_player_scan();
+    if (!ui::GuidedPlay) actors::draw_player_scan();
     actors::draw_enemies_scan();
+    if (ui::GuidedPlay) actors::draw_player_scan();
 }
 
 void snow_in_arctic() {
@@ -118,14 +124,16 @@ void take_screenshot() {
 
 void draw_at_player_view() {
     world::draw_map(actors::Hero.view_x, actors::Hero.view_y);
-    actors::draw_player();
+    if (!ui::GuidedPlay) actors::draw_player();
     actors::draw_enemies();
+    if (ui::GuidedPlay) actors::draw_player();
 }
 
 void draw_counters() {
     ui::draw_counter(CounterX, 400, ActionPoints, 12, "ACTION:");
     draw_health_row();
     draw_rescue_rows();
+    draw_guided_counters();
 }
 
 void new_game() {
@@ -141,6 +149,8 @@ void new_game() {
     ScanSelect = AttackSelect = 0;
     set_area(area::Ship);
     ActionPoints = roll_die();
+    ui::reset_guided_overlays();
+    guided_roll_made();
     for (int i = 0; i < 6; ++i) set_button_enabled(i, true);
     set_button_enabled(action::Roll, false);
     GamePhase = phase::RollResult;
@@ -168,9 +178,10 @@ void draw_phase() {
             break;
         case phase::Move:
             world::draw_map(actors::Hero.view_x, actors::Hero.view_y);
-            actors::draw_player();
+            if (!ui::GuidedPlay) actors::draw_player();
             actors::draw_move_arrows(ActionPoints);
             actors::draw_enemies();
+            if (ui::GuidedPlay) actors::draw_player();
             update_mode_cursor();
             snow_in_arctic();
             break;
@@ -222,6 +233,7 @@ void pickup_handler() {
     const int k = PickupCode;
     platform::play_sound(platform::SoundEffect::Pickup);
     ui::show_item_message(k);
+    if (k == world::Health) guided_health_restored();
     if (k != world::Health) ui::wait_for_click();
     if (k == world::IceWeaponUpgrade) {
         draw_at_player_view();
@@ -236,6 +248,7 @@ void terminal_handler() {
     draw_at_player_view();
     if (challenges::terminal_access_puzzle() == 1) {
         platform::play_sound(platform::SoundEffect::AccessGranted);
+        guided_barriers_lowering();
         world::replace_terrain(world::Barrier, world::Floor);
     }
     GamePhase = phase::Scan;
@@ -314,6 +327,7 @@ void draw_frame() {
     ui::draw_action_bar(PointerX, PointerY, GamePhase);
     draw_counters();
     draw_upgrade_icons();
+    draw_guided_frame();
     platform::unlock_screen();
 }
 
@@ -331,6 +345,7 @@ void run_frame() {
     if (actors::Hero.rescued == world::CiviliansTotal && InvadersLeft == 0)
         GameOutcome = outcome::Won;
     if (release_edge(Latches.music, platform::key_down(platform::scan::M))) switch_music();
+    if (press_edge(Latches.help, platform::key_down(platform::scan::F1))) ui::show_how_to_play();
     if (actors::Hero.health < 1) GameOutcome = outcome::Lost;
     if (release_edge(Latches.escape, platform::key_down(platform::scan::Escape)))
         GameOutcome = outcome::Quit;
@@ -370,7 +385,13 @@ void title_cycle() {
     for (;;) {
         platform::FSOUND_Update();
         if (MusicOn == 0) platform::FMUSIC_StopAllSongs();
+        const bool guided = ui::GuidedPlay;
         const int choice = ui::title_menu();
+        // Guided play switched on the title is the player's choice, kept for the next run.
+        if (ui::GuidedPlay != guided) {
+            current_settings().guided = ui::GuidedPlay;
+            save_current_settings();
+        }
         if (choice == ui::TitleQuit) return;
         Difficulty = choice;
         if (IntroShows > 0) {

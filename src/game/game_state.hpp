@@ -93,7 +93,7 @@ extern std::uint64_t PlayFrames;
 struct KeyLatches {
     int up = 0, right = 0, down = 0, left = 0;
     int up_right = 0, down_right = 0, down_left = 0, up_left = 0;
-    int space = 0, enter = 0, escape = 0, music = 0;
+    int space = 0, enter = 0, escape = 0, music = 0, help = 0;
     int mouse_left = 0, mouse_right = 0;
     // Attack mode's cursor keys move the cursor with latches of their own.
     int cursor_up = 0, cursor_right = 0, cursor_down = 0, cursor_left = 0;

@@ -10,6 +10,7 @@
 #include "platform/host.hpp"
 #include "platform/sound.hpp"
 #include "platform/window_mode.hpp"
+#include "ui/guided.hpp"
 
 namespace game {
 namespace {
@@ -32,6 +33,7 @@ std::string prepare_start(const Options& options, StartChoices& choices) {
     const Settings& settings = current_settings();
     choices.music = settings.music && !options.no_music;
     choices.sound = !options.no_sound;
+    ui::GuidedPlay = settings.guided || options.guided;
     platform::set_window_mode({options.fullscreen.value_or(settings.fullscreen), options.scale});
     platform::set_fullscreen_listener(&remember_fullscreen);
     return "";

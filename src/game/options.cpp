@@ -22,6 +22,7 @@ std::string set_fullscreen(Options& o, std::string_view) { o.fullscreen = true; 
 std::string set_window(Options& o, std::string_view) { o.fullscreen = false; return ""; }
 std::string set_no_music(Options& o, std::string_view) { o.no_music = true; return ""; }
 std::string set_no_sound(Options& o, std::string_view) { o.no_sound = true; return ""; }
+std::string set_guided(Options& o, std::string_view) { o.guided = true; return ""; }
 
 std::string set_scale(Options& o, std::string_view value) {
     int n = 0;
@@ -48,6 +49,7 @@ constexpr OptionRow Table[] = {
     {"--scale", "N", "show the 640 x 480 frame N times larger in a window (1 to 8)", set_scale},
     {"--no-music", "", "start with the music off (M turns it on)", set_no_music},
     {"--no-sound", "", "play no sound at all", set_no_sound},
+    {"--guided", "", "guided play for young players: numbers, hints, How to play (G on the title)", set_guided},
     {"--data", "DIR", "read the game's data from DIR", set_data},
 };
 
@@ -117,7 +119,7 @@ std::string help_text(std::string_view program) {
         text += left + std::string(row.help) + "\n";
     }
     text +=
-        "\nSettings (music, fullscreen) are kept in $XDG_CONFIG_HOME/kelvora/settings.toml;\n"
+        "\nSettings (music, fullscreen, guided play) are kept in $XDG_CONFIG_HOME/kelvora/settings.toml;\n"
         "screenshots (s) go to the pictures folder, under Kelvora/. See kelvora(6).\n";
     return text;
 }

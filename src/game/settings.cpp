@@ -20,6 +20,7 @@ namespace {
 constexpr SettingRow Table[] = {
     {"music", &Settings::music},
     {"fullscreen", &Settings::fullscreen},
+    {"guided", &Settings::guided},
 };
 
 constexpr std::size_t LargestFile = 64 * 1024;

@@ -14,6 +14,7 @@ namespace game {
 struct Settings {
     bool music = true;
     bool fullscreen = false;
+    bool guided = false;  // switched on the title menu (G)
     bool operator==(const Settings&) const = default;
 };
 

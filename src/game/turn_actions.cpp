@@ -9,6 +9,7 @@
 #include "challenges/destinations.hpp"
 #include "challenges/duels.hpp"
 #include "game/game_state.hpp"
+#include "game/guided_play.hpp"
 #include "game/startup.hpp"
 #include "platform/graphics.hpp"
 #include "platform/input.hpp"
@@ -128,6 +129,7 @@ void end_enemy_turn() {
     set_button_enabled(action::Roll, true);
     set_button_enabled(action::Scan, true);
     GamePhase = phase::Scan;
+    guided_turn_begins();
 }
 
 }  // namespace
@@ -156,6 +158,7 @@ void do_action(int index) {
         case action::Roll:
             ActionPoints = roll_die();
             actors::Hero.last_roll = ActionPoints;
+            guided_roll_made();
             for (int i = 0; i < 6; ++i) set_button_enabled(i, true);
             set_button_enabled(action::Roll, false);
             GamePhase = phase::Scan;
@@ -318,6 +321,7 @@ void player_attack_handler() {
             target.alive = 0;
             platform::play_sound(platform::SoundEffect::InvaderDestroyed);
             InvadersLeft = actors::count_enemies();
+            guided_invader_destroyed(target);
         }
     }
     if (target.health > 0 && ActionPoints > 0) {

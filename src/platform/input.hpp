@@ -24,6 +24,8 @@ inline constexpr int Y = 21;
 inline constexpr int N = 49;
 inline constexpr int M = 50;
 inline constexpr int S = 31;
+inline constexpr int G = 34;
+inline constexpr int F1 = 59;
 }  // namespace scan
 
 // The extended key read_key gives for the window's close box: 255 then "k".

@@ -2,11 +2,14 @@
 #include "ui/story_screens.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <string_view>
 
 #include "platform/graphics.hpp"
 #include "platform/input.hpp"
 #include "ui/bitmap_font.hpp"
+#include "ui/guided.hpp"
 #include "ui/title.hpp"
 #include "ui/widgets.hpp"
 
@@ -33,6 +36,72 @@ constexpr Captions EndingCaptions = {"Well done! You have saved everyone and def
                                      "...unless you pick up another distress call!"};
 
 int caption_index(int frame) { return std::min(frame / CaptionFrames, 3); }
+
+// Guided play holds a caption until it has been read: about 60 ms a character, 3 s at least.
+int reading_frames(std::string_view caption) { return std::max(300, 6 * int(caption.size())); }
+
+// Where a scene is: its own frame n, which runs as in a scene without holds, and how long the
+// caption has been up. Guided play stops n at the end of a caption not yet read, or until a
+// key says it has been.
+struct SceneClock {
+    int n = 0;
+    int caption = 0;
+    int shown = 0;
+    bool read = false;
+};
+
+bool holding(const SceneClock& clock, const Captions& captions) {
+    if (!GuidedPlay) return false;
+    const bool caption_ends = clock.n + 1 >= SceneFrames || caption_index(clock.n + 1) != clock.caption;
+    return caption_ends && !clock.read && clock.shown < reading_frames(captions[clock.caption]);
+}
+
+void advance(SceneClock& clock, bool hold) {
+    if (!hold) ++clock.n;
+    ++clock.shown;
+    if (clock.n < SceneFrames && caption_index(clock.n) != clock.caption) {
+        clock.caption = caption_index(clock.n);
+        clock.shown = 0;
+        clock.read = false;
+    }
+}
+
+// A skip ends the scene; in guided play it only says the caption has been read, and ends
+// the scene from its last caption.
+bool scene_ends_on_skip(SceneClock& clock) {
+    if (!GuidedPlay || clock.caption == 3) return true;
+    clock.read = true;
+    return false;
+}
+
+// The stars guided play shows in the first scene: a copy of the star field moved every frame
+// with numbers of its own, so that the field itself moves, and draws its random numbers,
+// only on the scene's own frames, exactly as without guided play.
+std::array<Star, 201> ShownStars;
+std::uint32_t ShownStarsState = 0x9E3779B9u;
+
+int shown_random_below(int n) {
+    ShownStarsState ^= ShownStarsState << 13;
+    ShownStarsState ^= ShownStarsState >> 17;
+    ShownStarsState ^= ShownStarsState << 5;
+    return int(ShownStarsState % std::uint32_t(n));
+}
+
+void draw_shown_stars() {
+    platform::clear_screen();
+    for (Star& star : ShownStars) {
+        platform::set_pixel(star.x, star.y, star.speed == 1 ? 0xFFFFFF00u : White);
+        star.x -= star.speed;
+        if (star.x < 0) {
+            star.x = 640;
+            star.y = shown_random_below(480);
+        }
+    }
+}
+
+void draw_hold_hint(bool hold) {
+    if (hold) platform::draw_text(2, 24, "Space: go on", Amber);
+}
 
 bool mouse_in_window(const platform::MouseState& mouse) { return mouse.x >= 0 && mouse.y >= 0 && mouse.buttons >= 0; }
 
@@ -74,17 +143,22 @@ void play_scene_one() {
     tint_font(0, 200, 0);
     SkipLatches latches;
     int sink = 0;
-    for (int n = 0; n < SceneFrames; ++n) {
+    ShownStars = StarField;
+    for (SceneClock clock; clock.n < SceneFrames;) {
+        const bool hold = holding(clock, SceneOneCaptions);
         platform::lock_screen();
-        draw_star_field();
-        platform::put_image(n, 160 + sink, StoryPictures.ship, BlitMode::Transparent);
-        draw_font_text(2, 2, SceneOneCaptions[caption_index(n)]);
+        if (!hold) draw_star_field();
+        if (GuidedPlay) draw_shown_stars();
+        platform::put_image(clock.n, 160 + sink, StoryPictures.ship, BlitMode::Transparent);
+        draw_font_text(2, 2, SceneOneCaptions[clock.caption]);
+        draw_hold_hint(hold);
         platform::unlock_screen();
         const bool skip = skip_released(latches);
         // The ship sinks towards the planet during the last caption.
-        if (n >= 377) ++sink;
+        if (!hold && clock.n >= 377) ++sink;
         frame_pause();
-        if (skip) return;
+        if (skip && scene_ends_on_skip(clock)) return;
+        advance(clock, hold);
     }
 }
 
@@ -93,23 +167,26 @@ void play_scene_two() {
     SkipLatches latches;
     int ground = 0;
     int walked = 0;
-    for (int n = 0; n < SceneFrames; ++n) {
+    for (SceneClock clock; clock.n < SceneFrames;) {
+        const bool hold = holding(clock, SceneTwoCaptions);
         platform::lock_screen();
         draw_sky();
-        platform::put_image(n, 160, StoryPictures.ship, BlitMode::Transparent);
+        platform::put_image(clock.n, 160, StoryPictures.ship, BlitMode::Transparent);
         draw_ground(ground);
-        if (caption_index(n) >= 2) {
+        if (clock.caption >= 2) {
             platform::put_image(640 - walked, 416, StoryPictures.jelly, BlitMode::Transparent);
             platform::put_image(704 - walked, 416, StoryPictures.spider, BlitMode::Transparent);
             platform::put_image(768 - walked, 416, StoryPictures.elite, BlitMode::Transparent);
             ++walked;
         }
-        draw_font_text(2, 2, SceneTwoCaptions[caption_index(n)]);
+        draw_font_text(2, 2, SceneTwoCaptions[clock.caption]);
+        draw_hold_hint(hold);
         platform::unlock_screen();
         const bool skip = skip_released(latches);
         ground = next_ground_offset(ground);
         frame_pause();
-        if (skip) return;
+        if (skip && scene_ends_on_skip(clock)) return;
+        advance(clock, hold);
     }
 }
 

@@ -7,6 +7,8 @@
 #include "platform/sound.hpp"
 #include "platform/sound_effects.hpp"
 #include "ui/bitmap_font.hpp"
+#include "ui/guided.hpp"
+#include "ui/how_to_play.hpp"
 #include "ui/widgets.hpp"
 
 namespace ui {
@@ -83,6 +85,11 @@ void draw_title_frame(int selection) {
     platform::draw_text(490, 464, WebAddress, Amber);
     for (int i = 0; i < MenuItems; ++i) {
         draw_button(136, item_y(i), 368, 32, MenuLabels[i], ButtonStyle::Enabled, i == selection ? 1 : 0, 0);
+    }
+    // Only guided play adds to the menu: the standard one stays as it always was.
+    if (GuidedPlay) {
+        platform::draw_text(434, 432, "F1: How to play", Amber);
+        platform::draw_text(434, 448, "G: guided play on", Amber);
     }
 }
 
@@ -168,7 +175,7 @@ int title_menu() {
     int hovered = 0;
     Outcome outcome = Outcome::None;
     int difficulty = 0;
-    Latch up, down, space, enter, mouse_latch;
+    Latch up, down, space, enter, mouse_latch, help, guided;
     while (outcome == Outcome::None) {
         platform::FSOUND_Update();
         const platform::MouseState mouse = platform::get_mouse();
@@ -190,6 +197,11 @@ int title_menu() {
         }
         if (poll_edge(down, platform::key_down(Down)) == Edge::Press) {
             selection = (selection + 1) % MenuItems;
+            platform::play_sound(platform::SoundEffect::Click);
+        }
+        if (poll_edge(help, platform::key_down(F1)) == Edge::Press) show_how_to_play();
+        if (poll_edge(guided, platform::key_down(G)) == Edge::Press) {
+            GuidedPlay = !GuidedPlay;
             platform::play_sound(platform::SoundEffect::Click);
         }
         int chosen = -1;

@@ -20,6 +20,8 @@
 #include "challenges/teleport_puzzle.hpp"
 #include "challenges/terminal_puzzle.hpp"
 #include "game/player_bot.hpp"
+#include "ui/guided.hpp"
+#include "ui/how_to_play.hpp"
 #include "frame_trace.hpp"
 #include "png_file.hpp"
 
@@ -87,7 +89,8 @@ struct Captured {};
 
 // Starts the game headless on the seed: data loaded, title music playing, no script yet.
 void start(unsigned seed) {
-    trace::as_at_program_start();  // the screens must not depend on what ran before them here
+    trace::as_at_program_start();
+    ui::GuidedPlay = false;  // the screens must not depend on what ran before them here
     headless::reset(seed);
     headless::set_frame_budget(20000);
     ASSERT_TRUE(game::start_up());
@@ -105,6 +108,30 @@ Frame capture(const std::function<void()>& call, const std::function<bool()>& re
             throw Captured{};
         }
         if (player) player->on_frame(frame_number);
+    });
+    try {
+        call();
+    } catch (const Captured&) {
+    } catch (const headless::FrameBudgetExceeded&) {
+        ADD_FAILURE() << "the screen never came";
+    }
+    headless::set_script(nullptr);
+    return frame;
+}
+
+// The same with a script of the test's own acting on every frame (counted from 0 at the call)
+// before the screen is ready.
+Frame capture_acting(const std::function<void()>& call, const std::function<bool()>& ready,
+                     const std::function<void(int)>& act) {
+    Frame frame;
+    const int first = headless::frame();
+    headless::set_frame_budget(first + 1000);
+    headless::set_script([&](int frame_number) {
+        if (ready()) {
+            frame = headless::shown_frame();
+            throw Captured{};
+        }
+        act(frame_number - first);  // counted from the call's first frame
     });
     try {
         call();
@@ -179,6 +206,108 @@ Frame teleport_puzzle() {
                    after_frames(3));
 }
 
+// ---- the same screens in guided play ----
+
+// Guided play for one screen; the next screen starts with it off again.
+struct Guided {
+    Guided() { ui::GuidedPlay = true; }
+    ~Guided() { ui::GuidedPlay = false; }
+};
+
+Frame guided_play_screen() {
+    start(22);
+    Guided guided;
+    bot::Bot player;
+    play_screen_ready(player);
+    EXPECT_EQ(game::GamePhase, game::phase::Scan);
+    return headless::shown_frame();
+}
+
+Frame guided_duel() {
+    start(22);
+    Guided guided;
+    bot::Bot player;
+    play_screen_ready(player);
+    const actors::Enemy& enemy = first_invader();
+    headless::type("1");
+    // Ready once the first digit typed shows in the box.
+    return capture([&enemy] { challenges::player_attack_duel(enemy, game::Difficulty); }, [] {
+        const auto sum = bot::parse_sum(bot::text_at(160, 184, bot::Amber, 30));
+        return sum && sum->rest == "1";
+    });
+}
+
+// Clicks the symbol that makes the current question true for questions 0 and 2 and the one
+// after it for 1 and 3, so that the last screen shows both kinds.
+void answer_terminal_half_right(int frame) {
+    if (frame % 4 == 1) headless::set_buttons(1);
+    if (frame % 4 == 2) headless::set_buttons(0);
+    if (frame % 4 != 0) return;
+    for (int i = 0; i < 4; ++i) {
+        const std::string line = bot::text_at(176, 152 + 16 * i, bot::White, 24);
+        if (!bot::starts_with(line, ">> ")) continue;
+        const auto q = bot::parse_sum(line.substr(3));
+        if (!q) return;
+        const long result = std::stol(q->rest);
+        int right = 0;
+        for (int n = 0; n < 4; ++n) {
+            const bool holds = n == 3 ? q->right != 0 && q->left == result * q->right
+                                      : bot::evaluate("+-x"[n], q->left, q->right) == result;
+            if (holds) right = n;
+        }
+        const int symbol = i % 2 == 0 ? right : (right + 1) % 4;
+        headless::move_mouse(160 + 48 * symbol + 16, 256 + 16);
+    }
+}
+
+Frame guided_terminal_last_screen() {
+    start(22);
+    Guided guided;
+    bot::Bot player;
+    play_screen_ready(player);
+    return capture_acting([] { challenges::terminal_access_puzzle(); },
+                          [] {
+                              return bot::text_at(160, 232, bot::Green, 24) == "Terminal access GRANTED!" ||
+                                     bot::text_at(160, 232, 0xFFC80000, 24) == "Terminal access DENIED.";
+                          },
+                          answer_terminal_half_right);
+}
+
+Frame guided_teleport_puzzle() {
+    start(22);
+    Guided guided;
+    bot::Bot player;
+    play_screen_ready(player);
+    headless::move_mouse(256 + 16, 120 + 16);
+    return capture_acting([] { challenges::teleport_activation_puzzle(); }, after_frames(6),
+                          [](int frame) { headless::set_buttons(frame == 1 ? 1 : 0); });
+}
+
+// Connect pressed with one square lit.
+Frame guided_teleport_denied() {
+    start(22);
+    Guided guided;
+    bot::Bot player;
+    play_screen_ready(player);
+    headless::move_mouse(256 + 16, 120 + 16);
+    return capture_acting([] { challenges::teleport_activation_puzzle(); },
+                          [] { return bot::text_at(152, 256, 0xFFC80000, 25) == "Teleporter access DENIED."; },
+                          [](int frame) {
+                              if (frame == 3) headless::move_mouse(320, 312);
+                              headless::set_buttons(frame == 1 || frame == 5 ? 1 : 0);
+                          });
+}
+
+Frame how_to_play_page(int page) {
+    start(22);
+    return capture_acting(ui::show_how_to_play, after_frames(4), [page](int frame) {
+        if (page == 1 && frame == 1) headless::press(platform::scan::Right);
+        if (frame == 2) headless::release(platform::scan::Right);
+    });
+}
+Frame how_to_play_first() { return how_to_play_page(0); }
+Frame how_to_play_second() { return how_to_play_page(1); }
+
 struct Golden {
     const char* name;
     Frame (*produce)();
@@ -188,6 +317,10 @@ void PrintTo(const Golden& golden, std::ostream* out) { *out << golden.name; }
 const Golden Goldens[] = {
     {"title_menu", title_menu},   {"play_screen", play_screen},         {"duel", duel},
     {"terminal_puzzle", terminal_puzzle}, {"teleport_puzzle", teleport_puzzle},
+    {"guided_play_screen", guided_play_screen}, {"guided_duel", guided_duel},
+    {"guided_terminal_last_screen", guided_terminal_last_screen},
+    {"guided_teleport_puzzle", guided_teleport_puzzle}, {"guided_teleport_denied", guided_teleport_denied},
+    {"how_to_play_1", how_to_play_first}, {"how_to_play_2", how_to_play_second},
 };
 
 // Where the differences are, in words: how many pixels and the box around them.

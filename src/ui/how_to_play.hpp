@@ -1,0 +1,14 @@
+// The "How to play" pages: the turn, the six actions, points, duels, terminals, beacons and the
+// teleporter, told with the game's own pictures.
+#pragma once
+
+namespace ui {
+
+inline constexpr int HowToPlayPages = 2;
+
+// Draws one page (0 or 1) over the whole screen.
+void draw_how_to_play(int page);
+// Runs the pages until Escape, F1, or a turn past the last page; Left and Right turn them.
+void show_how_to_play();
+
+}  // namespace ui
