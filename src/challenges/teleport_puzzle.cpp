@@ -112,7 +112,8 @@ std::string fraction_words(const FractionTarget& t) {
 
 std::string tried_words(const FractionTarget& t, int lit) {
     const int off = t.required - lit;
-    return "You lit " + std::to_string(lit) + ", but " + std::to_string(t.required) + " were wanted: " +
+    return "You lit " + std::to_string(lit) + ", but " + std::to_string(t.required) +
+           (t.required == 1 ? " was wanted: " : " were wanted: ") +
            std::to_string(off > 0 ? off : -off) + (off > 0 ? " more!" : " fewer!");
 }
 

@@ -15,6 +15,7 @@
 #include "platform/input.hpp"
 #include "support/allocation_count.hpp"
 #include "support/headless.hpp"
+#include "ui/guided.hpp"
 
 namespace {
 
@@ -97,6 +98,38 @@ TEST_F(ChallengeFrames, TeleportPuzzleWithThePointerOnASquare) {
         headless::set_buttons(frame % 2);
     };
     EXPECT_EQ(allocations_while_waiting([] { challenges::teleport_activation_puzzle(); }, 270, 130, finish), 0);
+}
+
+// Guided play's answer box, chosen symbols, fraction words and counts allocate nothing either.
+TEST_F(ChallengeFrames, GuidedScreensToo) {
+    ui::GuidedPlay = true;
+    auto duel = [&] {
+        headless::type("12345678901234567890");
+        challenges::player_attack_duel(enemy, 2);
+    };
+    EXPECT_EQ(allocations_while_waiting(duel, 300, 300, click_through), 0) << "duel";
+    // Three questions answered with Space first, so the waiting frames draw chosen symbols.
+    headless::reset(7);
+    long at_first = 0, at_last = 0;
+    headless::set_script([&](int frame) {
+        if (frame < 6) {
+            if (frame % 2 == 0) headless::press(platform::scan::Space);
+            else headless::release(platform::scan::Space);
+        }
+        if (frame == FirstCounted) at_first = Allocations.load();
+        if (frame == LastCounted) at_last = Allocations.load();
+        if (frame > LastCounted) click_through(frame);
+    });
+    challenges::terminal_access_puzzle();
+    headless::set_script(nullptr);
+    EXPECT_EQ(at_last - at_first, 0) << "terminal";
+    auto finish = [](int frame) {
+        headless::move_mouse(300, 310);
+        headless::set_buttons(frame % 2);
+    };
+    EXPECT_EQ(allocations_while_waiting([] { challenges::teleport_activation_puzzle(); }, 270, 130, finish), 0)
+        << "teleporter";
+    ui::GuidedPlay = false;
 }
 
 TEST_F(ChallengeFrames, DestinationPickerWithThePointerOnASlot) {

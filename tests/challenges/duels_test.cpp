@@ -12,6 +12,8 @@
 #include "challenges/questions.hpp"
 #include "platform/input.hpp"
 #include "support/headless.hpp"
+#include "ui/guided.hpp"
+#include "ui/widgets.hpp"
 
 namespace {
 
@@ -140,6 +142,50 @@ TEST_P(Duels, AWrongAnswerShowsTheRightOneInRed) {
         EXPECT_EQ(s.lines[2][1], "");
     }
     EXPECT_EQ(s.lines[0][0] + s.lines[1][0], "");  // nothing green
+}
+
+// Guided play adds an answer box with a blinking cursor and a hint while typing, and judges
+// every answer as the rules do.
+TEST_P(Duels, GuidedPlayShowsTheAnswerBoxAndJudgesAlike) {
+    for (const bool wrong : {false, true}) {
+        SCOPED_TRACE(wrong ? "wrong answer" : "right answer");
+        std::int32_t results[2];
+        Seen seen[2];
+        int hinted = 0, cursor_on = 0, cursor_off = 0, boxed = 0;
+        for (int guided = 0; guided < 2; ++guided) {
+            headless::reset(11);
+            ui::GuidedPlay = guided == 1;
+            Player p(GetParam(), wrong);
+            p.hold_frames = 60;  // a while in the box with nothing more to type: the cursor blinks
+            headless::set_script([&](int frame) {
+                if (guided == 1 && !result_screen_shown()) {
+                    hinted += headless::read_text(160, 248, White) == "Type the answer, then press Enter";
+                    const std::string line = headless::read_text(160, question_row(GetParam()), Amber);
+                    const int cursor_x = 160 + 8 * int(line.size()) + 1;
+                    const int row = question_row(GetParam());
+                    const int ink = headless::count_pixels(cursor_x, row + 1, cursor_x + 1, row + 14, White);
+                    (ink == 28 ? cursor_on : cursor_off) += 1;
+                    boxed += headless::count_pixels(160, row - 3, 639, row - 3, ui::SkyBlue) > 40;
+                }
+                if (guided == 0) {
+                    EXPECT_NE(headless::read_text(160, 248, White), "Type the answer, then press Enter");
+                }
+                p(frame);
+            });
+            results[guided] = run(GetParam());
+            seen[guided] = p.seen;
+        }
+        ui::GuidedPlay = false;
+        EXPECT_EQ(results[1], results[0]);
+        EXPECT_EQ(results[0], wrong ? 0 : 1);
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) EXPECT_EQ(seen[1].lines[r][c], seen[0].lines[r][c]);
+        EXPECT_EQ(seen[1].typed_line, seen[0].typed_line);
+        EXPECT_GT(hinted, 30);
+        EXPECT_EQ(boxed, hinted);
+        EXPECT_GT(cursor_on, 10);
+        EXPECT_GT(cursor_off, 10);
+    }
 }
 
 TEST_P(Duels, HoldingEnterDoesNotSubmitReleasingDoesOnce) {

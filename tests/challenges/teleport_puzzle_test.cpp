@@ -251,3 +251,40 @@ TEST_F(TeleportPuzzle, TheDeniedScreenCountsTheSelection) {
 }
 
 }  // namespace
+
+namespace {
+
+// Guided play's words for every target the teleporter can ask, each line a reader can check,
+// and after a wrong try how many were lit and how many wanted. Every line fits the panel.
+TEST(TeleportWords, FitTheFractionAsked) {
+    const struct {
+        int required;
+        const char* words;
+    } cases[] = {
+        {1, "1 / 16 is 1 of the 16 squares."},
+        {2, "1 / 8 of 16 is 16 / 8 = 2 squares."},
+        {3, "3 / 16 is 3 of the 16 squares."},
+        {4, "A quarter of 16 is 16 / 4 = 4 squares."},
+        {5, "5 / 16 is 5 of the 16 squares."},
+        {6, "1 / 8 of 16 = 2, so 3 / 8 of 16 = 6."},
+        {8, "Half of 16 is 16 / 2 = 8 squares."},
+        {10, "1 / 8 of 16 = 2, so 5 / 8 of 16 = 10."},
+        {12, "1 / 4 of 16 = 4, so 3 / 4 of 16 = 12."},
+        {14, "1 / 8 of 16 = 2, so 7 / 8 of 16 = 14."},
+        {15, "15 / 16 is 15 of the 16 squares."},
+        {16, "1 / 1 is the whole grid: all 16 squares."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(challenges::fraction_words(challenges::fraction_target_for(c.required)), c.words) << c.required;
+    for (int required = 1; required <= 16; ++required) {
+        const auto target = challenges::fraction_target_for(required);
+        EXPECT_LE(challenges::fraction_words(target).size(), 44u) << required;
+        EXPECT_LE(challenges::tried_words(target, 16).size(), 44u) << required;
+    }
+    const auto five_eighths = challenges::fraction_target_for(10);
+    EXPECT_EQ(challenges::tried_words(five_eighths, 7), "You lit 7, but 10 were wanted: 3 more!");
+    EXPECT_EQ(challenges::tried_words(five_eighths, 12), "You lit 12, but 10 were wanted: 2 fewer!");
+    EXPECT_EQ(challenges::tried_words(challenges::fraction_target_for(1), 0), "You lit 0, but 1 was wanted: 1 more!");
+}
+
+}  // namespace

@@ -12,6 +12,7 @@
 #include "platform/input.hpp"
 #include "platform/sound_effects.hpp"
 #include "support/headless.hpp"
+#include "ui/guided.hpp"
 
 namespace {
 
@@ -86,6 +87,8 @@ protected:
 // not; a click is the pointer moved onto the button, the button pressed, then released.
 struct Clicker {
     std::vector<bool> right;
+    std::vector<challenge_screen::Equation> equations;  // as asked
+    std::vector<int> symbols;                           // as clicked
     int question = 0;
     int stage = 0;
     int symbol = -1;
@@ -97,6 +100,8 @@ struct Clicker {
             ASSERT_TRUE(e.ok) << "question " << question;
             symbol = challenge_screen::symbol_for(e, right[question]);
             ASSERT_GE(symbol, 0);
+            equations.push_back(e);
+            symbols.push_back(symbol);
             headless::move_mouse(button_x(symbol) + 16, 272);
             stage = 1;
             break;
@@ -111,6 +116,55 @@ struct Clicker {
         }
     }
 };
+
+// "12 ? 3 = 4" with a symbol in place of the "?".
+std::string equation_text(const challenge_screen::Equation& e, int symbol) {
+    const char signs[4] = {'+', '-', 'x', challenges::DivisionSign};
+    return std::to_string(e.left) + " " + signs[symbol] + " " + std::to_string(e.right) + " = " +
+           std::to_string(e.result);
+}
+
+// Guided play's last screen writes the symbol chosen in place of each "?", and after a wrong
+// one the equation with the right symbol in green; the verdict is the rules' own.
+TEST_F(Terminal, GuidedLastScreenShowsTheSymbolsChosenAndTheRightOnes) {
+    ui::GuidedPlay = true;
+    std::string lines[4][2];  // each question's line in its colour, and the green one after it
+    for (const bool ok : {true, false}) {
+        SCOPED_TRACE(ok ? "all right" : "two wrong");
+        headless::reset(ok ? 21 : 22);
+        Clicker c{{ok, true, ok, true}};
+        bool read = false;
+        const auto step = std::ref(c);
+        headless::set_script([&](int frame) {
+            if (final_screen() && !read) {
+                read = true;
+                for (int i = 0; i < 4; ++i) {
+                    const platform::Colour colour = c.right[i] ? Green : Red;
+                    lines[i][0] = headless::read_text(176, question_y(i), colour);
+                    const int after = 176 + 8 * int(lines[i][0].size());
+                    std::string rest = headless::read_text(after, question_y(i), Green);
+                    while (!rest.empty() && rest.back() == ' ') rest.pop_back();
+                    lines[i][1] = rest;
+                }
+            }
+            if (final_screen()) {
+                headless::move_mouse(20, 20);
+                headless::set_buttons(frame % 2);
+                return;
+            }
+            step(frame);
+        });
+        EXPECT_EQ(challenges::terminal_access_puzzle(), ok ? 1 : 0);
+        ASSERT_EQ(c.equations.size(), 4u);
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(lines[i][0], equation_text(c.equations[i], c.symbols[i]));
+            const std::string right = " \x1A " + equation_text(c.equations[i], challenge_screen::symbol_for(c.equations[i], true));
+            EXPECT_EQ(lines[i][1], c.right[i] ? "" : right);
+        }
+    }
+    ui::GuidedPlay = false;
+}
 
 TEST_F(Terminal, FourRightAnswersGrantAccess) {
     Clicker c{{true, true, true, true}};
