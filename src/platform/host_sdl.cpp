@@ -291,8 +291,30 @@ std::string no_display_message() {
     return "the display named by " + named + " cannot be reached (is it running, and may this user use it?)";
 }
 
+// The id of the game's menu entry: docks match the window to it by its class (X11) or app id
+// (Wayland), and show the entry's icon.
+constexpr const char* DesktopId = "org.example.kelvora";
+// The window's own icon, a picture of the game's data; magenta is clear.
+constexpr const char* WindowIconFile = "icon.bmp";
+
+void set_window_icon() {
+    Image icon;
+    load_bmp(WindowIconFile, icon);
+    if (icon.width <= 0 || icon.height <= 0) return;
+    std::vector<std::uint32_t> pixels = icon.pixels;
+    for (std::uint32_t& pixel : pixels) pixel = (pixel & 0xFFFFFF) == 0xFF00FF ? 0 : pixel | 0xFF000000;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), icon.width, icon.height, 32,
+                                                              icon.width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) return;
+    SDL_SetWindowIcon(sdl.window, surface);
+    SDL_FreeSurface(surface);
+}
+
 bool open_window(const char* title, std::string& error) {
     if (sdl.window) return true;
+    // SDL reads these from the environment; a class the user set stays.
+    setenv("SDL_VIDEO_X11_WMCLASS", DesktopId, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", DesktopId, 0);
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -351,6 +373,7 @@ bool open_window(const char* title, std::string& error) {
     }
     SDL_SetWindowMinimumSize(sdl.window, ScreenWidth, ScreenHeight);
     SDL_SetWindowMaximumSize(sdl.window, sdl.largest_width, sdl.largest_height);
+    set_window_icon();
     SDL_StartTextInput();
     use_layout(sdl_present::layout_for(ScreenWidth * scale, ScreenHeight * scale));
     present_frame(screen_pixels(), true);

@@ -16,5 +16,6 @@ bool make_music(const fs::path& assets, const fs::path& out);      // music/tune
 bool make_soundfont(const fs::path& out);                          // music/kelvora.sf2
 bool make_level(const fs::path& assets, const fs::path& out);      // map/0.bmp
 bool make_icons(const fs::path& assets, const fs::path& icons);    // hicolor/NxN/apps/*.png
+bool make_window_icon(const fs::path& assets, const fs::path& out); // icon.bmp, for the window
 
 }  // namespace assetgen

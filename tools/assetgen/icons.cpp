@@ -3,6 +3,7 @@
 
 #include "art_canvas.hpp"
 #include "assetgen.hpp"
+#include "bmp_writer.hpp"
 #include "png_writer.hpp"
 
 namespace assetgen {
@@ -76,6 +77,18 @@ bool make_icons(const fs::path& assets, const fs::path& icons) {
         }
     }
     return true;
+}
+
+// The same icon at 64 x 64 for the game's window, a BMP the game reads itself; magenta is clear.
+bool make_window_icon(const fs::path& assets, const fs::path& out) {
+    Canvas icon;
+    if (!draw_icon(assets, icon)) {
+        std::fprintf(stderr, "assetgen: cannot draw the icon\n");
+        return false;
+    }
+    std::vector<Rgb> pixels = resize(icon, 64);
+    for (Rgb& pixel : pixels) pixel = (pixel >> 24) == 0 ? Magenta : pixel | 0xFF000000;
+    return write_bmp32(out / "icon.bmp", 64, 64, pixels);
 }
 
 }  // namespace assetgen

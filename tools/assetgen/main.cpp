@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
     ok = assetgen::make_music(assets, out) && ok;
     ok = assetgen::make_soundfont(out) && ok;
     ok = assetgen::make_level(assets, out) && ok;
+    ok = assetgen::make_window_icon(assets, out) && ok;
     ok = ok && assetgen::make_contact_sheet(out, docs);
     if (argc == 5) ok = assetgen::make_icons(assets, argv[4]) && ok;
     return ok ? 0 : 1;
