@@ -113,8 +113,9 @@ std::string help_text(std::string_view program) {
     for (const OptionRow& row : Table)
         widest = std::max(widest, row.name.size() + (row.value_name.empty() ? 0 : row.value_name.size() + 1));
     for (const OptionRow& row : Table) {
-        std::string left = "  " + std::string(row.name);
-        if (!row.value_name.empty()) left += " " + std::string(row.value_name);
+        std::string left = "  ";
+        left += row.name;
+        if (!row.value_name.empty()) left.append(" ").append(row.value_name);
         left.resize(widest + 4, ' ');
         text += left + std::string(row.help) + "\n";
     }
