@@ -7,6 +7,7 @@
 
 #include "actors/enemies.hpp"
 #include "actors/player.hpp"
+#include "challenges/question_source.hpp"
 #include "challenges/questions.hpp"
 #include "platform/graphics.hpp"
 #include "platform/input.hpp"
@@ -101,8 +102,8 @@ void draw_answer_box(const DuelLayout& layout, const ArithmeticQuestion& q, cons
 }
 
 std::int32_t run_duel(const DuelLayout& layout, const actors::Enemy& enemy, std::int32_t difficulty,
-                      bool lose_fast_keys) {
-    const ArithmeticQuestion q = make_duel_question(question_level_for(enemy, difficulty));
+                      bool lose_fast_keys, QuestionPlace place) {
+    const ArithmeticQuestion q = ask_duel_question(question_level_for(enemy, difficulty), place);
     std::string typed;
     std::string line;
     EnterLatch enter;
@@ -128,6 +129,7 @@ std::int32_t run_duel(const DuelLayout& layout, const actors::Enemy& enemy, std:
     platform::unlock_screen();
 
     const bool right = typed_answer_is_right(typed, q.result);
+    tell_answer({place, &q, typed, right});
     const std::string answer = std::to_string(q.result);
     const platform::Colour colour = right ? Green : Red;
     platform::lock_screen();
@@ -150,11 +152,11 @@ std::int32_t run_duel(const DuelLayout& layout, const actors::Enemy& enemy, std:
 }  // namespace
 
 std::int32_t player_attack_duel(const actors::Enemy& enemy, std::int32_t difficulty) {
-    return run_duel(PlayerAttack, enemy, difficulty, false);
+    return run_duel(PlayerAttack, enemy, difficulty, false, QuestionPlace::Attack);
 }
 
 std::int32_t enemy_attack_duel(const actors::Enemy& enemy, std::int32_t difficulty) {
-    return run_duel(EnemyAttack, enemy, difficulty, true);
+    return run_duel(EnemyAttack, enemy, difficulty, true, QuestionPlace::Block);
 }
 
 }  // namespace challenges

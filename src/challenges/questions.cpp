@@ -17,24 +17,37 @@ std::int32_t draw_between(std::int32_t a, std::int32_t b) {
     return a + static_cast<std::int32_t>(std::floor(platform::random_unit() * (b - a + 1)));
 }
 
-QuestionOperator draw_operator() {
-    auto code = static_cast<std::int32_t>(std::floor(platform::random_unit() * 4));
-    if (code < 0 || code > 3) code = 0;  // random_unit is below 1; this only guards the cast
-    return static_cast<QuestionOperator>(code);
+// Equal weights make the standard game's one draw of floor(r * 4).
+QuestionOperator draw_operator(const QuestionRules& rules) {
+    std::int32_t total = 0;
+    for (std::int32_t w : rules.weights) total += w > 0 ? w : 0;
+    if (total <= 0) return QuestionOperator::Add;
+    auto code = static_cast<std::int32_t>(std::floor(platform::random_unit() * total));
+    for (int op = 0; op < OperatorCount; ++op) {
+        const std::int32_t w = rules.weights[op] > 0 ? rules.weights[op] : 0;
+        if (code < w) return static_cast<QuestionOperator>(op);
+        code -= w;
+    }
+    // random_unit is below 1; this only guards the rounding: the last operator with a weight.
+    for (int op = OperatorCount - 1; op > 0; --op) {
+        if (rules.weights[op] > 0) return static_cast<QuestionOperator>(op);
+    }
+    return QuestionOperator::Add;
 }
 
-// Fills the operands and result for op; division draws divisor then quotient.
-void fill_operands(ArithmeticQuestion& q, OperandRange range) {
-    if (q.op == QuestionOperator::Divide) {
-        std::int32_t divisor = draw_between(DivisorRange.low, DivisorRange.high);
-        std::int32_t quotient = draw_between(QuotientRange.low, QuotientRange.high);
-        q.left = quotient * divisor;
-        q.right = divisor;
-        q.result = quotient;
-        return;
+// One of the chosen tables, in increasing order of table.
+std::int32_t draw_table(const QuestionRules& rules) {
+    int count = 0;
+    for (int t = 1; t <= TableCount; ++t) count += table_chosen(rules, t) ? 1 : 0;
+    int pick = draw_between(0, count - 1);
+    for (int t = 1; t <= TableCount; ++t) {
+        if (!table_chosen(rules, t)) continue;
+        if (pick-- == 0) return t;
     }
-    q.left = draw_between(range.low, range.high);
-    q.right = draw_between(range.low, range.high);
+    return 1;
+}
+
+void set_result(ArithmeticQuestion& q) {
     switch (q.op) {
     case QuestionOperator::Add:
         q.result = q.left + q.right;
@@ -47,6 +60,39 @@ void fill_operands(ArithmeticQuestion& q, OperandRange range) {
         q.result = q.left * q.right;
         break;
     }
+}
+
+// Fills the operands and result for op; division draws divisor then quotient.
+void fill_operands(ArithmeticQuestion& q, OperandRange range, const QuestionRules& rules) {
+    const int op = static_cast<int>(q.op);
+    const bool tables = rules.tables != 0 &&
+                        (q.op == QuestionOperator::Multiply || q.op == QuestionOperator::Divide);
+    if (q.op == QuestionOperator::Divide) {
+        OperandRange divisors = DivisorRange, quotients = QuotientRange;
+        if (rules.has_range[op]) divisors = quotients = rules.ranges[op];
+        const std::int32_t divisor =
+            tables ? draw_table(rules) : draw_between(divisors.low, divisors.high);
+        const std::int32_t quotient =
+            tables ? draw_between(1, 12) : draw_between(quotients.low, quotients.high);
+        q.left = quotient * divisor;
+        q.right = divisor;
+        q.result = quotient;
+        return;
+    }
+    if (tables) {
+        // The table's factor on either side: 3 x 7 and 7 x 3 are both the 3 times table.
+        const std::int32_t table = draw_table(rules);
+        const std::int32_t other = draw_between(1, 12);
+        const bool table_first = platform::random_unit() < 0.5;
+        q.left = table_first ? table : other;
+        q.right = table_first ? other : table;
+        set_result(q);
+        return;
+    }
+    if (rules.has_range[op]) range = rules.ranges[op];
+    q.left = draw_between(range.low, range.high);
+    q.right = draw_between(range.low, range.high);
+    set_result(q);
 }
 
 }  // namespace
@@ -82,22 +128,40 @@ QuestionLevel question_level_for(const actors::Enemy& enemy, std::int32_t diffic
     return kind;
 }
 
-ArithmeticQuestion make_duel_question(QuestionLevel level) {
+std::string duel_question_text(const ArithmeticQuestion& q) {
+    return std::to_string(q.left) + std::string(duel_operator_text(q.op)) + std::to_string(q.right);
+}
+
+std::string terminal_question_text(const ArithmeticQuestion& q) {
+    return std::to_string(q.left) + " ? " + std::to_string(q.right) + " = " + std::to_string(q.result);
+}
+
+ArithmeticQuestion make_duel_question(QuestionLevel level, const QuestionRules& rules) {
     if (level < 0) level = 0;
     if (level > 2) level = 2;
     ArithmeticQuestion q;
-    q.op = draw_operator();
-    fill_operands(q, DuelRanges[level][q.op == QuestionOperator::Multiply ? 1 : 0]);
-    q.text = std::to_string(q.left) + std::string(duel_operator_text(q.op)) + std::to_string(q.right);
+    q.op = draw_operator(rules);
+    fill_operands(q, DuelRanges[level][q.op == QuestionOperator::Multiply ? 1 : 0], rules);
+    q.text = duel_question_text(q);
     return q;
 }
 
-ArithmeticQuestion make_terminal_question() {
+ArithmeticQuestion make_terminal_question(const QuestionRules& rules) {
     ArithmeticQuestion q;
-    q.op = draw_operator();
-    fill_operands(q, TerminalRange);
-    q.text = std::to_string(q.left) + " ? " + std::to_string(q.right) + " = " + std::to_string(q.result);
+    q.op = draw_operator(rules);
+    fill_operands(q, TerminalRange, rules);
+    q.text = terminal_question_text(q);
     return q;
+}
+
+bool operator==(const QuestionRules& a, const QuestionRules& b) {
+    for (int op = 0; op < OperatorCount; ++op) {
+        if (a.has_range[op] != b.has_range[op]) return false;
+        if (a.has_range[op] && (a.ranges[op].low != b.ranges[op].low || a.ranges[op].high != b.ranges[op].high))
+            return false;
+    }
+    return a.weights == b.weights && a.tables == b.tables && a.fraction_squares == b.fraction_squares &&
+           a.difficulty == b.difficulty && a.missed_come_back == b.missed_come_back;
 }
 
 void apply_answer_key(std::string& typed, std::string_view key) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "challenges/question_rules.hpp"
 #include "platform/graphics.hpp"
 
 namespace actors {
@@ -30,11 +31,7 @@ struct ArithmeticQuestion {
     std::string text;  // duel: "7 + 5"; terminal: "12 ? 3 = 4"
 };
 
-// The operand ranges, both ends included. The README's table of difficulties is made from these.
-struct OperandRange {
-    std::int32_t low;
-    std::int32_t high;
-};
+// The standard operand ranges. The README's table of difficulties is made from these.
 // Per level: the range of Add and Subtract, then the range of Multiply.
 inline constexpr OperandRange DuelRanges[3][2] = {
     {{1, 12}, {1, 12}},
@@ -69,9 +66,13 @@ std::string_view symbol_text(QuestionOperator op);
 // owns Difficulty (0 Easy, 1 Normal, 2 Hard) and passes it in.
 QuestionLevel question_level_for(const actors::Enemy& enemy, std::int32_t difficulty);
 
-// Draws from platform::random_unit in the rules' order: operator, then the operands.
-ArithmeticQuestion make_duel_question(QuestionLevel level);
-ArithmeticQuestion make_terminal_question();
+// Draws from platform::random_unit in the rules' order: operator, then the operands. Under the
+// default rules these are the standard game's draws, one for one.
+ArithmeticQuestion make_duel_question(QuestionLevel level, const QuestionRules& rules = {});
+ArithmeticQuestion make_terminal_question(const QuestionRules& rules = {});
+// The duel's text of a question ("7 + 5") and the terminal's ("12 ? 3 = 4").
+std::string duel_question_text(const ArithmeticQuestion& q);
+std::string terminal_question_text(const ArithmeticQuestion& q);
 
 // Edits the typed answer with one key as read_key gives it: digits append, Backspace (8)
 // removes the last digit, every other key is ignored.

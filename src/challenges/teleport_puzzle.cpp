@@ -2,10 +2,12 @@
 #include "challenges/teleport_puzzle.hpp"
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <string>
 #include <string_view>
 
+#include "challenges/question_source.hpp"
 #include "challenges/questions.hpp"
 #include "platform/graphics.hpp"
 #include "platform/input.hpp"
@@ -137,12 +139,22 @@ FractionTarget fraction_target_for(std::int32_t required) {
     return t;
 }
 
-FractionTarget make_fraction_target() {
-    return fraction_target_for(1 + static_cast<std::int32_t>(std::floor(platform::random_unit() * 16)));
+FractionTarget make_fraction_target(const QuestionRules& rules) {
+    int allowed = 0;
+    for (int k = 1; k <= FractionSquares; ++k) allowed += (rules.fraction_squares >> (k - 1) & 1) != 0 ? 1 : 0;
+    if (allowed == 0) return fraction_target_for(FractionSquares / 2);
+    // All sixteen allowed: the standard draw of 1 + floor(r * 16).
+    int pick = static_cast<int>(std::floor(platform::random_unit() * allowed));
+    if (pick >= allowed) pick = allowed - 1;
+    for (int k = 1; k <= FractionSquares; ++k) {
+        if ((rules.fraction_squares >> (k - 1) & 1) == 0) continue;
+        if (pick-- == 0) return fraction_target_for(k);
+    }
+    return fraction_target_for(FractionSquares);
 }
 
 std::int32_t teleport_activation_puzzle() {
-    const FractionTarget target = make_fraction_target();
+    const FractionTarget target = ask_fraction_target();
     const std::string target_text = target_line(target);
     const bool guided = ui::GuidedPlay;
     const std::string words = guided ? fraction_words(target) : std::string();
@@ -191,6 +203,16 @@ std::int32_t teleport_activation_puzzle() {
 
     const int count = selected_count(g);
     const bool granted = count == target.required;
+    {
+        ArithmeticQuestion asked;
+        asked.op = QuestionOperator::Divide;
+        asked.left = target.required;
+        asked.right = FractionSquares;
+        asked.result = target.required;
+        char typed[4];
+        const auto end = std::to_chars(typed, typed + sizeof typed, count).ptr;
+        tell_answer({QuestionPlace::Teleport, &asked, std::string_view(typed, std::size_t(end - typed)), granted});
+    }
     platform::lock_screen();
     if (granted) {
         ui::draw_panel(136, 16, 368, 320, "Teleporter link established...");

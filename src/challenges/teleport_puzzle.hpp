@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "challenges/question_rules.hpp"
+
 namespace challenges {
 
 struct FractionTarget {
@@ -16,8 +18,8 @@ struct FractionTarget {
 
 // The target for a given count (1..16), reduced by the first of 16, 8, 4, 2 that divides it.
 FractionTarget fraction_target_for(std::int32_t required);
-// One draw from 1 to 16 with platform::random_unit.
-FractionTarget make_fraction_target();
+// One draw with platform::random_unit among the counts the rules allow; by default 1 to 16.
+FractionTarget make_fraction_target(const QuestionRules& rules = {});
 
 // Guided play's line under the target: how the fraction of 16 is worked out ("1 / 8 of 16 = 2,
 // so 5 / 8 of 16 = 10."), and after a wrong try how many were lit and how many wanted.

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "challenges/question_source.hpp"
 #include "challenges/questions.hpp"
 #include "platform/graphics.hpp"
 #include "platform/input.hpp"
@@ -46,10 +47,12 @@ void submit(Terminal& t) {
     ArithmeticQuestion& q = t.questions[t.current];
     t.states[t.current] = AnswerState::Wrong;
     t.chosen[t.current] = t.selection;
-    if (equation_holds(static_cast<QuestionOperator>(t.selection), q.left, q.right, q.result)) {
+    const bool right = equation_holds(static_cast<QuestionOperator>(t.selection), q.left, q.right, q.result);
+    if (right) {
         t.states[t.current] = AnswerState::Right;
         ++t.right_count;
     }
+    tell_answer({QuestionPlace::Terminal, &q, symbol_text(static_cast<QuestionOperator>(t.selection)), right});
     platform::play_sound(platform::SoundEffect::Toggle);
     ++t.current;
 }
@@ -127,7 +130,7 @@ void draw_buttons(Terminal& t, const platform::MouseState& mouse) {
 
 std::int32_t terminal_access_puzzle() {
     Terminal t;
-    for (auto& q : t.questions) q = make_terminal_question();
+    for (auto& q : t.questions) q = ask_terminal_question();
     KeyLatch mouse_latch, left, right, space, enter;
 
     while (t.current < TerminalQuestions) {
