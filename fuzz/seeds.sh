@@ -10,4 +10,5 @@ case $name in
   bmp) find "$data/gfx" "$data/map" "$data/fonts" -name '*.bmp' -exec cp {} "$dir"/ \; 2>/dev/null || true ;;
   map) find "$data/map" -name '*.bmp' -exec cp {} "$dir"/ \; 2>/dev/null || true ;;
   font) find "$data/fonts" -name '*.bmp' -exec cp {} "$dir"/ \; 2>/dev/null || true ;;
+  mission) cp assets/missions/*.toml "$dir"/ 2>/dev/null || true ;;
 esac

@@ -1,0 +1,192 @@
+// Mission files: the shipped ones, valid files of every setting, and broken files each refused
+// with its line and what is wrong.
+#include "practice/mission.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using challenges::QuestionRules;
+using practice::parse_mission;
+
+TEST(Mission, AnEmptyFileIsTheStandardRulesNamedAfterItsFile) {
+    const practice::MissionRead read = parse_mission("", "/some/where/my_mission.toml");
+    ASSERT_TRUE(read.ok) << read.error.message();
+    EXPECT_EQ(read.mission.name, "my mission");
+    EXPECT_EQ(read.mission.description, "");
+    EXPECT_TRUE(read.mission.rules == QuestionRules{});
+}
+
+TEST(Mission, EverySettingIsRead) {
+    const char* text = R"(name = "Mixed"
+description = "A bit of everything."
+difficulty = "hard"
+missed_sums_come_back = true
+tables = [3, 12]
+fractions = ["1/2", "3/4", "5/16", "1"]
+
+[operators]
+add = 2
+"-" = 1
+times = 5
+divide = 0
+
+[ranges]
+add = [5, 50]
+subtract = [0, 999]
+)";
+    const practice::MissionRead read = parse_mission(text, "mixed.toml");
+    ASSERT_TRUE(read.ok) << read.error.message();
+    const QuestionRules& r = read.mission.rules;
+    EXPECT_EQ(read.mission.name, "Mixed");
+    EXPECT_EQ(read.mission.description, "A bit of everything.");
+    EXPECT_EQ(r.difficulty, 2);
+    EXPECT_TRUE(r.missed_come_back);
+    EXPECT_EQ(r.tables, (1u << 2) | (1u << 11));
+    EXPECT_EQ(r.fraction_squares, (1u << 7) | (1u << 11) | (1u << 4) | (1u << 15));
+    EXPECT_EQ(r.weights, (std::array<std::int32_t, 4>{2, 1, 5, 0}));
+    EXPECT_TRUE(r.has_range[0]);
+    EXPECT_EQ(r.ranges[0].low, 5);
+    EXPECT_EQ(r.ranges[0].high, 50);
+    EXPECT_TRUE(r.has_range[1]);
+    EXPECT_EQ(r.ranges[1].high, 999);
+    EXPECT_FALSE(r.has_range[2]);
+    EXPECT_FALSE(r.has_range[3]);
+}
+
+TEST(Mission, AListOfOperatorsGivesThemEqualWeight) {
+    const practice::MissionRead read = parse_mission("operators = [\"x\", \"\xc3\xb7\"]\n", "m.toml");
+    ASSERT_TRUE(read.ok) << read.error.message();
+    EXPECT_EQ(read.mission.rules.weights, (std::array<std::int32_t, 4>{0, 0, 1, 1}));
+}
+
+struct Broken {
+    const char* text;
+    int line;
+    const char* says;  // part of the message
+};
+
+TEST(Mission, EachMistakeIsRefusedWithItsLineAndWhatIsWrong) {
+    const std::vector<Broken> cases = {
+        {"name = \"A\"\nname = \"B\"\n", 2, "cannot redefine"},
+        {"name = \n", 1, "value"},
+        {"name = 5\n", 1, "name must be text"},
+        {"name = \"\"\n", 1, "name is empty"},
+        {"name = \"A very long name that goes on and on past the edge\"\n", 1, "longer than 32"},
+        {"\ndescription = \"tab\there\"\n", 2, "control character"},
+        {"description = \"caf\xc3\xa9\"\n", 1, "plain letters"},
+        {"difficulty = \"medium\"\n", 1, "difficulty must be"},
+        {"difficulty = 1\n", 1, "difficulty must be"},
+        {"missed_sums_come_back = \"yes\"\n", 1, "true or false"},
+        {"# a comment\n\ntabels = [2]\n", 3, "unknown setting \"tabels\""},
+        {"operators = []\n", 1, "lists none"},
+        {"operators = [\"add\", \"power\"]\n", 1, "unknown operator \"power\""},
+        {"operators = [\"add\",\n  3]\n", 2, "must be a word"},
+        {"operators = \"add\"\n", 1, "must be a list"},
+        {"[operators]\nadd = 0\nsubtract = 0\n", 1, "weight 0"},
+        {"[operators]\nadd = -1\n", 2, "from 0 to 100"},
+        {"[operators]\nadd = 1.5\n", 2, "whole number"},
+        {"[operators]\nsquare = 1\n", 2, "unknown operator \"square\""},
+        {"[ranges]\nadd = [10, 1]\n", 2, "starts above its end"},
+        {"[ranges]\nadd = [1]\n", 2, "two numbers"},
+        {"[ranges]\nadd = [1, 1000]\n", 2, "from 0 to 999"},
+        {"[ranges]\ndivide = [0, 5]\n", 2, "from 1 to 999"},
+        {"[ranges]\nmodulo = [1, 5]\n", 2, "unknown operator \"modulo\""},
+        {"ranges = 5\n", 1, "ranges must be a table"},
+        {"tables = [2, 13]\n", 1, "from 1 to 12, not 13"},
+        {"tables = []\n", 1, "lists none"},
+        {"tables = \"2\"\n", 1, "list of numbers"},
+        {"tables = [2]\n[ranges]\nmultiply = [1, 5]\n", 1, "either tables or a range"},
+        {"operators = [\"add\"]\ntables = [2]\n", 2, "asks neither"},
+        {"fractions = [\"1/3\"]\n", 1, "16 squares"},
+        {"fractions = [\"3/2\"]\n", 1, "at most one whole"},
+        {"fractions = [\"0/4\"]\n", 1, "more than nothing"},
+        {"fractions = [\"1/0\"]\n", 1, "divides by nothing"},
+        {"fractions = [\"half\"]\n", 1, "not a fraction"},
+        {"fractions = [0.5]\n", 1, "in quotes"},
+        {"fractions = []\n", 1, "lists none"},
+        {"[ranges\n", 1, ""},
+        {"name = \"unterminated\n", 1, ""},
+    };
+    for (const Broken& c : cases) {
+        const practice::MissionRead read = parse_mission(c.text, "teacher.toml");
+        ASSERT_FALSE(read.ok) << c.text;
+        EXPECT_EQ(read.error.file, "teacher.toml");
+        EXPECT_EQ(read.error.line, c.line) << c.text << " -> " << read.error.message();
+        EXPECT_NE(read.error.what.find(c.says), std::string::npos) << c.text << " -> " << read.error.message();
+        EXPECT_EQ(read.error.message().rfind("teacher.toml:" + std::to_string(c.line) + ": ", 0), 0u)
+            << read.error.message();
+    }
+}
+
+TEST(Mission, EveryShippedMissionReadsAndNamesItself) {
+    const practice::MissionList list = practice::find_missions({KELVORA_SOURCE_DIR "/assets/missions/"});
+    for (const practice::MissionError& e : list.errors) ADD_FAILURE() << e.message();
+    ASSERT_GE(list.missions.size(), 8u);
+    for (const practice::Mission& m : list.missions) {
+        EXPECT_FALSE(m.description.empty()) << m.file;
+        EXPECT_NE(m.name, "Mission") << m.file;
+        EXPECT_TRUE(m.rules.missed_come_back) << m.file;
+    }
+    // Sorted by name, for the Practice page.
+    for (std::size_t i = 1; i < list.missions.size(); ++i) EXPECT_LT(list.missions[i - 1].name, list.missions[i].name);
+}
+
+class MissionFolders : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/kelvora-missions-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        root = pattern;
+        ::mkdir((root + "/game").c_str(), 0700);
+        ::mkdir((root + "/own").c_str(), 0700);
+    }
+    void TearDown() override { std::system(("rm -rf '" + root + "'").c_str()); }
+    void write(const std::string& path, const std::string& text) { std::ofstream(root + "/" + path) << text; }
+    std::string root;
+};
+
+TEST_F(MissionFolders, TheOwnFolderAddsAndReplacesAndBrokenFilesAreListed) {
+    write("game/a.toml", "name = \"Alpha\"\ndescription = \"game's\"\n");
+    write("game/b.toml", "name = \"Beta\"\n");
+    write("own/a2.toml", "name = \"Alpha\"\ndescription = \"mine\"\n");
+    write("own/broken.toml", "name = \"Broken\"\n\ntables = [0]\n");
+    write("own/notes.txt", "not a mission");
+    ::symlink("/dev/zero", (root + "/own/zero.toml").c_str());
+    const practice::MissionList list = practice::find_missions({root + "/game/", root + "/own", root + "/none/"});
+    ASSERT_EQ(list.missions.size(), 2u);
+    EXPECT_EQ(list.missions[0].name, "Alpha");
+    EXPECT_EQ(list.missions[0].description, "mine");
+    EXPECT_EQ(list.missions[1].name, "Beta");
+    ASSERT_EQ(list.errors.size(), 2u);
+    EXPECT_EQ(list.errors[0].message(), root + "/own/broken.toml:3: a times table must be from 1 to 12, not 0");
+    EXPECT_EQ(list.errors[1].message(), root + "/own/zero.toml: not a regular file");
+
+    const practice::MissionRead by_name = practice::find_mission("beta", {root + "/game/", root + "/own/"});
+    ASSERT_TRUE(by_name.ok);
+    EXPECT_EQ(by_name.mission.name, "Beta");
+    const practice::MissionRead by_stem = practice::find_mission("A2", {root + "/game/", root + "/own/"});
+    ASSERT_TRUE(by_stem.ok);
+    EXPECT_EQ(by_stem.mission.description, "mine");
+    const practice::MissionRead by_file = practice::find_mission(root + "/game/b.toml", {});
+    ASSERT_TRUE(by_file.ok);
+    EXPECT_FALSE(practice::find_mission("Gamma", {root + "/game/"}).ok);
+    EXPECT_FALSE(practice::find_mission(root + "/game/missing.toml", {}).ok);
+}
+
+TEST_F(MissionFolders, AFileTooLongIsRefusedUnread) {
+    write("game/big.toml", "# " + std::string(practice::MissionFileLimit, 'x') + "\n");
+    const practice::MissionRead read = practice::read_mission_file(root + "/game/big.toml");
+    EXPECT_FALSE(read.ok);
+    EXPECT_NE(read.error.what.find("longer than 64 KB"), std::string::npos) << read.error.message();
+}
+
+}  // namespace
