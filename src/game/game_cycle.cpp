@@ -11,6 +11,7 @@
 #include "challenges/terminal_puzzle.hpp"
 #include "game/game_state.hpp"
 #include "game/guided_play.hpp"
+#include "game/practice_play.hpp"
 #include "game/settings.hpp"
 #include "game/startup.hpp"
 #include "game/turn_actions.hpp"
@@ -386,21 +387,27 @@ void title_cycle() {
         platform::FSOUND_Update();
         if (MusicOn == 0) platform::FMUSIC_StopAllSongs();
         const bool guided = ui::GuidedPlay;
-        const int choice = ui::title_menu();
+        const int choice = ui::title_menu(practice_title_line(), practice_title_colour());
         // Guided play switched on the title is the player's choice, kept for the next run.
         if (ui::GuidedPlay != guided) {
             current_settings().guided = ui::GuidedPlay;
             save_current_settings();
         }
         if (choice == ui::TitleQuit) return;
+        if (choice == ui::TitlePractice) {
+            if (!open_practice_page()) return;  // the window's close box
+            continue;
+        }
         Difficulty = choice;
         if (IntroShows > 0) {
             IntroShows -= 1;
             ui::play_intro_story();
         }
+        Difficulty = begin_practice_game(Difficulty);
         new_game();
         play_game();
         end_game();
+        end_practice_game(GameOutcome, ExitRequested != 1);
         if (ExitRequested == 1) return;
     }
 }

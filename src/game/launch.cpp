@@ -6,11 +6,13 @@
 #include <cstdio>
 
 #include "game/game_cycle.hpp"
+#include "game/practice_play.hpp"
 #include "game/settings.hpp"
 #include "platform/host.hpp"
 #include "platform/sound.hpp"
 #include "platform/window_mode.hpp"
 #include "ui/guided.hpp"
+#include "practice/report.hpp"
 
 namespace game {
 namespace {
@@ -49,6 +51,8 @@ int run_program(int argc, const char* const* argv) {
         std::fputs(version_text().c_str(), stdout);
         return 0;
     }
+    if (parsed.error.empty() && parsed.options.report)
+        return practice::run_report(parsed.options.player, parsed.options.report_out);
     StartChoices choices;
     std::string error = parsed.error;
     if (error.empty()) error = prepare_start(parsed.options, choices);
@@ -56,6 +60,7 @@ int run_program(int argc, const char* const* argv) {
         std::fprintf(stderr, "kelvora: %s\nTry 'kelvora --help' for the options.\n", error.c_str());
         return BadOptionStatus;
     }
+    choose_practice(parsed.options.mission, parsed.options.player);
     try {
         // Without a window the platform has already said why, in one line on stderr.
         if (!start_up(choices)) return 1;

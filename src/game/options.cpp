@@ -40,6 +40,26 @@ std::string set_data(Options& o, std::string_view value) {
     return "";
 }
 
+std::string set_mission(Options& o, std::string_view value) {
+    if (value.empty()) return "--mission wants a mission's name or file";
+    o.mission = std::string(value);
+    return "";
+}
+
+std::string set_player(Options& o, std::string_view value) {
+    if (value.empty()) return "--player wants a name";
+    o.player = std::string(value);
+    return "";
+}
+
+std::string set_report(Options& o, std::string_view) { o.report = true; return ""; }
+
+std::string set_out(Options& o, std::string_view value) {
+    if (value.empty()) return "--out wants a file";
+    o.report_out = std::string(value);
+    return "";
+}
+
 // To add an option: a field in Options, a setter above and a row here.
 constexpr OptionRow Table[] = {
     {"--help", "", "show this help and quit", set_help},
@@ -51,6 +71,10 @@ constexpr OptionRow Table[] = {
     {"--no-sound", "", "play no sound at all", set_no_sound},
     {"--guided", "", "guided play for young players: numbers, hints, How to play (G on the title)", set_guided},
     {"--data", "DIR", "read the game's data from DIR", set_data},
+    {"--mission", "NAME|FILE", "practise with a mission: its name (see the Practice page, P) or a file", set_mission},
+    {"--player", "NAME", "keep this player's answers for their progress report", set_player},
+    {"--report", "", "write the player's progress report (HTML and CSV) and quit", set_report},
+    {"--out", "FILE", "with --report: the page to write (default kelvora-report-NAME.html)", set_out},
 };
 
 const OptionRow* find_row(std::string_view name) {
@@ -97,6 +121,7 @@ ParsedOptions parse_options(std::span<const std::string_view> arguments) {
             return parsed;
         }
     }
+    if (!parsed.options.report_out.empty() && !parsed.options.report) parsed.error = "--out is for --report";
     return parsed;
 }
 

@@ -19,6 +19,10 @@ struct Options {
     bool no_sound = false;
     bool guided = false;  // --guided: guided play for this run, whatever the settings say
     std::string data_folder;  // --data DIR; "": found beside the program
+    std::string mission;      // --mission NAME|FILE; "": as chosen last time, or none
+    std::string player;       // --player NAME; "": as chosen last time, or none
+    bool report = false;      // --report: write the player's progress report and quit
+    std::string report_out;   // --out FILE: where the report goes
 };
 
 // One row of the option table. A row with a value_name takes a value ("--scale 2" or

@@ -21,6 +21,8 @@ constexpr SettingRow Table[] = {
     {"music", &Settings::music},
     {"fullscreen", &Settings::fullscreen},
     {"guided", &Settings::guided},
+    {"last_mission", &Settings::last_mission},
+    {"last_player", &Settings::last_player},
 };
 
 constexpr std::size_t LargestFile = 64 * 1024;

@@ -10,7 +10,8 @@
 #include <toml++/toml.h>
 
 #include "platform/host.hpp"
-#include "practice/user_files.hpp"
+#include "platform/file_write.hpp"
+#include "practice/player.hpp"
 
 namespace practice {
 namespace {
@@ -148,6 +149,58 @@ void read_fractions(const toml::node& node, challenges::QuestionRules& rules) {
     }
 }
 
+// The line of the first byte outside plain ASCII that is neither in a quoted string nor in a
+// comment, or 0. TOML allows none there, and the reader we use misbehaves on some of them.
+int stray_non_ascii_line(std::string_view text) {
+    enum class In { Plain, Comment, Basic, Literal, LongBasic, LongLiteral } in = In::Plain;
+    int line = 1;
+    auto quotes_at = [&](std::size_t i, char q) { return i + 2 < text.size() && text[i + 1] == q && text[i + 2] == q; };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        // Control characters are allowed nowhere but tabs and line ends; the reader stops early at some.
+        if ((static_cast<unsigned char>(c) < 32 && c != '\t' && c != '\n' && c != '\r') || c == 127) return line;
+        if (c == '\n') {
+            ++line;
+            if (in != In::LongBasic && in != In::LongLiteral) in = In::Plain;
+            continue;
+        }
+        switch (in) {
+        case In::Plain:
+            if (static_cast<unsigned char>(c) >= 0x80) return line;
+            if (c == '#') in = In::Comment;
+            else if (c == '"' || c == '\'') {
+                const bool long_string = quotes_at(i, c);
+                in = c == '"' ? (long_string ? In::LongBasic : In::Basic) : (long_string ? In::LongLiteral : In::Literal);
+                if (long_string) i += 2;
+            }
+            break;
+        case In::Comment: break;
+        case In::Basic:
+            if (c == '\\') ++i;
+            else if (c == '"') in = In::Plain;
+            break;
+        case In::Literal:
+            if (c == '\'') in = In::Plain;
+            break;
+        case In::LongBasic:
+        case In::LongLiteral: {
+            const char q = in == In::LongBasic ? '"' : '\'';
+            if (in == In::LongBasic && c == '\\') {
+                if (i + 1 < text.size() && text[i + 1] == '\n') ++line;
+                ++i;
+            } else if (c == q && quotes_at(i, q)) {
+                // Up to two more quotes belong to the string's text.
+                i += 2;
+                while (i + 1 < text.size() && text[i + 1] == q) ++i;
+                in = In::Plain;
+            }
+            break;
+        }
+        }
+    }
+    return 0;
+}
+
 std::string file_stem(std::string_view file) {
     const auto slash = file.find_last_of('/');
     std::string_view stem = slash == std::string_view::npos ? file : file.substr(slash + 1);
@@ -213,6 +266,12 @@ std::string MissionError::message() const {
 MissionRead parse_mission(std::string_view text, std::string_view file) {
     MissionRead read;
     read.error.file = std::string(file);
+    if (const int line = stray_non_ascii_line(text)) {
+        read.error.line = line;
+        read.error.what = "a control character, or a character outside plain letters, digits and punctuation that "
+                          "is not in quotes or a comment";
+        return read;
+    }
     try {
         const toml::table top = toml::parse(text, file);
         read.mission = check_mission(top, file);
@@ -228,21 +287,17 @@ MissionRead parse_mission(std::string_view text, std::string_view file) {
 }
 
 MissionRead read_mission_file(const std::string& path) {
-    std::string text;
-    switch (read_small_file(path, MissionFileLimit, text)) {
-    case ReadResult::Ok: return parse_mission(text, path);
-    case ReadResult::Missing: return {false, {}, {path, 0, "no such mission file"}};
-    case ReadResult::NotRegular: return {false, {}, {path, 0, "not a regular file"}};
-    case ReadResult::TooLong:
+    std::string text, error;
+    if (platform::read_small_file(path, MissionFileLimit, text, error)) return parse_mission(text, path);
+    if (error == "missing") return {false, {}, {path, 0, "no such mission file"}};
+    if (error == "it is too big")
         return {false, {}, {path, 0, "longer than " + std::to_string(MissionFileLimit / 1024) + " KB: not a mission"}};
-    case ReadResult::Unreadable: break;
-    }
-    return {false, {}, {path, 0, "cannot be read"}};
+    return {false, {}, {path, 0, "cannot be read: " + error}};
 }
 
 std::vector<std::string> mission_folders() {
     std::vector<std::string> folders = {platform::program_path("missions/")};
-    const std::string own = user_data_folder();
+    const std::string own = own_data_folder();
     if (!own.empty()) folders.push_back(own + "missions/");
     return folders;
 }

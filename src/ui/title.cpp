@@ -2,6 +2,7 @@
 #include "ui/title.hpp"
 
 #include <cmath>
+#include <string>
 
 #include "platform/input.hpp"
 #include "platform/sound.hpp"
@@ -75,7 +76,7 @@ int item_under(int mouse_x, int mouse_y) {
     return -1;
 }
 
-void draw_title_frame(int selection) {
+void draw_title_frame(int selection, std::string_view practice_line, platform::Colour practice_colour) {
     draw_star_field();
     platform::put_image(170, 10, StoryPictures.logo, platform::BlitMode::Transparent);
     tint_font(192, 192, 192);
@@ -83,6 +84,10 @@ void draw_title_frame(int selection) {
     platform::draw_text(2, 448, "TOLQ June 2014 Competition Entry", Amber);
     platform::draw_text(2, 464, VersionText, Amber);
     platform::draw_text(490, 464, WebAddress, Amber);
+    if (!practice_line.empty()) {
+        if (practice_line.size() > 80) practice_line = practice_line.substr(0, 80);
+        platform::draw_text(320 - 4 * static_cast<int>(practice_line.size()), 236, practice_line, practice_colour);
+    }
     for (int i = 0; i < MenuItems; ++i) {
         draw_button(136, item_y(i), 368, 32, MenuLabels[i], ButtonStyle::Enabled, i == selection ? 1 : 0, 0);
     }
@@ -168,8 +173,8 @@ void draw_fireworks() {
     }
 }
 
-int title_menu() {
-    enum class Outcome { None, Start, Quit };
+int title_menu(std::string_view practice_line, platform::Colour practice_colour) {
+    enum class Outcome { None, Start, Quit, Practice };
     platform::clear_screen();
     int selection = 0;
     int hovered = 0;
@@ -186,7 +191,7 @@ int title_menu() {
             selection = hovered;
             platform::play_sound(platform::SoundEffect::Click);
         }
-        draw_title_frame(selection);
+        draw_title_frame(selection, practice_line, practice_colour);
         platform::unlock_screen();
 
         using namespace platform::scan;
@@ -221,11 +226,14 @@ int title_menu() {
             difficulty = chosen;
             outcome = Outcome::Start;
         }
-        if (platform::read_key() == platform::CloseKey) outcome = Outcome::Quit;
+        const std::string key = platform::read_key();
+        if (key == platform::CloseKey) outcome = Outcome::Quit;
+        else if (outcome == Outcome::None && (key == "p" || key == "P")) outcome = Outcome::Practice;
         platform::sleep_ms(10, platform::SleepKind::Hard);
     }
     platform::empty_key_buffer();
     platform::play_sound(platform::SoundEffect::Click);
+    if (outcome == Outcome::Practice) return TitlePractice;
     return outcome == Outcome::Quit ? TitleQuit : difficulty;
 }
 

@@ -61,8 +61,11 @@ void spawn_firework(int centre_x, int centre_y, int radius);
 void draw_fireworks();
 
 inline constexpr int TitleQuit = -1;
-// Runs the title menu: the difficulty chosen (0 Easy, 1 Normal, 2 Hard), or TitleQuit. The
-// caller closes the sound library and ends the program on quit.
-int title_menu();
+inline constexpr int TitlePractice = -2;
+// Runs the title menu: the difficulty chosen (0 Easy, 1 Normal, 2 Hard), TitleQuit, or
+// TitlePractice when P was typed (the caller opens the Practice page and calls again). The
+// caller closes the sound library and ends the program on quit. A practice line (the mission
+// and player chosen) is drawn centred under the story text; with none the frame is the standard one.
+int title_menu(std::string_view practice_line = {}, platform::Colour practice_colour = 0xFFFFC800);
 
 }  // namespace ui

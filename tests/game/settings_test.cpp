@@ -57,7 +57,7 @@ TEST_F(SettingsFile, MissingGivesTheDefaultsQuietlyAndWritesNothing) {
 }
 
 TEST_F(SettingsFile, WhatIsSavedIsReadBackAndTheFileIsTomlTheyCanEdit) {
-    for (const Settings& settings : {Settings{false, true}, Settings{true, false}, Settings{false, false}}) {
+    for (const Settings& settings : {Settings{false, true, {}, {}}, Settings{true, false, {}, {}}, Settings{false, false, {}, {}}}) {
         ASSERT_EQ(save_settings(path, settings), "");
         const SettingsLoad load = load_settings(path);
         EXPECT_EQ(load.settings, settings);
@@ -69,7 +69,7 @@ TEST_F(SettingsFile, WhatIsSavedIsReadBackAndTheFileIsTomlTheyCanEdit) {
     // Hand-written, with comments and keys of a later version.
     write_text(path, "# mine\nfullscreen = true # big\nmusic = false\nsomething_new = 3\n");
     const SettingsLoad load = load_settings(path);
-    EXPECT_EQ(load.settings, (Settings{false, true}));
+    EXPECT_EQ(load.settings, (Settings{false, true, {}, {}}));
     EXPECT_TRUE(load.problems.empty());
     // No temporary file is left behind.
     int files = 0;
@@ -127,7 +127,7 @@ TEST_F(SettingsFile, ALinkedSettingsFileIsReplacedWhereItLives) {
     write_text(scratch / "dotfiles/kelvora.toml", "music = true\n");
     std::filesystem::create_directories(scratch / "home/.config/kelvora");
     std::filesystem::create_symlink(scratch / "dotfiles/kelvora.toml", path);
-    ASSERT_EQ(save_settings(path, Settings{false, false}), "");
+    ASSERT_EQ(save_settings(path, Settings{false, false, {}, {}}), "");
     EXPECT_TRUE(std::filesystem::is_symlink(path));
     EXPECT_NE(read_text(scratch / "dotfiles/kelvora.toml").find("music = false"), std::string::npos);
 }
@@ -144,11 +144,11 @@ TEST_F(SettingsFile, TheRunningGameSavesAChangeAtOnceAndNothingWithoutAFile) {
     EXPECT_FALSE(std::filesystem::exists(path));  // nor does saving what did not change
     current_settings().fullscreen = true;
     save_current_settings();
-    EXPECT_EQ(load_settings(path).settings, (Settings{true, true}));
+    EXPECT_EQ(load_settings(path).settings, (Settings{true, true, {}, {}}));
 }
 
 TEST_F(SettingsFile, OptionsOverrideTheFileForThisRunOnly) {
-    ASSERT_EQ(save_settings(path, Settings{true, true}), "");
+    ASSERT_EQ(save_settings(path, Settings{true, true, {}, {}}), "");
     const std::string before = read_text(path);
     struct Case {
         Options options;

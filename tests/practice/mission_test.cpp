@@ -63,7 +63,9 @@ subtract = [0, 999]
 }
 
 TEST(Mission, AListOfOperatorsGivesThemEqualWeight) {
-    const practice::MissionRead read = parse_mission("operators = [\"x\", \"\xc3\xb7\"]\n", "m.toml");
+    // Letters beyond plain ASCII are fine in comments and quotes.
+    const practice::MissionRead read =
+        parse_mission("# Zo\xc3\xab's sums\noperators = [\"x\", \"\xc3\xb7\"] # \xc3\xb7\n", "m.toml");
     ASSERT_TRUE(read.ok) << read.error.message();
     EXPECT_EQ(read.mission.rules.weights, (std::array<std::int32_t, 4>{0, 0, 1, 1}));
 }
@@ -114,6 +116,9 @@ TEST(Mission, EachMistakeIsRefusedWithItsLineAndWhatIsWrong) {
         {"fractions = [0.5]\n", 1, "in quotes"},
         {"fractions = []\n", 1, "lists none"},
         {"[ranges\n", 1, ""},
+        {"# Zo\xc3\xab's class\nname = \"x\"\nop\xc3\xa9rators = [\"add\"]\n", 3, "not in quotes or a comment"},
+        {"operators = [\"+\", \xc3\xb7]\n", 1, "not in quotes or a comment"},
+        {"description = \"\"\"a \"\"quoted\"\" \"\"\"\xc3\xb7\n", 1, "not in quotes or a comment"},
         {"name = \"unterminated\n", 1, ""},
     };
     for (const Broken& c : cases) {
@@ -168,7 +173,7 @@ TEST_F(MissionFolders, TheOwnFolderAddsAndReplacesAndBrokenFilesAreListed) {
     EXPECT_EQ(list.missions[1].name, "Beta");
     ASSERT_EQ(list.errors.size(), 2u);
     EXPECT_EQ(list.errors[0].message(), root + "/own/broken.toml:3: a times table must be from 1 to 12, not 0");
-    EXPECT_EQ(list.errors[1].message(), root + "/own/zero.toml: not a regular file");
+    EXPECT_EQ(list.errors[1].message().rfind(root + "/own/zero.toml: cannot be read: it is ", 0), 0u) << list.errors[1].message();
 
     const practice::MissionRead by_name = practice::find_mission("beta", {root + "/game/", root + "/own/"});
     ASSERT_TRUE(by_name.ok);

@@ -1,0 +1,246 @@
+// The Practice page's rows, the mission and player chosen, and the session around a game.
+#include "game/practice_play.hpp"
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+#include "challenges/question_source.hpp"
+#include "game/game_state.hpp"
+#include "game/settings.hpp"
+#include "practice/history.hpp"
+#include "practice/mission.hpp"
+#include "practice/player.hpp"
+#include "practice/session.hpp"
+#include "ui/choice_page.hpp"
+#include "ui/widgets.hpp"
+
+namespace game {
+namespace {
+
+struct PracticeChoice {
+    std::optional<practice::Mission> mission;
+    std::optional<practice::Player> player;
+    std::string refusal;  // the last mission or player refused, shown on the title and the page
+    practice::Session session;
+    practice::HistoryWriter history;
+    bool in_game = false;
+};
+
+PracticeChoice& choice() {
+    static PracticeChoice c;
+    return c;
+}
+
+void say(const std::string& message) { std::fprintf(stderr, "kelvora: %s\n", message.c_str()); }
+
+// The mission (by file) and the player chosen are the next game's first choice too.
+void remember_choices() {
+    const PracticeChoice& c = choice();
+    Settings& settings = current_settings();
+    settings.last_mission = c.mission ? c.mission->file : "";
+    settings.last_player = c.player ? c.player->name : "";
+    save_current_settings();
+}
+
+bool choose_player(const std::string& name) {
+    PracticeChoice& c = choice();
+    practice::Player player;
+    std::string why;
+    if (!practice::open_player(name, practice::players_folder(), player, why)) {
+        c.refusal = why;
+        say(why);
+        return false;
+    }
+    c.player = player;
+    c.refusal.clear();
+    remember_choices();
+    return true;
+}
+
+void choose_mission(const practice::MissionRead& read) {
+    PracticeChoice& c = choice();
+    if (read.ok) {
+        c.mission = read.mission;
+        c.refusal.clear();
+        remember_choices();
+        return;
+    }
+    // A mission with mistakes is refused; the game goes on with the standard rules.
+    c.mission.reset();
+    c.refusal = "Mission refused: " + read.error.message();
+    say(c.refusal);
+}
+
+// The page of players: each one, a new player, or none.
+bool open_player_page() {
+    PracticeChoice& c = choice();
+    const std::vector<practice::Player> players = practice::list_players(practice::players_folder());
+    ui::ChoicePage page;
+    page.title = "Who is playing?";
+    page.heading = "Each player's answers are kept for their progress report.";
+    for (const practice::Player& p : players) {
+        page.rows.push_back({p.name, "Play as " + p.name + ".", c.player && c.player->folder == p.folder});
+        if (page.rows.back().marked) page.selection = static_cast<int>(page.rows.size()) - 1;
+    }
+    const int new_row = static_cast<int>(page.rows.size());
+    page.rows.push_back({"New player...", "Type the new player's name.", false});
+    page.rows.push_back({"No player", "Play without keeping answers.", !c.player});
+    for (;;) {
+        const int row = ui::run_choice_page(page);
+        if (row == ui::ChoiceClose) return false;
+        if (row == ui::ChoiceBack) return true;
+        if (row < new_row) return choose_player(players[row].name) || true;
+        if (row == new_row) {
+            std::string name;
+            if (!ui::ask_for_name("Type your name and press Enter:", name, practice::PlayerNameLimit)) continue;
+            if (!choose_player(name)) {
+                page.notes = {c.refusal};
+                continue;
+            }
+            return true;
+        }
+        c.player.reset();
+        remember_choices();
+        return true;
+    }
+}
+
+bool window_closed = false;
+
+}  // namespace
+
+void choose_practice(const std::string& mission, const std::string& player) {
+    const Settings& settings = current_settings();
+    const std::string& player_name = player.empty() ? settings.last_player : player;
+    const std::string& mission_name = mission.empty() ? settings.last_mission : mission;
+    if (!player_name.empty()) choose_player(player_name);
+    if (mission_name.empty()) return;
+    const practice::MissionRead read = practice::find_mission(mission_name, practice::mission_folders());
+    // A mission remembered from last time whose file has gone is quietly forgotten.
+    if (mission.empty() && !read.ok && read.error.line == 0) return;
+    choose_mission(read);
+}
+
+std::string practice_title_line() {
+    const PracticeChoice& c = choice();
+    if (!c.refusal.empty()) return c.refusal;
+    std::string line;
+    if (c.mission) line = "Mission: " + c.mission->name;
+    if (c.player) line += (line.empty() ? "Player: " : "   Player: ") + c.player->name;
+    return line;
+}
+
+platform::Colour practice_title_colour() { return choice().refusal.empty() ? ui::Amber : ui::WrongRed; }
+
+std::vector<PracticeRow> practice_rows() {
+    PracticeChoice& c = choice();
+    std::vector<PracticeRow> rows;
+    rows.push_back({"Player: " + (c.player ? c.player->name : std::string("nobody yet - choose or add one")),
+                    "Choose who is playing, so their answers are kept.", false, [] {
+                        if (!open_player_page()) window_closed = true;
+                        return window_closed;
+                    }});
+    rows.push_back({"Standard game", "The sums of the standard game, at the level chosen on the title menu.",
+                    !c.mission, [] {
+                        PracticeChoice& c = choice();
+                        c.mission.reset();
+                        c.refusal.clear();
+                        remember_choices();
+                        return true;
+                    }});
+    const practice::MissionList list = practice::find_missions(practice::mission_folders());
+    for (const practice::Mission& m : list.missions) {
+        const bool marked = c.mission && c.mission->name == m.name;
+        rows.push_back({"Mission: " + m.name, m.description, marked, [m] {
+                            choose_mission({true, m, {}});
+                            return true;
+                        }});
+    }
+    rows.push_back({"Back to the title", "", false, [] { return true; }});
+    return rows;
+}
+
+bool open_practice_page() {
+    window_closed = false;
+    int selection = 0;
+    for (;;) {
+        std::vector<PracticeRow> rows = practice_rows();
+        ui::ChoicePage page;
+        page.title = "Practice";
+        page.heading = "Choose a mission to practise, and who is playing.";
+        for (const PracticeRow& row : rows) page.rows.push_back({row.label, row.detail, row.marked});
+        const practice::MissionList list = practice::find_missions(practice::mission_folders());
+        for (const practice::MissionError& e : list.errors) page.notes.push_back("Refused: " + e.message());
+        if (!choice().refusal.empty()) page.notes.insert(page.notes.begin(), choice().refusal);
+        page.selection = selection;
+        const int row = ui::run_choice_page(page);
+        if (row == ui::ChoiceClose) return false;
+        if (row == ui::ChoiceBack) return true;
+        selection = row;
+        const bool leave = rows[row].choose();
+        if (window_closed) return false;
+        // The player row comes back to the page; the others go to the title.
+        if (leave && row != 0) return true;
+    }
+}
+
+int begin_practice_game(int chosen_difficulty) {
+    PracticeChoice& c = choice();
+    c.in_game = false;
+    if (!c.mission && !c.player) return chosen_difficulty;
+    int difficulty = chosen_difficulty;
+    if (c.mission && c.mission->rules.difficulty >= 0) difficulty = c.mission->rules.difficulty;
+    practice::HistoryWriter* history = nullptr;
+    if (c.player) {
+        if (!c.history.is_open() || c.history.path() != c.player->folder + practice::HistoryFileName) {
+            c.history.open(c.player->folder + practice::HistoryFileName);
+            if (!c.history.note().empty()) say(c.history.note());
+        }
+        if (c.history.is_open()) history = &c.history;
+    }
+    c.session.start(c.mission ? &*c.mission : nullptr, history, difficulty);
+    challenges::set_question_source(&c.session);
+    c.in_game = true;
+    return difficulty;
+}
+
+void end_practice_game(int game_outcome, bool show_summary) {
+    PracticeChoice& c = choice();
+    if (!c.in_game) return;
+    c.in_game = false;
+    challenges::set_question_source(nullptr);
+    const practice::GameResult result = game_outcome == outcome::Won    ? practice::GameResult::Won
+                                        : game_outcome == outcome::Lost ? practice::GameResult::Lost
+                                                                        : practice::GameResult::Quit;
+    c.session.finish(result);
+    if (!show_summary || !c.mission) return;
+    const practice::SessionTally& t = c.session.tally();
+    std::vector<std::string> lines = {c.mission->name, std::string(c.mission->name.size(), '=')};
+    if (c.player) lines.push_back("Well played, " + c.player->name + "!");
+    lines.push_back("");
+    lines.push_back("Sums asked: " + std::to_string(t.asked));
+    lines.push_back("Right: " + std::to_string(t.right));
+    lines.push_back("Missed: " + std::to_string(t.missed));
+    if (t.missed_listed > 0) {
+        lines.push_back("");
+        lines.push_back("The missed sums, with their answers:");
+        for (int i = 0; i < t.missed_listed; ++i) lines.push_back("   " + practice::sum_text(t.missed_sums[i]));
+    }
+    if (!c.history.note().empty() && c.player) lines.push_back("!" + c.history.note());
+    ui::show_report_page("Mission report", lines);
+}
+
+void reset_practice() {
+    PracticeChoice& c = choice();
+    current_settings().last_mission.clear();
+    current_settings().last_player.clear();
+    if (c.in_game) challenges::set_question_source(nullptr);
+    c.mission.reset();
+    c.player.reset();
+    c.refusal.clear();
+    c.history.close();
+    c.in_game = false;
+}
+
+}  // namespace game

@@ -1,0 +1,437 @@
+// The figures of a player's history, and the HTML page and CSV file made from them.
+#include "practice/report.hpp"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <unordered_map>
+
+#include "challenges/question_source.hpp"
+#include "practice/player.hpp"
+#include "platform/file_write.hpp"
+
+namespace practice {
+namespace {
+
+constexpr std::int64_t WeekMs = 7LL * 24 * 3600 * 1000;
+constexpr std::int64_t FirstMondayMs = 4LL * 24 * 3600 * 1000;  // 1970-01-05
+constexpr const char* OperatorWords[4] = {"Adding", "Taking away", "Times", "Dividing"};
+constexpr const char* OperatorColours[4] = {"#1f77b4", "#d62728", "#2ca02c", "#9467bd"};
+constexpr const char* PlaceWords[4] = {"attack", "block", "terminal", "teleporter"};
+
+bool is_duel(const HistoryRecord& r) {
+    return r.place == static_cast<int>(challenges::QuestionPlace::Attack) ||
+           r.place == static_cast<int>(challenges::QuestionPlace::Block);
+}
+
+std::uint64_t sum_key(const HistoryRecord& r) {
+    return std::uint64_t(r.op & 3) << 60 | (std::uint64_t(std::uint32_t(r.left)) & 0x3FFFFFFF) << 30 |
+           (std::uint64_t(std::uint32_t(r.right)) & 0x3FFFFFFF);
+}
+
+void score(FactScore& f, bool correct) {
+    ++f.answers;
+    if (correct) ++f.right;
+    f.recent_right = f.recent_right * RecentWeight + (correct ? 1 : 0);
+    f.recent_total = f.recent_total * RecentWeight + 1;
+}
+
+std::string escape(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string date_text(std::int64_t ms, const char* format) {
+    const std::time_t t = static_cast<std::time_t>(ms / 1000);
+    std::tm utc{};
+    gmtime_r(&t, &utc);
+    char buf[40];
+    std::strftime(buf, sizeof buf, format, &utc);
+    return buf;
+}
+
+std::string number(double value, int decimals) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
+    return buf;
+}
+
+std::string percent(int part, int whole) { return whole == 0 ? "-" : std::to_string((part * 100 + whole / 2) / whole) + "%"; }
+
+// The question as the report writes it (UTF-8 signs).
+constexpr const char* Signs[4] = {"+", "-", "\xc3\x97", "\xc3\xb7"};
+std::string question_text(int op, std::int32_t left, std::int32_t right) {
+    return std::to_string(left) + " " + Signs[op & 3] + " " + std::to_string(right);
+}
+
+std::string fact_colour(const FactScore& f) {
+    if (f.answers == 0) return "#e8e8e8";
+    return "hsl(" + std::to_string(static_cast<int>(std::lround(120 * f.weighted()))) + ",70%,62%)";
+}
+
+void mastery_grid(std::string& html, const ReportFigures& fig) {
+    constexpr int Cell = 40, Left = 44, Top = 34;
+    const int size = Left + Cell * 12 + 4;
+    html += "<svg class=\"grid\" viewBox=\"0 0 " + std::to_string(size) + " " + std::to_string(Top + Cell * 12 + 4) +
+            "\" width=\"" + std::to_string(size) + "\" role=\"img\" aria-label=\"Times tables mastery grid\">\n";
+    html += "<text x=\"20\" y=\"22\" class=\"axis\">\xc3\x97</text>\n";
+    for (int n = 1; n <= 12; ++n) {
+        html += "<text x=\"" + std::to_string(Left + Cell * (n - 1) + Cell / 2) + "\" y=\"24\" class=\"axis\">" +
+                std::to_string(n) + "</text>";
+        html += "<text x=\"22\" y=\"" + std::to_string(Top + Cell * (n - 1) + Cell / 2 + 5) + "\" class=\"axis\">" +
+                std::to_string(n) + "</text>\n";
+    }
+    for (int a = 1; a <= 12; ++a) {
+        for (int b = 1; b <= 12; ++b) {
+            const FactScore& f = fig.facts[a][b];
+            const int x = Left + Cell * (b - 1), y = Top + Cell * (a - 1);
+            html += "<rect x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" width=\"" +
+                    std::to_string(Cell - 2) + "\" height=\"" + std::to_string(Cell - 2) + "\" rx=\"4\" fill=\"" +
+                    fact_colour(f) + "\"><title>" + std::to_string(a) + " \xc3\x97 " + std::to_string(b) + " = " +
+                    std::to_string(a * b) + ": " + std::to_string(f.right) + " right of " + std::to_string(f.answers) +
+                    "</title></rect>";
+            if (f.answers > 0)
+                html += "<text x=\"" + std::to_string(x + Cell / 2 - 1) + "\" y=\"" + std::to_string(y + Cell / 2 + 4) +
+                        "\" class=\"cell\">" + std::to_string(static_cast<int>(std::lround(100 * f.weighted()))) + "</text>";
+            html += "\n";
+        }
+    }
+    html += "</svg>\n";
+}
+
+// One line plot over the weeks: per operator, value(week, op) or a gap where it has none.
+template <typename Value>
+void week_plot(std::string& html, const ReportFigures& fig, const char* label, double top, const char* unit,
+               Value value) {
+    constexpr int Width = 560, Height = 220, Left = 48, Right = 12, Top = 14, Bottom = 40;
+    const int plot_w = Width - Left - Right, plot_h = Height - Top - Bottom;
+    const int weeks = static_cast<int>(fig.weeks.size());
+    auto x_of = [&](int i) { return Left + (weeks <= 1 ? plot_w / 2 : plot_w * i / (weeks - 1)); };
+    auto y_of = [&](double v) { return Top + plot_h - static_cast<int>(std::lround(plot_h * std::min(v, top) / top)); };
+    html += "<svg class=\"plot\" viewBox=\"0 0 " + std::to_string(Width) + " " + std::to_string(Height) + "\" width=\"" +
+            std::to_string(Width) + "\" role=\"img\" aria-label=\"" + label + "\">\n";
+    for (int g = 0; g <= 4; ++g) {
+        const double v = top * g / 4;
+        const int y = y_of(v);
+        html += "<line x1=\"" + std::to_string(Left) + "\" x2=\"" + std::to_string(Width - Right) + "\" y1=\"" +
+                std::to_string(y) + "\" y2=\"" + std::to_string(y) + "\" class=\"rule\"/>";
+        html += "<text x=\"" + std::to_string(Left - 6) + "\" y=\"" + std::to_string(y + 4) + "\" class=\"tick\">" +
+                number(v, top < 10 ? 1 : 0) + unit + "</text>\n";
+    }
+    for (int i = 0; i < weeks; ++i) {
+        html += "<text x=\"" + std::to_string(x_of(i)) + "\" y=\"" + std::to_string(Height - Bottom + 18) +
+                "\" class=\"week\">" + date_text(FirstMondayMs + fig.weeks[i].week * WeekMs, "%d %b") + "</text>";
+    }
+    html += "\n";
+    for (int op = 0; op < 4; ++op) {
+        std::string path;
+        std::string dots;
+        bool pen = false;
+        for (int i = 0; i < weeks; ++i) {
+            double v = 0;
+            if (!value(fig.weeks[i], op, v)) {
+                pen = false;
+                continue;
+            }
+            const int x = x_of(i), y = y_of(v);
+            path += (pen ? " L" : " M") + std::to_string(x) + " " + std::to_string(y);
+            pen = true;
+            dots += "<circle cx=\"" + std::to_string(x) + "\" cy=\"" + std::to_string(y) + "\" r=\"3.5\" fill=\"" +
+                    OperatorColours[op] + "\"><title>" + OperatorWords[op] + ": " + number(v, top < 10 ? 1 : 0) + unit +
+                    "</title></circle>";
+        }
+        if (!path.empty())
+            html += "<path d=\"" + path + "\" fill=\"none\" stroke=\"" + OperatorColours[op] + "\" stroke-width=\"2.5\"/>" +
+                    dots + "\n";
+    }
+    html += "</svg>\n";
+}
+
+}  // namespace
+
+ReportFigures report_figures(const std::vector<HistoryRecord>& records) {
+    ReportFigures fig;
+    std::unordered_map<std::uint64_t, MissedSum> sums;
+    std::unordered_map<std::string, MissionGames> games;
+    std::int64_t latest_week = INT64_MIN;
+    // First pass: the answers, the facts, the sums, the games; weeks are gathered sparsely.
+    std::unordered_map<std::int64_t, WeekFigures> weeks;
+    for (const HistoryRecord& r : records) {
+        if (fig.first_ms == 0 || r.when_ms < fig.first_ms) fig.first_ms = r.when_ms;
+        fig.last_ms = std::max(fig.last_ms, r.when_ms);
+        if (r.kind == RecordKind::GameEnd) {
+            MissionGames& g = games[r.mission];
+            g.mission = r.mission;
+            ++g.played;
+            if (r.outcome == GameResult::Won) ++g.won;
+            continue;
+        }
+        ++fig.answers;
+        if (r.correct) ++fig.right;
+        const int place = std::clamp(r.place, 0, 3);
+        ++fig.place_answers[place];
+        if (r.correct) ++fig.place_right[place];
+        if (!is_duel(r)) continue;
+        const int op = r.op & 3;
+        // A times-table fact: a x b, or its division (left / right = result, the fact right x result).
+        int a = 0, b = 0;
+        if (op == 2) a = r.left, b = r.right;
+        if (op == 3) a = r.right, b = r.result;
+        if (a >= 1 && a <= 12 && b >= 1 && b <= 12) {
+            score(fig.facts[a][b], r.correct);
+            if (a != b) score(fig.facts[b][a], r.correct);
+        }
+        MissedSum& s = sums[sum_key(r)];
+        s.sum = {static_cast<challenges::QuestionOperator>(op), r.left, r.right, r.result};
+        ++s.asked;
+        if (!r.correct) ++s.missed;
+        const std::int64_t week = (r.when_ms - FirstMondayMs) / WeekMs;
+        latest_week = std::max(latest_week, week);
+        WeekFigures& w = weeks[week];
+        w.week = week;
+        ++w.answers[op];
+        if (r.correct) ++w.right[op];
+        w.took_ms[op] += r.took_ms;
+    }
+    if (latest_week != INT64_MIN) {
+        for (std::int64_t week = latest_week - ReportWeeks + 1; week <= latest_week; ++week) {
+            auto found = weeks.find(week);
+            if (found != weeks.end()) fig.weeks.push_back(found->second);
+            else if (!fig.weeks.empty()) fig.weeks.push_back(WeekFigures{week, {}, {}, {}});
+        }
+    }
+    for (const auto& [key, s] : sums) {
+        if (s.missed > 0) fig.most_missed.push_back(s);
+    }
+    std::sort(fig.most_missed.begin(), fig.most_missed.end(), [](const MissedSum& x, const MissedSum& y) {
+        if (x.missed != y.missed) return x.missed > y.missed;
+        if (x.asked != y.asked) return x.asked < y.asked;
+        return std::tie(x.sum.op, x.sum.left, x.sum.right) < std::tie(y.sum.op, y.sum.left, y.sum.right);
+    });
+    if (fig.most_missed.size() > MostMissedShown) fig.most_missed.resize(MostMissedShown);
+    for (auto& [name, g] : games) fig.games.push_back(g);
+    std::sort(fig.games.begin(), fig.games.end(), [](const MissionGames& x, const MissionGames& y) { return x.mission < y.mission; });
+    return fig;
+}
+
+std::string report_html(const std::string& player, const ReportFigures& fig, const HistoryRead& read,
+                        const std::string& csv_name) {
+    std::string html;
+    html.reserve(96 * 1024);
+    html += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
+    html += "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'\">\n";
+    html += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
+    html += "<title>Crisis on Kelvora: " + escape(player) + "'s progress</title>\n";
+    html += R"(<style>
+body{font-family:"Liberation Sans",Arial,sans-serif;margin:24px auto;max-width:1000px;color:#1d2330;background:#fff;padding:0 16px}
+h1{font-size:26px;margin:0 0 4px}h2{font-size:19px;margin:28px 0 8px;border-bottom:2px solid #ffc800;padding-bottom:3px}
+.lead{font-size:16px;color:#444}.cols{display:flex;flex-wrap:wrap;gap:28px;align-items:flex-start}
+table{border-collapse:collapse;font-size:15px}td,th{padding:4px 12px;border-bottom:1px solid #ddd;text-align:left}
+th{background:#f4f4f4}td.n{text-align:right}
+svg text{font-family:inherit}.axis{font-size:14px;font-weight:bold;text-anchor:middle}.cell{font-size:12px;text-anchor:middle;fill:#1d2330}
+.tick{font-size:12px;text-anchor:end;fill:#555}.week{font-size:12px;text-anchor:middle;fill:#555}.rule{stroke:#ddd}
+.key span{display:inline-block;margin-right:16px}.swatch{display:inline-block;width:14px;height:14px;border-radius:3px;vertical-align:-2px;margin-right:5px}
+.note{color:#a00}.small{font-size:13px;color:#666}
+</style>
+</head>
+<body>
+)";
+    html += "<h1>" + escape(player) + "'s progress in Crisis on Kelvora</h1>\n<p class=\"lead\">";
+    if (fig.answers == 0) {
+        html += "No answers recorded yet.";
+    } else {
+        html += std::to_string(fig.answers) + " answers from " + date_text(fig.first_ms, "%d %B %Y") + " to " +
+                date_text(fig.last_ms, "%d %B %Y") + ": " + percent(fig.right, fig.answers) + " right. Duels " +
+                percent(fig.place_right[0] + fig.place_right[1], fig.place_answers[0] + fig.place_answers[1]) + " of " +
+                std::to_string(fig.place_answers[0] + fig.place_answers[1]) + ", terminals " +
+                percent(fig.place_right[2], fig.place_answers[2]) + " of " + std::to_string(fig.place_answers[2]) +
+                ", teleporter " + percent(fig.place_right[3], fig.place_answers[3]) + " of " +
+                std::to_string(fig.place_answers[3]) + ".";
+    }
+    html += "</p>\n";
+    if (read.damaged > 0)
+        html += "<p class=\"note\">" + std::to_string(read.damaged) + " damaged line(s) of the history were passed over.</p>\n";
+    if (read.other_version > 0)
+        html += "<p class=\"note\">" + std::to_string(read.other_version) +
+                " record(s) written by a newer version of the game are not shown.</p>\n";
+
+    html += "<h2>Times tables</h2>\n<div class=\"cols\"><div>\n";
+    mastery_grid(html, fig);
+    html += "</div><div><p>Each square is one fact, such as 7 \xc3\x97 8, from the duels' multiplications and "
+            "divisions.<br>The number is how well it is known, out of 100: recent answers count most.</p>\n"
+            "<p class=\"key\"><span><i class=\"swatch\" style=\"background:hsl(120,70%,62%)\"></i>known</span>"
+            "<span><i class=\"swatch\" style=\"background:hsl(60,70%,62%)\"></i>getting there</span>"
+            "<span><i class=\"swatch\" style=\"background:hsl(0,70%,62%)\"></i>needs practice</span>"
+            "<span><i class=\"swatch\" style=\"background:#e8e8e8\"></i>not asked yet</span></p></div></div>\n";
+
+    html += "<h2>Week by week</h2>\n<p class=\"key\">";
+    for (int op = 0; op < 4; ++op)
+        html += std::string("<span><i class=\"swatch\" style=\"background:") + OperatorColours[op] + "\"></i>" +
+                OperatorWords[op] + "</span>";
+    html += "</p>\n<div class=\"cols\"><div><p>Right answers in the duels</p>\n";
+    week_plot(html, fig, "Accuracy by week", 100, "%", [](const WeekFigures& w, int op, double& v) {
+        if (w.answers[op] == 0) return false;
+        v = 100.0 * w.right[op] / w.answers[op];
+        return true;
+    });
+    double slowest = 1;
+    for (const WeekFigures& w : fig.weeks) {
+        for (int op = 0; op < 4; ++op) {
+            if (w.answers[op] > 0) slowest = std::max(slowest, w.took_ms[op] / 1000.0 / w.answers[op]);
+        }
+    }
+    const double time_top = std::ceil(slowest / 2) * 2;
+    html += "</div><div><p>Seconds to answer, on average</p>\n";
+    week_plot(html, fig, "Answer time by week", time_top, "s", [](const WeekFigures& w, int op, double& v) {
+        if (w.answers[op] == 0) return false;
+        v = w.took_ms[op] / 1000.0 / w.answers[op];
+        return true;
+    });
+    html += "</div></div>\n";
+
+    html += "<h2>Sums most often missed</h2>\n";
+    if (fig.most_missed.empty()) {
+        html += "<p>None missed.</p>\n";
+    } else {
+        html += "<table><tr><th>Sum</th><th>Answer</th><th>Missed</th><th>Asked</th></tr>\n";
+        for (const MissedSum& m : fig.most_missed) {
+            html += "<tr><td>" + question_text(static_cast<int>(m.sum.op), m.sum.left, m.sum.right) + "</td><td class=\"n\">" +
+                    std::to_string(m.sum.result) + "</td><td class=\"n\">" + std::to_string(m.missed) +
+                    "</td><td class=\"n\">" + std::to_string(m.asked) + "</td></tr>\n";
+        }
+        html += "</table>\n";
+    }
+
+    html += "<h2>Games by mission</h2>\n";
+    if (fig.games.empty()) {
+        html += "<p>No games finished yet.</p>\n";
+    } else {
+        html += "<table><tr><th>Mission</th><th>Played</th><th>Won</th></tr>\n";
+        for (const MissionGames& g : fig.games) {
+            html += "<tr><td>" + escape(g.mission.empty() ? "Standard game" : g.mission) + "</td><td class=\"n\">" +
+                    std::to_string(g.played) + "</td><td class=\"n\">" + std::to_string(g.won) + "</td></tr>\n";
+        }
+        html += "</table>\n";
+    }
+    html += "<p class=\"small\">Every answer, for a spreadsheet: <a href=\"" + escape(csv_name) + "\">" + escape(csv_name) +
+            "</a>. Times are UTC.</p>\n</body>\n</html>\n";
+    return html;
+}
+
+std::string report_csv(const std::vector<HistoryRecord>& records) {
+    std::string csv;
+    csv.reserve(records.size() * 80 + 128);
+    csv += "when_utc,kind,mission,difficulty,place,question,answer,typed,right,seconds,outcome,asked,answered_right\r\n";
+    static constexpr const char* Difficulties[3] = {"easy", "normal", "hard"};
+    static constexpr const char* Outcomes[3] = {"won", "lost", "quit"};
+    auto quoted = [&](std::string_view text) {
+        csv += '"';
+        for (char c : text) {
+            if (c == '"') csv += '"';
+            csv += c;
+        }
+        csv += '"';
+    };
+    char buf[128];
+    for (const HistoryRecord& r : records) {
+        csv += date_text(r.when_ms, "%Y-%m-%d %H:%M:%S");
+        csv += r.kind == RecordKind::Answer ? ",answer," : ",game,";
+        quoted(r.mission[0] ? r.mission : "Standard game");
+        csv += ',';
+        csv += Difficulties[std::clamp(r.difficulty, 0, 2)];
+        if (r.kind == RecordKind::Answer) {
+            csv += ',';
+            csv += PlaceWords[std::clamp(r.place, 0, 3)];
+            csv += ',';
+            if (r.place == static_cast<int>(challenges::QuestionPlace::Teleport)) {
+                std::snprintf(buf, sizeof buf, "%d/16 squares,%d,", r.left, r.result);
+                csv += buf;
+            } else if (r.place == static_cast<int>(challenges::QuestionPlace::Terminal)) {
+                std::snprintf(buf, sizeof buf, "%d ? %d = %d,", r.left, r.right, r.result);
+                csv += buf;
+                csv += Signs[r.op & 3];
+                csv += ',';
+            } else {
+                csv += question_text(r.op, r.left, r.right);
+                csv += ',';
+                csv += std::to_string(r.result);
+                csv += ',';
+            }
+            quoted(r.typed);
+            std::snprintf(buf, sizeof buf, ",%s,%.3f,,,\r\n", r.correct ? "yes" : "no", r.took_ms / 1000.0);
+            csv += buf;
+        } else {
+            std::snprintf(buf, sizeof buf, ",,,,,,,%s,%d,%d\r\n", Outcomes[std::clamp(static_cast<int>(r.outcome), 0, 2)],
+                          r.asked, r.answered_right);
+            csv += buf;
+        }
+    }
+    return csv;
+}
+
+int run_report(const std::string& name, const std::string& out) {
+    const std::string root = players_folder();
+    Player player;
+    if (name.empty()) {
+        const std::vector<Player> players = list_players(root);
+        if (players.size() != 1) {
+            if (players.empty()) {
+                std::fprintf(stderr, "kelvora: no players yet: a player is made by choosing one on the Practice page (P on the title) or with --player NAME\n");
+            } else {
+                std::fprintf(stderr, "kelvora: which player? Use --report --player NAME with one of:\n");
+                for (const Player& p : players) std::fprintf(stderr, "  %s\n", p.name.c_str());
+            }
+            return 2;
+        }
+        player = players[0];
+    } else {
+        const std::string folder = player_folder_name(name);
+        struct stat info {};
+        if (folder.empty() || root.empty() || ::stat((root + folder).c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+            std::fprintf(stderr, "kelvora: no player named \"%s\"\n", name.c_str());
+            return 2;
+        }
+        player.folder = root + folder + "/";
+        std::string shown, error;
+        platform::read_small_file(player.folder + "name.txt", 256, shown, error);
+        player.name = clean_player_name(shown);
+        if (player.name.empty()) player.name = clean_player_name(name);
+    }
+    const HistoryRead read = read_history(player.folder + HistoryFileName);
+    if (read.unreadable) {
+        std::fprintf(stderr, "kelvora: the history in %s cannot be read\n", player.folder.c_str());
+        return 1;
+    }
+    std::string page = out.empty() ? "kelvora-report-" + player_folder_name(player.name) + ".html" : out;
+    std::string csv = page;
+    if (csv.size() > 5 && csv.compare(csv.size() - 5, 5, ".html") == 0) csv.resize(csv.size() - 5);
+    csv += ".csv";
+    const auto slash = csv.find_last_of('/');
+    const std::string csv_name = slash == std::string::npos ? csv : csv.substr(slash + 1);
+    const ReportFigures figures = report_figures(read.records);
+    auto write = [](const std::string& path, const std::string& text) {
+        return platform::replace_file(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}).ok;
+    };
+    if (!write(csv, report_csv(read.records)) || !write(page, report_html(player.name, figures, read, csv_name))) {
+        std::fprintf(stderr, "kelvora: cannot write the report to %s\n", page.c_str());
+        return 1;
+    }
+    if (read.damaged > 0) std::fprintf(stderr, "kelvora: %zu damaged line(s) of the history passed over\n", read.damaged);
+    std::printf("%s's report: %s (every answer: %s)\n", player.name.c_str(), page.c_str(), csv.c_str());
+    return 0;
+}
+
+}  // namespace practice

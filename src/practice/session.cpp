@@ -1,0 +1,120 @@
+// The practice game's questions, its missed sums coming back, and its record of answers.
+#include "practice/session.hpp"
+
+#include <algorithm>
+
+namespace practice {
+
+bool operator==(const Sum& a, const Sum& b) {
+    return a.op == b.op && a.left == b.left && a.right == b.right && a.result == b.result;
+}
+
+std::string sum_text(const Sum& sum) {
+    challenges::ArithmeticQuestion q;
+    q.op = sum.op;
+    q.left = sum.left;
+    q.right = sum.right;
+    return challenges::duel_question_text(q) + " = " + std::to_string(sum.result);
+}
+
+void Session::start(const Mission* mission, HistoryWriter* history, std::int32_t difficulty) {
+    rules_ = mission ? mission->rules : challenges::QuestionRules{};
+    history_ = history && history->is_open() ? history : nullptr;
+    record_ = HistoryRecord{};
+    set_field(record_.mission, mission ? mission->name : "");
+    record_.difficulty = std::clamp(difficulty, 0, 2);
+    pending_count_ = 0;
+    duels_asked_ = 0;
+    tally_ = SessionTally{};
+    mark_asked();
+}
+
+void Session::finish(GameResult outcome) {
+    if (!history_) return;
+    HistoryRecord end = record_;
+    end.kind = RecordKind::GameEnd;
+    end.when_ms = 0;
+    end.outcome = outcome;
+    end.asked = tally_.asked;
+    end.answered_right = tally_.right;
+    history_->append(end);
+}
+
+void Session::mark_asked() { asked_at_ = std::chrono::steady_clock::now(); }
+
+challenges::ArithmeticQuestion Session::duel_question(challenges::QuestionLevel level, challenges::QuestionPlace) {
+    ++duels_asked_;
+    mark_asked();
+    if (rules_.missed_come_back) {
+        for (int i = 0; i < pending_count_; ++i) {
+            if (pending_[i].due > duels_asked_) continue;
+            const Sum sum = pending_[i].sum;
+            std::copy(pending_.begin() + i + 1, pending_.begin() + pending_count_, pending_.begin() + i);
+            --pending_count_;
+            challenges::ArithmeticQuestion q;
+            q.op = sum.op;
+            q.left = sum.left;
+            q.right = sum.right;
+            q.result = sum.result;
+            q.text = challenges::duel_question_text(q);
+            return q;
+        }
+    }
+    return challenges::make_duel_question(level, rules_);
+}
+
+challenges::ArithmeticQuestion Session::terminal_question() {
+    mark_asked();
+    return challenges::make_terminal_question(rules_);
+}
+
+challenges::FractionTarget Session::fraction_target() {
+    mark_asked();
+    return challenges::make_fraction_target(rules_);
+}
+
+void Session::remember_missed(const Sum& sum) {
+    ++tally_.missed;
+    for (int i = 0; i < tally_.missed_listed; ++i) {
+        if (tally_.missed_sums[i] == sum) return;
+    }
+    if (tally_.missed_listed < MissedListLimit) tally_.missed_sums[tally_.missed_listed++] = sum;
+}
+
+void Session::answered(const challenges::AnsweredQuestion& answer) {
+    const auto now = std::chrono::steady_clock::now();
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(now - asked_at_).count();
+    asked_at_ = now;  // the terminal's next question is timed from this answer
+    const challenges::ArithmeticQuestion& q = *answer.question;
+    const Sum sum{q.op, q.left, q.right, q.result};
+    ++tally_.asked;
+    if (answer.right) ++tally_.right;
+    else remember_missed(sum);
+
+    const bool duel = answer.place == challenges::QuestionPlace::Attack || answer.place == challenges::QuestionPlace::Block;
+    if (duel && !answer.right && rules_.missed_come_back) {
+        if (pending_count_ == PendingLimit) {
+            // The oldest waiting sum gives way to the newest.
+            std::copy(pending_.begin() + 1, pending_.end(), pending_.begin());
+            --pending_count_;
+        }
+        pending_[pending_count_++] = {sum, duels_asked_ + ComeBackAfter + 1};
+    }
+
+    if (!history_) return;
+    record_.kind = RecordKind::Answer;
+    record_.when_ms = 0;
+    record_.place = static_cast<std::int32_t>(answer.place);
+    record_.op = static_cast<std::int32_t>(q.op);
+    record_.left = q.left;
+    record_.right = q.right;
+    record_.result = q.result;
+    // The terminal's division button is the font's own sign; the history writes "/".
+    const bool division_sign = answer.typed.size() == 1 && answer.typed[0] == challenges::DivisionSign;
+    set_field(record_.typed, division_sign ? std::string_view("/") : answer.typed);
+    record_.correct = answer.right;
+    record_.took_ms = static_cast<std::int32_t>(std::clamp<long long>(took, 0, 24LL * 3600 * 1000));
+    history_->append(record_);
+}
+
+}  // namespace practice

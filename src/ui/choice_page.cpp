@@ -1,0 +1,172 @@
+// The choice page, the name entry and the report page, drawn over the star field.
+#include "ui/choice_page.hpp"
+
+#include <algorithm>
+
+#include "platform/input.hpp"
+#include "platform/sound.hpp"
+#include "platform/sound_effects.hpp"
+#include "ui/title.hpp"
+#include "ui/widgets.hpp"
+
+namespace ui {
+namespace {
+
+constexpr int PageX = 32, PageY = 16, PageWidth = 576, PageHeight = 448;
+constexpr int RowX = 48, RowWidth = 544, RowHeight = 30, RowStep = 34, FirstRowY = 64;
+constexpr int VisibleRows = 8;
+constexpr int DetailY = FirstRowY + RowStep * VisibleRows + 8;
+constexpr int NotesY = DetailY + 38;
+constexpr int HintY = PageY + PageHeight - 20;
+constexpr int LineChars = (RowWidth) / 8;
+
+// Text cut to what fits on one line of the page.
+std::string_view fit(std::string_view text, std::size_t chars = LineChars) {
+    return text.size() > chars ? text.substr(0, chars) : text;
+}
+
+int row_under(const ChoicePage& page, int first, int x, int y) {
+    if (x <= RowX || x >= RowX + RowWidth) return -1;
+    for (int i = 0; i < VisibleRows && first + i < static_cast<int>(page.rows.size()); ++i) {
+        const int top = FirstRowY + RowStep * i;
+        if (top < y && y < top + RowHeight) return first + i;
+    }
+    return -1;
+}
+
+void draw_page(const ChoicePage& page, int first) {
+    draw_star_field();
+    draw_panel(PageX, PageY, PageWidth, PageHeight, page.title);
+    if (!page.heading.empty()) platform::draw_text(RowX, 40, fit(page.heading), White);
+    for (int i = 0; i < VisibleRows && first + i < static_cast<int>(page.rows.size()); ++i) {
+        const ChoiceRow& row = page.rows[first + i];
+        std::string label = row.marked ? "* " + row.label : row.label;
+        draw_button(RowX, FirstRowY + RowStep * i, RowWidth, RowHeight, fit(label, LineChars - 2),
+                    ButtonStyle::Enabled, first + i == page.selection ? 1 : 0, 0);
+    }
+    if (first > 0) platform::draw_text(RowX + RowWidth - 16, 40, "^", Amber);
+    if (first + VisibleRows < static_cast<int>(page.rows.size()))
+        platform::draw_text(RowX + RowWidth - 16, DetailY - 8, "v", Amber);
+    if (page.selection >= 0 && page.selection < static_cast<int>(page.rows.size())) {
+        const std::string& detail = page.rows[page.selection].detail;
+        platform::draw_text(RowX, DetailY, fit(detail), White);
+        if (detail.size() > LineChars) platform::draw_text(RowX, DetailY + 16, fit(std::string_view(detail).substr(LineChars)), White);
+    }
+    for (std::size_t i = 0; i < page.notes.size() && i < 3; ++i)
+        platform::draw_text(RowX, NotesY + 16 * static_cast<int>(i), fit(page.notes[i]), WrongRed);
+    platform::draw_text(RowX, HintY, "Up and Down to choose, Enter or click to pick, Esc to go back", Amber);
+}
+
+bool name_character(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' || c == '-' ||
+           c == '\'' || c == '.' || c == '_';
+}
+
+}  // namespace
+
+int run_choice_page(ChoicePage& page) {
+    const int count = static_cast<int>(page.rows.size());
+    page.selection = count == 0 ? -1 : std::clamp(page.selection, 0, count - 1);
+    int first = 0;
+    int hovered = -1;
+    Latch up, down, enter, space, escape, mouse_latch;
+    platform::empty_key_buffer();
+    for (;;) {
+        platform::FSOUND_Update();
+        if (page.selection >= 0) {
+            if (page.selection < first) first = page.selection;
+            if (page.selection >= first + VisibleRows) first = page.selection - VisibleRows + 1;
+        }
+        const platform::MouseState mouse = platform::get_mouse();
+        const int previous = hovered;
+        hovered = mouse.x >= 0 ? row_under(page, first, mouse.x, mouse.y) : -1;
+        if (hovered != -1 && hovered != previous) {
+            page.selection = hovered;
+            platform::play_sound(platform::SoundEffect::Click);
+        }
+        platform::lock_screen();
+        draw_page(page, first);
+        platform::unlock_screen();
+
+        using namespace platform::scan;
+        if (count > 0 && poll_edge(up, platform::key_down(Up)) == Edge::Press) {
+            page.selection = (page.selection + count - 1) % count;
+            platform::play_sound(platform::SoundEffect::Click);
+        }
+        if (count > 0 && poll_edge(down, platform::key_down(Down)) == Edge::Press) {
+            page.selection = (page.selection + 1) % count;
+            platform::play_sound(platform::SoundEffect::Click);
+        }
+        constexpr int NotYet = ChoiceClose - 1;
+        int chosen = NotYet;
+        const bool enter_up = poll_edge(enter, platform::key_down(Enter)) == Edge::Release;
+        const bool space_up = poll_edge(space, platform::key_down(Space)) == Edge::Release;
+        if ((enter_up || space_up) && page.selection >= 0) chosen = page.selection;
+        if (mouse.x >= 0 && poll_edge(mouse_latch, (mouse.buttons & 1) != 0) == Edge::Release && hovered != -1)
+            chosen = page.selection = hovered;
+        if (poll_edge(escape, platform::key_down(Escape)) == Edge::Release) chosen = ChoiceBack;
+        if (platform::read_key() == platform::CloseKey) chosen = ChoiceClose;
+        platform::empty_key_buffer();
+        if (chosen != NotYet) {
+            platform::play_sound(platform::SoundEffect::Click);
+            return chosen;
+        }
+        platform::sleep_ms(10, platform::SleepKind::Hard);
+    }
+}
+
+bool ask_for_name(std::string_view prompt, std::string& name, std::size_t limit) {
+    std::string typed = name;
+    Latch enter, escape;
+    platform::empty_key_buffer();
+    for (int frame = 0;; ++frame) {
+        platform::FSOUND_Update();
+        platform::lock_screen();
+        draw_star_field();
+        draw_panel(120, 160, 400, 112, "Who is playing?");
+        platform::draw_text(136, 192, fit(prompt, 47), White);
+        std::string line = typed;
+        if ((frame / 30) % 2 == 0) line += '_';
+        draw_button(136, 212, 368, 30, line, ButtonStyle::Enabled, 1, 0);
+        platform::draw_text(136, 248, "Enter when done, Esc to go back", Amber);
+        platform::unlock_screen();
+
+        for (std::string key = platform::read_key(); !key.empty(); key = platform::read_key()) {
+            if (key == platform::CloseKey) return false;
+            if (key.size() == 1 && key[0] == 8 && !typed.empty()) typed.pop_back();
+            else if (key.size() == 1 && name_character(key[0]) && typed.size() < limit) typed += key[0];
+        }
+        if (poll_edge(escape, platform::key_down(platform::scan::Escape)) == Edge::Release) return false;
+        if (poll_edge(enter, platform::key_down(platform::scan::Enter)) == Edge::Release) {
+            name = typed;
+            platform::play_sound(platform::SoundEffect::Click);
+            return true;
+        }
+        platform::sleep_ms(10, platform::SleepKind::Hard);
+    }
+}
+
+void show_report_page(std::string_view title, const std::vector<std::string>& lines) {
+    platform::lock_screen();
+    draw_star_field();
+    draw_panel(PageX, PageY, PageWidth, PageHeight, title);
+    int y = 48;
+    for (std::size_t i = 0; i < lines.size() && y < HintY - 16; ++i) {
+        const std::string& line = lines[i];
+        if (i > 0 && !line.empty() && line[0] == '=') {
+            // The double rule under the line before, in the foot of its glyphs' cells.
+            const int width = 8 * static_cast<int>(fit(lines[i - 1]).size());
+            platform::draw_line(RowX, y - 3, RowX + width, y - 3, Green, platform::LineShape::Line);
+            platform::draw_line(RowX, y - 1, RowX + width, y - 1, Green, platform::LineShape::Line);
+            continue;
+        }
+        if (!line.empty() && line[0] == '!') platform::draw_text(RowX, y, fit(std::string_view(line).substr(1)), WrongRed);
+        else platform::draw_text(RowX, y, fit(line), i == 0 ? Green : White);
+        y += 16;
+    }
+    platform::draw_text(RowX, HintY, "Click to continue!", Amber);
+    platform::unlock_screen();
+    wait_for_click();
+}
+
+}  // namespace ui
