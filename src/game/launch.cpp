@@ -55,6 +55,7 @@ int run_program(int argc, const char* const* argv) {
         return practice::run_report(parsed.options.player, parsed.options.report_out);
     StartChoices choices;
     std::string error = parsed.error;
+    if (error.empty() && !parsed.options.report_out.empty()) error = "--out is for --report";
     if (error.empty()) error = prepare_start(parsed.options, choices);
     if (!error.empty()) {
         std::fprintf(stderr, "kelvora: %s\nTry 'kelvora --help' for the options.\n", error.c_str());

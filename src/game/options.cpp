@@ -121,7 +121,6 @@ ParsedOptions parse_options(std::span<const std::string_view> arguments) {
             return parsed;
         }
     }
-    if (!parsed.options.report_out.empty() && !parsed.options.report) parsed.error = "--out is for --report";
     return parsed;
 }
 

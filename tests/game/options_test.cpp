@@ -41,6 +41,13 @@ TEST(Options, EachOptionSetsItsField) {
     EXPECT_TRUE(parse({"--no-sound"}).options.no_sound);
     EXPECT_EQ(parse({"--data", "/srv/kelvora"}).options.data_folder, "/srv/kelvora");
     EXPECT_EQ(parse({"--data=my data"}).options.data_folder, "my data");
+    EXPECT_EQ(parse({"--mission", "Tables 4 and 8"}).options.mission, "Tables 4 and 8");
+    EXPECT_EQ(parse({"--mission=my/own.toml"}).options.mission, "my/own.toml");
+    EXPECT_EQ(parse({"--player", "Sam"}).options.player, "Sam");
+    const ParsedOptions report = parse({"--report", "--player=Sam", "--out", "sam.html"});
+    EXPECT_EQ(report.error, "");
+    EXPECT_TRUE(report.options.report);
+    EXPECT_EQ(report.options.report_out, "sam.html");
     const ParsedOptions several = parse({"--no-music", "--scale", "1", "--window", "--no-sound"});
     EXPECT_EQ(several.error, "");
     EXPECT_TRUE(several.options.no_music && several.options.no_sound);
@@ -68,6 +75,10 @@ TEST(Options, MistakesAreNamed) {
         {{"--data="}, "--data wants a folder"},
         {{"--fullscreen=yes"}, "--fullscreen takes no value"},
         {{"--no-music", "--what"}, "unknown option '--what'"},
+        {{"--mission"}, "--mission wants NAME|FILE"},
+        {{"--mission="}, "--mission wants a mission's name or file"},
+        {{"--player="}, "--player wants a name"},
+        {{"--report=yes"}, "--report takes no value"},
     };
     for (const Case& c : cases) {
         const ParsedOptions parsed = parse(c.arguments);
