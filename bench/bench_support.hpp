@@ -22,6 +22,7 @@ inline constexpr const char* Present1x = "present/1";
 inline constexpr const char* Present2x = "present/2";
 inline constexpr const char* PresentUnchanged1x = "present_unchanged/1";
 inline constexpr const char* PresentUnchanged2x = "present_unchanged/2";
+inline constexpr const char* Report100k = "report/100k_answers";
 }  // namespace names
 
 // Hot: each frame right after the last, its pictures and the frame in the cache. Cold: before each
@@ -86,6 +87,7 @@ void register_platform_benchmarks();
 void register_game_frame_benchmarks();
 void register_game_loop_benchmarks();
 void register_present_benchmarks();
+void register_report_benchmarks();
 
 // Whole frames without the benchmark library, for callgrind's instruction counts.
 void compose_frames(int frames);

@@ -23,6 +23,7 @@ public:
     std::map<std::string, double> x_copy;
     std::map<std::string, double> x_faster;
     std::map<std::string, double> sent;
+    std::map<std::string, double> read_ns, x_read;
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
@@ -38,6 +39,8 @@ public:
             if (const auto speed = run.counters.find("x_faster"); speed != run.counters.end())
                 x_faster[name] = speed->second;
             if (const auto share = run.counters.find("sent"); share != run.counters.end()) sent[name] = share->second;
+            if (const auto read = run.counters.find("read_ns"); read != run.counters.end()) read_ns[name] = read->second;
+            if (const auto ratio = run.counters.find("x_read"); ratio != run.counters.end()) x_read[name] = ratio->second;
         }
     }
 };
@@ -76,6 +79,7 @@ const Goal Goals[] = {
     {Kind::Milliseconds, "present at 2x, title menu", "present_title/2", 0.4},
     {Kind::Sent, "  share of the frame sent", "present_title/2", 0.1},
     {Kind::Milliseconds, "present at 2x, Arctic snow", "present_arctic_snow/2", 0.4},
+    {Kind::Milliseconds, "report of 100,000 answers", bench::names::Report100k, 1000},
     {Kind::Sent, "  share of the frame sent", "present_arctic_snow/2", 0.1},
     {Kind::LoopRate, "game loop, Scan, no sleep", "loop/scan", 0},
     {Kind::LoopRate, "game loop, Move, no sleep", "loop/move", 0},
@@ -141,6 +145,9 @@ void print_table(MedianReporter& medians) {
         std::printf(" (a plain copy alone, hot: %.1f us)", medians.ns[bench::names::PlainCopy] / 1e3);
     std::printf(".\n%-36s %-16s %-20s %s\n", "figure", "measured", "goal", "mark");
     for (const Goal& g : Goals) print_row(g, medians);
+    if (medians.read_ns.count(bench::names::Report100k))
+        std::printf("The report of 100,000 answers: reading the history alone %.1f ms; the whole report %.2fx that.\n",
+                    medians.read_ns[bench::names::Report100k] / 1e6, medians.x_read[bench::names::Report100k]);
 }
 
 }  // namespace
@@ -161,6 +168,7 @@ int main(int argc, char** argv) {
     bench::register_game_frame_benchmarks();
     bench::register_game_loop_benchmarks();
     bench::register_present_benchmarks();
+    bench::register_report_benchmarks();
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     print_table(reporter);
