@@ -116,7 +116,7 @@ void mastery_grid(std::string& html, const ReportFigures& fig) {
 template <typename Value>
 void week_plot(std::string& html, const ReportFigures& fig, const char* label, double top, const char* unit,
                Value value) {
-    constexpr int Width = 560, Height = 220, Left = 48, Right = 12, Top = 14, Bottom = 40;
+    constexpr int Width = 460, Height = 220, Left = 48, Right = 30, Top = 14, Bottom = 40;
     const int plot_w = Width - Left - Right, plot_h = Height - Top - Bottom;
     const int weeks = static_cast<int>(fig.weeks.size());
     auto x_of = [&](int i) { return Left + (weeks <= 1 ? plot_w / 2 : plot_w * i / (weeks - 1)); };
@@ -129,7 +129,7 @@ void week_plot(std::string& html, const ReportFigures& fig, const char* label, d
         html += "<line x1=\"" + std::to_string(Left) + "\" x2=\"" + std::to_string(Width - Right) + "\" y1=\"" +
                 std::to_string(y) + "\" y2=\"" + std::to_string(y) + "\" class=\"rule\"/>";
         html += "<text x=\"" + std::to_string(Left - 6) + "\" y=\"" + std::to_string(y + 4) + "\" class=\"tick\">" +
-                number(v, top < 10 ? 1 : 0) + unit + "</text>\n";
+                number(v, 0) + unit + "</text>\n";
     }
     for (int i = 0; i < weeks; ++i) {
         html += "<text x=\"" + std::to_string(x_of(i)) + "\" y=\"" + std::to_string(Height - Bottom + 18) +
@@ -150,7 +150,7 @@ void week_plot(std::string& html, const ReportFigures& fig, const char* label, d
             path += (pen ? " L" : " M") + std::to_string(x) + " " + std::to_string(y);
             pen = true;
             dots += "<circle cx=\"" + std::to_string(x) + "\" cy=\"" + std::to_string(y) + "\" r=\"3.5\" fill=\"" +
-                    OperatorColours[op] + "\"><title>" + OperatorWords[op] + ": " + number(v, top < 10 ? 1 : 0) + unit +
+                    OperatorColours[op] + "\"><title>" + OperatorWords[op] + ": " + number(v, 1) + unit +
                     "</title></circle>";
         }
         if (!path.empty())
@@ -293,7 +293,7 @@ svg text{font-family:inherit}.axis{font-size:14px;font-weight:bold;text-anchor:m
             if (w.answers[op] > 0) slowest = std::max(slowest, w.took_ms[op] / 1000.0 / w.answers[op]);
         }
     }
-    const double time_top = std::ceil(slowest / 2) * 2;
+    const double time_top = std::ceil(slowest / 4) * 4;  // whole seconds at every quarter
     html += "</div><div><p>Seconds to answer, on average</p>\n";
     week_plot(html, fig, "Answer time by week", time_top, "s", [](const WeekFigures& w, int op, double& v) {
         if (w.answers[op] == 0) return false;

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,23 @@ TEST(Mission, EveryShippedMissionReadsAndNamesItself) {
     }
     // Sorted by name, for the Practice page.
     for (std::size_t i = 1; i < list.missions.size(); ++i) EXPECT_LT(list.missions[i - 1].name, list.missions[i].name);
+}
+
+TEST(Mission, TheReadmesExampleIsAGoodMission) {
+    std::ifstream in(KELVORA_SOURCE_DIR "/README.md");
+    const std::string readme((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto start = readme.find("```toml\n# doubles.toml");
+    ASSERT_NE(start, std::string::npos);
+    const auto body = start + 8;
+    const std::string example = readme.substr(body, readme.find("```", body) - body);
+    const practice::MissionRead read = parse_mission(example, "doubles.toml");
+    ASSERT_TRUE(read.ok) << read.error.message();
+    EXPECT_EQ(read.mission.name, "Doubles and halves");
+    EXPECT_EQ(read.mission.rules.tables, (1u << 1) | (1u << 3));
+    EXPECT_EQ(read.mission.rules.weights, (std::array<std::int32_t, 4>{1, 0, 3, 1}));
+    EXPECT_EQ(read.mission.rules.difficulty, 0);
+    EXPECT_TRUE(read.mission.rules.missed_come_back);
+    EXPECT_TRUE(read.mission.rules.has_range[0]);
 }
 
 class MissionFolders : public ::testing::Test {
