@@ -105,17 +105,6 @@ std::int64_t now_ms() {
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-bool write_all(int fd, const char* data, std::size_t size) {
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::write(fd, data + done, size - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 }  // namespace
 
 void set_field(char (&field)[HistoryTextLimit + 1], std::string_view text) {
@@ -192,17 +181,22 @@ bool parse_record(std::string_view line, HistoryRecord& r) {
 HistoryRead parse_history(std::string_view text) {
     HistoryRead read;
     read.records.reserve(text.size() / 48);
+    const auto last_end = text.rfind('\n');
+    read.whole_length = last_end == std::string_view::npos ? 0 : last_end + 1;
+    if (read.whole_length < text.size()) {
+        read.cut_tail = true;
+        text = text.substr(0, read.whole_length);
+    }
     while (!text.empty()) {
         const auto end = text.find('\n');
         const std::string_view line = text.substr(0, end);
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
         if (line.empty()) continue;
         HistoryRecord record;
-        // A line cut short has no "\n" after it, and never parses: its checksum is missing.
-        if (end != std::string_view::npos && parse_record(line, record)) {
+        if (parse_record(line, record)) {
             read.records.push_back(record);
         } else if (line.size() > 1 && line[0] == 'K' && line.substr(0, VersionTag.size()) != VersionTag &&
-                   end != std::string_view::npos && line[1] >= '0' && line[1] <= '9') {
+                   line[1] >= '0' && line[1] <= '9') {
             ++read.other_version;
         } else {
             ++read.damaged;
@@ -274,6 +268,10 @@ bool HistoryWriter::open(const std::string& path) {
         note_ = "The history " + path + " is not a regular file: answers are not recorded this time.";
         return false;
     }
+    // The answer being written when the game was killed is cut off: it goes, the rest stays.
+    if (old.cut_tail && !old.unreadable && old.damaged == 0 &&
+        static_cast<std::size_t>(info.st_size) > old.whole_length)
+        ::ftruncate(fd_, static_cast<off_t>(old.whole_length));
     return true;
 }
 
@@ -286,9 +284,11 @@ bool HistoryWriter::append(const HistoryRecord& record) {
     // One write of the whole line: on a local file a kill leaves all of it or none.
     const ssize_t written = ::write(fd_, line_, n);
     if (written == static_cast<ssize_t>(n)) return true;
-    // A short write (a full disk): end the part written so the next line starts clean; the
-    // part is then a damaged line, passed over by every reader.
-    if (written > 0) write_all(fd_, "\n", 1);
+    // A short write (a full disk, or a kill that lands mid-write): the part written goes again.
+    if (written > 0) {
+        const off_t end = ::lseek(fd_, 0, SEEK_END);
+        if (end >= written) ::ftruncate(fd_, end - written);
+    }
     return false;
 }
 

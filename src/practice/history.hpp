@@ -54,7 +54,11 @@ bool parse_record(std::string_view line, HistoryRecord& record);
 
 struct HistoryRead {
     std::vector<HistoryRecord> records;
-    std::size_t damaged = 0;  // lines whose checksum or fields are wrong (a cut-off last line too)
+    std::size_t damaged = 0;  // lines whose checksum or fields are wrong
+    // The last line has no line end: an append cut short when the game was killed mid-write
+    // (a write crossing a page of the file can be). Not a record; not counted as damage.
+    bool cut_tail = false;
+    std::size_t whole_length = 0;  // the bytes up to the end of the last whole line
     std::size_t other_version = 0;  // whole lines of a version this game does not know
     bool missing = false;
     bool unreadable = false;  // not a regular file, or reading failed
@@ -63,8 +67,8 @@ HistoryRead read_history(const std::string& path);
 // The same from the file's text.
 HistoryRead parse_history(std::string_view text);
 
-// Appends to one player's history. Opening checks the file first: one with damaged lines, or
-// that cannot be read, is renamed aside (history.log.damaged-<time>, never overwritten) and a
+// Appends to one player's history. Opening checks the file first: a cut-off last line is
+// removed (it was never a whole record); a file with damaged lines, or that cannot be read, is renamed aside (history.log.damaged-<time>, never overwritten) and a
 // new history is started with every good record of it. Nothing a writer does allocates after
 // open().
 class HistoryWriter {

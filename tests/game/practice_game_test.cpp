@@ -22,24 +22,20 @@
 #include "practice/history.hpp"
 #include "practice/player.hpp"
 #include "practice/report.hpp"
+#include "support/scratch_folder.hpp"
 
 namespace {
 
 class PracticeGame : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/kelvora-practice-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        root = pattern;
         ::setenv("XDG_DATA_HOME", root.c_str(), 1);
         game::reset_practice();
     }
-    void TearDown() override {
-        game::reset_practice();
-        std::system(("rm -rf '" + root + "'").c_str());
-    }
+    void TearDown() override { game::reset_practice(); }
     std::string history_path() { return root + "/kelvora/players/test-pupil/history.log"; }
-    std::string root;
+    support::ScratchFolder scratch;
+    const std::string& root = scratch.path();
 };
 
 // Reads the summary page's white lines while it shows.
@@ -63,13 +59,6 @@ int number_after(const std::vector<std::string>& lines, const std::string& label
         if (line.rfind(label, 0) == 0) return std::atoi(line.c_str() + label.size());
     }
     return -1;
-}
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 TEST_F(PracticeGame, AMissionGameAsksItsSumsRecordsThemAndReportsThem) {
@@ -132,8 +121,8 @@ TEST_F(PracticeGame, AMissionGameAsksItsSumsRecordsThemAndReportsThem) {
     // The report's figures are the history's.
     const std::string page = root + "/report.html";
     ASSERT_EQ(practice::run_report("Test Pupil", page), 0);
-    const std::string html = read_file(page);
-    const std::string csv = read_file(root + "/report.csv");
+    const std::string html = support::read_text(page);
+    const std::string csv = support::read_text(root + "/report.csv");
     EXPECT_NE(html.find(std::to_string(answers.size()) + " answers from "), std::string::npos);
     EXPECT_NE(html.find(": " + std::to_string((right * 100 + int(answers.size()) / 2) / int(answers.size())) + "% right."),
               std::string::npos);
@@ -200,7 +189,7 @@ TEST_F(PracticeGame, KilledDuringPlayTheHistoryKeepsEveryRecordWhole) {
         int status = 0;
         ::waitpid(child, &status, 0);
         const practice::HistoryRead read = practice::read_history(history_path());
-        ASSERT_EQ(read.damaged, 0u) << "run " << run;
+        ASSERT_EQ(read.damaged, 0u) << "run " << run;  // a cut-off last answer is allowed, and removed next time
         ASSERT_GE(read.records.size(), before) << "run " << run;
         runs_with_answers += read.records.size() > before;
         before = read.records.size();

@@ -11,12 +11,14 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
 
 #include "support/allocation_count.hpp"
+#include "support/scratch_folder.hpp"
 
 namespace {
 
@@ -47,29 +49,14 @@ std::string line_of(const HistoryRecord& r) {
 
 class HistoryFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/kelvora-history-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        folder = std::string(pattern) + "/";
-        path = folder + practice::HistoryFileName;
-    }
-    void TearDown() override { std::system(("rm -rf '" + folder + "'").c_str()); }
-    std::string read(const std::string& file) {
-        std::ifstream in(file);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
     int files_in_folder() {
         int n = 0;
-        for (const auto& name : {std::string("ls '") + folder + "' | wc -l"}) {
-            FILE* p = ::popen(name.c_str(), "r");
-            if (std::fscanf(p, "%d", &n) != 1) n = -1;
-            ::pclose(p);
-        }
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++n;
         return n;
     }
-    std::string folder, path;
+    support::ScratchFolder scratch;
+    const std::string folder = scratch.path() + "/";
+    const std::string path = folder + practice::HistoryFileName;
 };
 
 TEST(History, EveryFieldReadsBackAsWritten) {
@@ -119,7 +106,9 @@ TEST(History, DamagedCutAndOtherVersionLinesArePassedOver) {
     ASSERT_EQ(read.records.size(), 3u);
     EXPECT_EQ(read.records[0].left, 1);
     EXPECT_EQ(read.records[2].left, 5);
-    EXPECT_EQ(read.damaged, 3u);  // flipped, garbage, cut
+    EXPECT_EQ(read.damaged, 2u);  // flipped, garbage
+    EXPECT_TRUE(read.cut_tail);
+    EXPECT_EQ(read.whole_length, text.size() - cut.size());
     EXPECT_EQ(read.other_version, 1u);
     // Every single byte changed in a good line is caught.
     const std::string one = line_of(answer(9));
@@ -167,8 +156,20 @@ TEST_F(HistoryFiles, ADamagedHistoryIsKeptAsideAndItsGoodRecordsCarriedOver) {
     // The damaged file is beside it, byte for byte.
     const auto from = writer.note().find(" kept as ") + 9;
     const std::string aside = writer.note().substr(from, writer.note().find(" and its") - from);
-    EXPECT_EQ(read(aside), original) << aside;
+    EXPECT_EQ(support::read_text(aside), original) << aside;
     EXPECT_EQ(files_in_folder(), 2);
+}
+
+TEST_F(HistoryFiles, AnAnswerCutOffByAKillGoesAndTheRestStays) {
+    const std::string whole = line_of(answer(1)) + line_of(answer(2));
+    support::write_text(path, whole + line_of(answer(3)).substr(0, 25));
+    practice::HistoryWriter writer;
+    ASSERT_TRUE(writer.open(path)) << writer.note();
+    EXPECT_EQ(writer.note(), "");
+    ASSERT_TRUE(writer.append(answer(4)));
+    writer.close();
+    EXPECT_EQ(support::read_text(path), whole + line_of(answer(4)));
+    EXPECT_EQ(files_in_folder(), 1);  // nothing kept aside: nothing whole was damaged
 }
 
 TEST_F(HistoryFiles, AHistoryThatIsNotAFileIsKeptAsideAndTheGameStillRecords) {
@@ -194,6 +195,7 @@ TEST_F(HistoryFiles, AFolderThatCannotBeWrittenRecordsNothingAndSaysSo) {
 TEST_F(HistoryFiles, KilledAtAnyMomentNoRecordIsLostOrTorn) {
     std::mt19937 random(20261218);
     std::size_t total = 0;
+    int cut_tails = 0;
     for (int run = 0; run < 40; ++run) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
@@ -212,8 +214,11 @@ TEST_F(HistoryFiles, KilledAtAnyMomentNoRecordIsLostOrTorn) {
         int status = 0;
         ::waitpid(child, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself: " << status;
+        // At most the answer being written is cut off (a write crossing a page of the file can
+        // be stopped part way); the next writer removes it.
         const practice::HistoryRead read = practice::read_history(path);
         ASSERT_EQ(read.damaged, 0u) << "run " << run;
+        cut_tails += read.cut_tail;
         ASSERT_GE(read.records.size(), total);
         // This run's records: 0, 1, 2, ... with none missing.
         int next = 0;
@@ -224,6 +229,7 @@ TEST_F(HistoryFiles, KilledAtAnyMomentNoRecordIsLostOrTorn) {
         total = read.records.size();
     }
     EXPECT_GT(total, 40u);
+    std::printf("%zu records over 40 kills, %d of them with the answer being written cut off\n", total, cut_tails);
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "support/scratch_folder.hpp"
+
 namespace {
 
 using challenges::QuestionRules;
@@ -165,16 +167,9 @@ TEST(Mission, TheReadmesExampleIsAGoodMission) {
 
 class MissionFolders : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/kelvora-missions-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        root = pattern;
-        ::mkdir((root + "/game").c_str(), 0700);
-        ::mkdir((root + "/own").c_str(), 0700);
-    }
-    void TearDown() override { std::system(("rm -rf '" + root + "'").c_str()); }
-    void write(const std::string& path, const std::string& text) { std::ofstream(root + "/" + path) << text; }
-    std::string root;
+    void write(const std::string& path, const std::string& text) { support::write_text(scratch / path, text); }
+    support::ScratchFolder scratch;
+    const std::string& root = scratch.path();
 };
 
 TEST_F(MissionFolders, TheOwnFolderAddsAndReplacesAndBrokenFilesAreListed) {

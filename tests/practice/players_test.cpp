@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "support/scratch_folder.hpp"
+
 namespace {
 
 struct NameCase {
@@ -48,14 +50,9 @@ TEST(Player, NamesAreCleanedAndTheirFoldersSafe) {
 
 class Players : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/kelvora-players-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        base = pattern;
-        root = base + "/data/players/";
-    }
-    void TearDown() override { std::system(("rm -rf '" + base + "'").c_str()); }
-    std::string base, root;
+    support::ScratchFolder scratch;
+    const std::string& base = scratch.path();
+    const std::string root = base + "/data/players/";
 };
 
 TEST_F(Players, AFolderIsMadeOnFirstUseInsideThePlayersFolderOnly) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/headless.hpp"
+#include "support/scratch_folder.hpp"
 
 namespace {
 
@@ -97,9 +98,8 @@ TEST(Session, WithoutTheSettingMissedSumsDoNotComeBackAndDrawsAreTheRules) {
 }
 
 TEST(Session, EveryAnswerAndTheGameEndAreRecorded) {
-    char pattern[] = "/tmp/kelvora-session-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    const std::string path = std::string(pattern) + "/history.log";
+    const support::ScratchFolder scratch;
+    const std::string path = scratch / "history.log";
     headless::reset(6);
     const practice::Mission m = tables_mission(true);
     {
@@ -113,7 +113,6 @@ TEST(Session, EveryAnswerAndTheGameEndAreRecorded) {
         s.finish(practice::GameResult::Lost);
     }
     const practice::HistoryRead read = practice::read_history(path);
-    std::system(("rm -rf '" + std::string(pattern) + "'").c_str());
     ASSERT_EQ(read.records.size(), 5u);
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(read.records[i].kind, practice::RecordKind::Answer);
