@@ -92,7 +92,17 @@ if [[ -n ${DISPLAY:-} ]] && command -v xdotool >/dev/null; then
   [[ -n $shot ]] || fail "no screenshot in the pictures folder: $(cat "$scratch/stderr")"
   [[ $(stat -c %s "$shot") -eq $((54 + 640 * 480 * 4)) ]] || fail "the screenshot is not a whole 640 x 480 frame"
   [[ $(basename "$shot") =~ ^kelvora-[0-9]{4}-[0-9]{2}-[0-9]{2}-[0-9]{6}(-[0-9]+)?\.bmp$ ]] || fail "screenshot named $(basename "$shot")"
+  # The moved prefix's data was found: the map's tiles (over 40 colours), not the fill of missing
+  # pictures (under 10).
+  if command -v identify >/dev/null; then
+    colours=$(identify -format %k "$shot")
+    [[ $colours -gt 20 ]] || fail "the screenshot has $colours colours: the installed data was not found"
+  fi
   kill -0 "$game" 2>/dev/null || fail "the game ended after the screenshot"
+  # No settings file until the player changes one; F11 is remembered in it.
+  [[ ! -e $home/.config/kelvora/settings.toml ]] || fail "settings written before anything changed"
+  key F11
+  grep -q '^fullscreen = true$' "$home/.config/kelvora/settings.toml" 2>/dev/null || fail "F11 was not remembered"
   [[ -z $(find "$prefix" -newer "$scratch/started") ]] || fail "the game wrote into its prefix"
 fi
 echo "install: program in bin/, data in share/kelvora/, menu entry, icons, metainfo and man page in place"
