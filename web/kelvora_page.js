@@ -173,12 +173,13 @@
       FS.mkdirTree(path.slice(0, path.lastIndexOf("/")));
       FS.writeFile(path, bytes);
     };
-    fetch("files.txt")
+    const base = Module.dataBase || "";  // where files.txt and data/ are, beside the page by default
+    fetch(base + "files.txt")
       .then((response) => (response.ok ? response.text() : ""))
       .then((list) => {
         const names = list.split("\n").map((line) => line.trim()).filter((line) => line && !line.startsWith("#"));
         return Promise.all(names.map((name) =>
-          fetch("data/" + name)
+          fetch(base + "data/" + name)
             .then((response) => (response.ok ? response.arrayBuffer() : null))
             .catch(() => null)
             .then((buffer) => {

@@ -14,3 +14,16 @@ set_target_properties(kelvora PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY $
 target_link_options(kelvora PRIVATE -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sFORCE_FILESYSTEM=1
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sENVIRONMENT=web -sEXIT_RUNTIME=0
   -lidbfs.js --pre-js ${page_script})
+
+# The cost of composing a play frame in the browser (tests/web/compose_bench.cpp), for the browser
+# test to compare with the desktop's; it plays headless, from the data the page fetches.
+# Linked as the game is (Asyncify), so it costs what the game costs.
+file(GLOB headless_host_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/host_headless*.cpp)
+add_library(kelvora_host_headless STATIC ${headless_host_sources})
+target_link_libraries(kelvora_host_headless PUBLIC kelvora_platform)
+add_executable(web_compose_bench EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/tests/web/compose_bench.cpp)
+target_link_libraries(web_compose_bench PRIVATE kelvora_core kelvora_host_headless)
+set_target_properties(web_compose_bench PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench
+  LINK_DEPENDS ${page_script})
+target_link_options(web_compose_bench PRIVATE -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sFORCE_FILESYSTEM=1 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
+  -lidbfs.js --pre-js ${page_script})

@@ -404,6 +404,25 @@ if (process.env.KELVORA_ROUTE_FRAMES) {
   fs.rmSync(playFrom, { recursive: true, force: true });
 }
 
+// ---- 5. composing a play frame: the desktop build and the browser's, in one run ----
+if (process.env.KELVORA_COMPOSE_BENCH && fs.existsSync(path.join(site, "..", "bench", "web_compose_bench.js"))) {
+  const native = Number(execFileSync(process.env.KELVORA_COMPOSE_BENCH, [path.join(site, "data")], { encoding: "utf8" }).split(" ")[1]);
+  const benchServer = await serve(path.resolve(site, ".."));
+  const page = await browser.newPage();
+  const said = [];
+  page.on("console", (message) => said.push(`${message.text()} ${message.location()?.url || ""}`));
+  page.on("pageerror", (error) => said.push(String(error)));
+  await page.goto(`http://127.0.0.1:${benchServer.address().port}/bench/index.html`, { waitUntil: "load" });
+  await page.waitForFunction(() => window.benchResult, { timeout: 60000 }).catch(() => {
+    throw new Error(`the compose benchmark gave no result in the browser: ${said.join("; ")}`);
+  });
+  const wasm = Number((await page.evaluate(() => window.benchResult)).split(" ")[1]);
+  report.compose_play_frame_us = { native, wasm, ratio: +(wasm / native).toFixed(2) };
+  console.log(`bench: composing a play frame takes ${native} us on the desktop, ${wasm} us in WebAssembly: ${(wasm / native).toFixed(2)} times`);
+  await page.close();
+  benchServer.close();
+}
+
 await browser.close();
 server.close();
 fs.rmSync(profile, { recursive: true, force: true });
