@@ -100,7 +100,7 @@ void draw_shown_stars() {
 }
 
 void draw_hold_hint(bool hold) {
-    if (hold) platform::draw_text(2, 24, "Space: go on", Amber);
+    if (hold) platform::draw_text(2, 24, "Press Space to go on", Amber);
 }
 
 bool mouse_in_window(const platform::MouseState& mouse) { return mouse.x >= 0 && mouse.y >= 0 && mouse.buttons >= 0; }

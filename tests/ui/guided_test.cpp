@@ -190,7 +190,7 @@ TEST_F(GuidedScreens, IntroSaysHowToGoOnWhileHolding) {
     GuidedOn on;
     int hinted = 0;
     headless::set_script([&hinted](int frame) {
-        const bool hint = text_at(2, 24, ui::Amber, 12) == "Space: go on";
+        const bool hint = text_at(2, 24, ui::Amber, 20) == "Press Space to go on";
         if (frame < 125) EXPECT_FALSE(hint) << frame;
         if (frame > 130 && frame < 290) hinted += hint ? 1 : 0;
     });
