@@ -214,6 +214,13 @@
       return null;
     }
   };
+  page.folderNames = (path) => {
+    try {
+      return FS.readdir(path).filter((name) => name !== "." && name !== "..");
+    } catch (e) {
+      return null;
+    }
+  };
   Module.preRun.push(function () {
     let mounted = false;
     try {

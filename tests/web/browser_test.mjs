@@ -366,6 +366,29 @@ const base = `http://127.0.0.1:${server.address().port}/`;
   check(before === null && playing, "a first visit has no settings and plays the music");
   check(after !== null && /music\s*=\s*false/.test(after) && silent, "after a reload the music stays off, as set with M",
     after === null ? "no settings after the reload" : after.replace(/\n/g, " "));
+  // A new player on the Practice page: their folder is kept too.
+  const players = "/home/web_user/.local/share/kelvora/players";
+  const pause = (ms) => new Promise((r) => setTimeout(r, ms));
+  await page.keyboard.press("KeyP");
+  await pause(400);
+  await page.keyboard.press("Enter");   // Player: ...
+  await pause(400);
+  await page.keyboard.press("Enter");   // New player...
+  await pause(400);
+  await page.keyboard.type("Ada");
+  await pause(200);
+  await page.keyboard.press("Enter");
+  await page.waitForFunction((p) => (window.kelvora.folderNames(p) || []).length > 0, { timeout: 5000 }, players).catch(() => {});
+  const made = await page.evaluate((p) => window.kelvora.folderNames(p), players);
+  const saved = await page.evaluate(() => window.kelvora.saves);
+  await page.waitForFunction((n) => window.kelvora.saves > n && !window.kelvora.saving, { timeout: 5000 }, saved).catch(() => {});
+  await page.reload({ waitUntil: "load" });
+  await page.waitForFunction(() => window.kelvora && window.kelvora.firstFrameAt !== null, { timeout: 20000 });
+  const kept = await page.evaluate((p) => window.kelvora.folderNames(p), players);
+  const remembered = await page.evaluate((p) => window.kelvora.fileText(p), settings);
+  check(made && made.length === 1 && JSON.stringify(kept) === JSON.stringify(made) && /Ada/.test(remembered || ""),
+    "a player added on the Practice page is there after a reload, and remembered as the last player",
+    `made ${JSON.stringify(made)}, after the reload ${JSON.stringify(kept)}`);
   check(errors.length === 0, "no console errors while the settings are kept", errors.join("; "));
   await page.close();
 }
