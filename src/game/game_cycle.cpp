@@ -389,10 +389,7 @@ void title_cycle() {
         const bool guided = ui::GuidedPlay;
         const int choice = ui::title_menu(practice_title_line(), practice_title_colour());
         // Guided play switched on the title is the player's choice, kept for the next run.
-        if (ui::GuidedPlay != guided) {
-            current_settings().guided = ui::GuidedPlay;
-            save_current_settings();
-        }
+        if (ui::GuidedPlay != guided) choose_guided_play(ui::GuidedPlay);
         if (choice == ui::TitleQuit) return;
         if (choice == ui::TitlePractice) {
             if (!open_practice_page()) return;  // the window's close box

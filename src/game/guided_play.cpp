@@ -9,6 +9,7 @@
 #include "actors/enemies.hpp"
 #include "actors/player.hpp"
 #include "game/game_state.hpp"
+#include "game/settings.hpp"
 #include "ui/guided.hpp"
 #include "ui/hud.hpp"
 #include "world/map_grid.hpp"
@@ -59,6 +60,12 @@ void draw_guided_frame() {
     const int view_y = in_scan_view() ? world::ScanView.y : hero.view_y;
     ui::draw_guided_overlays(CurrentArea, view_x, view_y);
     if (GamePhase == phase::EnemyTurn || GamePhase == phase::EnemyAttack) ui::draw_notice("Invaders moving...");
+}
+
+void choose_guided_play(bool on) {
+    ui::GuidedPlay = on;
+    current_settings().guided = on;
+    save_current_settings();
 }
 
 void guided_roll_made() {

@@ -7,12 +7,14 @@
 
 #include "challenges/question_source.hpp"
 #include "game/game_state.hpp"
+#include "game/guided_play.hpp"
 #include "game/settings.hpp"
 #include "practice/history.hpp"
 #include "practice/mission.hpp"
 #include "practice/player.hpp"
 #include "practice/session.hpp"
 #include "ui/choice_page.hpp"
+#include "ui/guided.hpp"
 #include "ui/widgets.hpp"
 
 namespace game {
@@ -25,6 +27,7 @@ struct PracticeChoice {
     practice::Session session;
     practice::HistoryWriter history;
     bool in_game = false;
+    bool guided_before = false;  // the player's guided play, while a guided mission's game runs
 };
 
 PracticeChoice& choice() {
@@ -141,6 +144,11 @@ std::vector<PracticeRow> practice_rows() {
                         if (!open_player_page()) window_closed = true;
                         return window_closed;
                     }});
+    rows.push_back({ui::GuidedPlay ? "Guided play: on" : "Guided play: off",
+                    "Numbers, hints and How to play for young players (G on the title too).", false, [] {
+                        choose_guided_play(!ui::GuidedPlay);
+                        return false;  // the page again, with the row's new word
+                    }});
     rows.push_back({"Standard game", "The sums of the standard game, at the level chosen on the title menu.",
                     !c.mission, [] {
                         PracticeChoice& c = choice();
@@ -200,6 +208,9 @@ int begin_practice_game(int chosen_difficulty) {
         if (c.history.is_open()) history = &c.history;
     }
     c.session.start(c.mission ? &*c.mission : nullptr, history, difficulty);
+    // A mission may ask for guided play; after its game the player's own choice is back.
+    c.guided_before = ui::GuidedPlay;
+    if (c.mission && c.mission->guided) ui::GuidedPlay = true;
     challenges::set_question_source(&c.session);
     c.in_game = true;
     return difficulty;
@@ -210,6 +221,7 @@ void end_practice_game(int game_outcome, bool show_summary) {
     if (!c.in_game) return;
     c.in_game = false;
     challenges::set_question_source(nullptr);
+    ui::GuidedPlay = c.guided_before;
     const practice::GameResult result = game_outcome == outcome::Won    ? practice::GameResult::Won
                                         : game_outcome == outcome::Lost ? practice::GameResult::Lost
                                                                         : practice::GameResult::Quit;

@@ -243,10 +243,14 @@ Mission check_mission(const toml::table& top, std::string_view file) {
             const auto* flag = value.as_boolean();
             if (!flag) refuse(value, "missed_sums_come_back must be true or false (no quotes)");
             rules.missed_come_back = flag->get();
+        } else if (k == "guided") {
+            const auto* flag = value.as_boolean();
+            if (!flag) refuse(value, "guided must be true or false (no quotes)");
+            m.guided = flag->get();
         } else {
             refuse(value, "unknown setting \"" + std::string(k) +
                               "\" (a mission may set name, description, operators, ranges, tables, fractions, "
-                              "difficulty and missed_sums_come_back)");
+                              "difficulty, missed_sums_come_back and guided)");
         }
     }
     if (tables && multiply_range)

@@ -14,6 +14,7 @@ struct Mission {
     std::string description;  // one line
     std::string file;         // where it was read from ("" for the standard rules)
     challenges::QuestionRules rules;
+    bool guided = false;  // the mission's games are played in guided play
 };
 
 // A refusal: the file, the line (1 for the first; 0 when no line is to blame) and what is wrong.

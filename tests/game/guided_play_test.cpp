@@ -15,6 +15,7 @@
 #include "game/guided_play.hpp"
 #include "game/launch.hpp"
 #include "game/options.hpp"
+#include "game/practice_play.hpp"
 #include "game/settings.hpp"
 #include "game_fixture.hpp"
 #include "player_bot.hpp"
@@ -409,6 +410,39 @@ TEST(GuidedSetting, ComesFromTheSettingsFileOrTheCommandLine) {
     EXPECT_FALSE(game::parse_options(scale).options.guided);
     EXPECT_NE(game::help_text("kelvora").find("--guided"), std::string::npos);
     EXPECT_NE(game::settings_text(game::Settings{.guided = true}).find("guided = true"), std::string::npos);
+}
+
+// The Practice page has a row for guided play beside the player and the mission; a mission may
+// ask for guided play, for its own games only.
+TEST(GuidedSetting, ThePracticePageSwitchesItAndAMissionMayAskForIt) {
+    game::reset_practice();
+    game::current_settings().guided = false;
+    ui::GuidedPlay = false;
+    auto guided_row = [] {
+        for (game::PracticeRow& row : game::practice_rows())
+            if (bot::starts_with(row.label, "Guided play: ")) return row;
+        return game::PracticeRow{};
+    };
+    EXPECT_EQ(game::practice_rows()[1].label, "Guided play: off") << "next to the player";
+    EXPECT_FALSE(guided_row().choose()) << "the page stays open";
+    EXPECT_TRUE(ui::GuidedPlay);
+    EXPECT_TRUE(game::current_settings().guided);
+    EXPECT_EQ(guided_row().label, "Guided play: on");
+    guided_row().choose();
+    EXPECT_FALSE(ui::GuidedPlay);
+    EXPECT_FALSE(game::current_settings().guided);
+
+    const std::filesystem::path file = std::filesystem::path(KELVORA_BINARY_DIR) / "guided-mission.toml";
+    std::ofstream(file) << "name = \"Guided sums\"\nguided = true\n";
+    game::choose_practice(file.string(), "");
+    ASSERT_EQ(game::practice_title_line(), "Mission: Guided sums");
+    game::begin_practice_game(0);
+    EXPECT_TRUE(ui::GuidedPlay) << "the mission's game is guided";
+    EXPECT_FALSE(game::current_settings().guided) << "and the player's own choice is kept as it was";
+    game::end_practice_game(game::outcome::Quit, false);
+    EXPECT_FALSE(ui::GuidedPlay);
+    game::reset_practice();
+    std::filesystem::remove(file);
 }
 
 // G on the title menu switches guided play, and the game keeps the choice in its settings.

@@ -221,7 +221,8 @@ TEST_F(PracticeGame, ThePracticePageChoosesAMissionByKeyboardAndAPlayerByMouse) 
                 ++step;
             }
             break;
-        case 1:  // the page: Down twice from the player row passes the standard game to the first mission
+        case 1:  // the page: Down three times from the player row passes guided play and the standard
+                 // game to the first mission
             if (on_page("Practice")) {
                 for (int y = 64; y < 64 + 34 * 8; y += 34) rows_seen.push_back(bot::text_at(64, y + 9, SkyBlue, 60));
                 headless::press(platform::scan::Down);
@@ -231,47 +232,49 @@ TEST_F(PracticeGame, ThePracticePageChoosesAMissionByKeyboardAndAPlayerByMouse) 
         case 2: headless::release(platform::scan::Down); ++step; break;
         case 3: headless::press(platform::scan::Down); ++step; break;
         case 4: headless::release(platform::scan::Down); ++step; break;
-        case 5: headless::press(platform::scan::Enter); ++step; break;
-        case 6: headless::release(platform::scan::Enter); ++step; break;
-        case 7:
+        case 5: headless::press(platform::scan::Down); ++step; break;
+        case 6: headless::release(platform::scan::Down); ++step; break;
+        case 7: headless::press(platform::scan::Enter); ++step; break;
+        case 8: headless::release(platform::scan::Enter); ++step; break;
+        case 9:
             if (on_title()) {
                 title_line = centred_line("Mission: Adding within 20");
                 headless::type("P");
                 ++step;
             }
             break;
-        case 8:  // the player row, by mouse
+        case 10:  // the player row, by mouse
             if (on_page("Practice")) {
                 headless::move_mouse(300, 64 + 15);
                 ++step;
             }
             break;
-        case 9: headless::set_buttons(1); ++step; break;
-        case 10: headless::set_buttons(0); ++step; break;
-        case 11:
+        case 11: headless::set_buttons(1); ++step; break;
+        case 12: headless::set_buttons(0); ++step; break;
+        case 13:
             if (on_page("Who is playing?")) {
                 headless::move_mouse(300, 64 + 15);  // no players yet: "New player..." comes first
                 ++step;
             }
             break;
-        case 12: headless::set_buttons(1); ++step; break;
-        case 13: headless::set_buttons(0); ++step; break;
-        case 14:
+        case 14: headless::set_buttons(1); ++step; break;
+        case 15: headless::set_buttons(0); ++step; break;
+        case 16:
             if (bot::text_at(122, 161, bot::Amber, 16) == "Who is playing?") {
                 headless::type("Ann");
                 ++step;
             }
             break;
-        case 15: headless::press(platform::scan::Enter); ++step; break;
-        case 16: headless::release(platform::scan::Enter); ++step; break;
-        case 17:  // back on the Practice page: Escape to the title
+        case 17: headless::press(platform::scan::Enter); ++step; break;
+        case 18: headless::release(platform::scan::Enter); ++step; break;
+        case 19:  // back on the Practice page: Escape to the title
             if (on_page("Practice")) {
                 headless::press(platform::scan::Escape);
                 ++step;
             }
             break;
-        case 18: headless::release(platform::scan::Escape); ++step; break;
-        case 19:
+        case 20: headless::release(platform::scan::Escape); ++step; break;
+        case 21:
             if (on_title()) {
                 title_line = centred_line("Mission: Adding within 20   Player: Ann") + "|" + title_line;
                 headless::press(platform::scan::Escape);
@@ -284,9 +287,10 @@ TEST_F(PracticeGame, ThePracticePageChoosesAMissionByKeyboardAndAPlayerByMouse) 
     headless::set_frame_budget(5000);
     game::title_cycle();
     headless::set_script(nullptr);
-    ASSERT_GE(rows_seen.size(), 3u);
-    EXPECT_EQ(rows_seen[1], "* Standard game");  // the current choice
-    EXPECT_EQ(rows_seen[2], "Mission: Adding within 20");
+    ASSERT_GE(rows_seen.size(), 4u);
+    EXPECT_EQ(rows_seen[1], "Guided play: off");
+    EXPECT_EQ(rows_seen[2], "* Standard game");  // the current choice
+    EXPECT_EQ(rows_seen[3], "Mission: Adding within 20");
     EXPECT_EQ(title_line, "Mission: Adding within 20   Player: Ann|Mission: Adding within 20");
     EXPECT_TRUE(practice::read_history(root + "/kelvora/players/ann/history.log").missing);
     struct stat info {};

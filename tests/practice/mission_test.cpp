@@ -26,6 +26,7 @@ TEST(Mission, AnEmptyFileIsTheStandardRulesNamedAfterItsFile) {
     EXPECT_EQ(read.mission.name, "my mission");
     EXPECT_EQ(read.mission.description, "");
     EXPECT_TRUE(read.mission.rules == QuestionRules{});
+    EXPECT_FALSE(read.mission.guided);
 }
 
 TEST(Mission, EverySettingIsRead) {
@@ -33,6 +34,7 @@ TEST(Mission, EverySettingIsRead) {
 description = "A bit of everything."
 difficulty = "hard"
 missed_sums_come_back = true
+guided = true
 tables = [3, 12]
 fractions = ["1/2", "3/4", "5/16", "1"]
 
@@ -53,6 +55,7 @@ subtract = [0, 999]
     EXPECT_EQ(read.mission.description, "A bit of everything.");
     EXPECT_EQ(r.difficulty, 2);
     EXPECT_TRUE(r.missed_come_back);
+    EXPECT_TRUE(read.mission.guided);
     EXPECT_EQ(r.tables, (1u << 2) | (1u << 11));
     EXPECT_EQ(r.fraction_squares, (1u << 7) | (1u << 11) | (1u << 4) | (1u << 15));
     EXPECT_EQ(r.weights, (std::array<std::int32_t, 4>{2, 1, 5, 0}));
@@ -91,6 +94,7 @@ TEST(Mission, EachMistakeIsRefusedWithItsLineAndWhatIsWrong) {
         {"difficulty = \"medium\"\n", 1, "difficulty must be"},
         {"difficulty = 1\n", 1, "difficulty must be"},
         {"missed_sums_come_back = \"yes\"\n", 1, "true or false"},
+        {"\nguided = 1\n", 2, "guided must be true or false"},
         {"# a comment\n\ntabels = [2]\n", 3, "unknown setting \"tabels\""},
         {"operators = []\n", 1, "lists none"},
         {"operators = [\"add\", \"power\"]\n", 1, "unknown operator \"power\""},
@@ -162,6 +166,7 @@ TEST(Mission, TheReadmesExampleIsAGoodMission) {
     EXPECT_EQ(read.mission.rules.weights, (std::array<std::int32_t, 4>{1, 0, 3, 1}));
     EXPECT_EQ(read.mission.rules.difficulty, 0);
     EXPECT_TRUE(read.mission.rules.missed_come_back);
+    EXPECT_TRUE(read.mission.guided);
     EXPECT_TRUE(read.mission.rules.has_range[0]);
 }
 
