@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <unistd.h>
 
 #include "platform/graphics.hpp"
 #include "support/headless.hpp"
@@ -72,7 +73,7 @@ TEST_F(ReadText, CountPixelsAndDumpFrame) {
     EXPECT_EQ(headless::count_pixels(0, 0, 639, 479, 0xFFFF0000), 100);
     EXPECT_EQ(headless::count_pixels(19, 19, 10, 10, 0xFFFF0000), 100);
     EXPECT_EQ(headless::count_pixels(15, 15, 700, 700, 0xFFFF0000), 25);
-    const std::string path = ::testing::TempDir() + "kelvora_dump.bmp";
+    const std::string path = ::testing::TempDir() + "kelvora_dump-" + std::to_string(getpid()) + ".bmp";
     headless::dump_frame(path);
     headless::set_program_folder("/");
     clear_screen();

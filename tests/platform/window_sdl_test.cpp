@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "support/command_output.hpp"
@@ -76,7 +77,7 @@ protected:
     // block: the count of window pixels that differ, or -1 when there is no screenshot or its size
     // is not the frame's at the window's scale.
     static int pixels_unlike_the_frame() {
-        const std::string path = ::testing::TempDir() + "kelvora_window.ppm";
+        const std::string path = ::testing::TempDir() + "kelvora_window-" + std::to_string(getpid()) + ".ppm";
         support::command_output("import -window " + id + " -depth 8 ppm:" + path);
         const Picture shot = read_ppm(path);
         const int scale = sdl_window_scale();
@@ -293,7 +294,7 @@ TEST_F(Window, AResizedWindowIsLetterboxedAndItsBarsAreOutside) {
     draw_line(0, 0, 639, 479, 0xFFFFFFFF, LineShape::FilledBox);
     unlock_screen();
     pump(100);
-    const std::string path = ::testing::TempDir() + "kelvora_letterbox.ppm";
+    const std::string path = ::testing::TempDir() + "kelvora_letterbox-" + std::to_string(getpid()) + ".ppm";
     support::command_output("import -window " + id + " -depth 8 ppm:" + path);
     const Picture shot = read_ppm(path);
     ASSERT_EQ(shot.width, 1000);
@@ -359,7 +360,7 @@ TEST_F(Window, TheCloseBoxIsAKeyAndTheWindowStays) {
 
 TEST(NoDisplay, TheGameSaysSoInOneLineAndFails) {
     const std::string program = std::string(KELVORA_PROGRAM_DIR) + "/kelvora";
-    const std::string err = ::testing::TempDir() + "kelvora_no_display.txt";
+    const std::string err = ::testing::TempDir() + "kelvora_no_display-" + std::to_string(getpid()) + ".txt";
     const int status = std::system(("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy " +
                                     program + " </dev/null >/dev/null 2>" + err).c_str());
     ASSERT_NE(status, -1);
