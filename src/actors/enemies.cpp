@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "actors/player.hpp"
+#include "platform/colours.hpp"
 #include "world/map_view.hpp"
 #include "world/tiles.hpp"
 
@@ -94,7 +95,7 @@ int enemies_per_area(int difficulty) {
 
 void load_enemy_pictures() {
     for (auto& picture : EnemyPictures) {
-        picture = platform::create_image(32, 32, world::UnloadedColour);
+        picture = platform::create_image(32, 32, platform::UnloadedGreen);
     }
     for (int kind = 0; kind < int(EnemyKinds.size()); ++kind) {
         platform::load_bmp(EnemyKinds[kind].frame0, EnemyPictures[kind]);

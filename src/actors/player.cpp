@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "platform/colours.hpp"
 #include "world/map_objects.hpp"
 #include "world/map_view.hpp"
 #include "world/tiles.hpp"
@@ -95,7 +96,7 @@ const platform::Image& hero_picture() {
 
 void load_player_pictures() {
     for (auto& picture : PlayerPictures) {
-        picture = platform::create_image(32, 32, world::UnloadedColour);
+        picture = platform::create_image(32, 32, platform::UnloadedGreen);
     }
     for (const PictureFile& file : PlayerPictureFiles) {
         platform::load_bmp(file.path, PlayerPictures[file.slot]);

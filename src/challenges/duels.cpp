@@ -9,6 +9,7 @@
 #include "actors/player.hpp"
 #include "challenges/question_source.hpp"
 #include "challenges/questions.hpp"
+#include "platform/colours.hpp"
 #include "platform/graphics.hpp"
 #include "platform/input.hpp"
 #include "ui/guided.hpp"
@@ -70,7 +71,7 @@ void draw_duel_frame(const DuelLayout& layout, int enemy_kind) {
     }
     for (int i = 0; i < 3; ++i) {
         if (!layout.instructions[i].empty())
-            draw_clipped_text(TextX, 136 + 16 * i, layout.instructions[i], White);
+            draw_clipped_text(TextX, 136 + 16 * i, layout.instructions[i], platform::White);
     }
 }
 
@@ -90,15 +91,15 @@ void draw_answer_box(const DuelLayout& layout, const ArithmeticQuestion& q, cons
     const int answer_x = TextX + 8 * int(q.text.size() + 3);
     const int width = 8 * std::max<int>(int(typed.size()) + 1, 5) + 8;
     const int top = layout.question_row - 3;
-    platform::draw_line(answer_x - 4, top, answer_x - 4 + width, top + 21, ui::SkyBlue, platform::LineShape::Box);
+    platform::draw_line(answer_x - 4, top, answer_x - 4 + width, top + 21, platform::SkyBlue, platform::LineShape::Box);
     if (!typing) return;
     // On two thirds of the time, like a text cursor.
     if (frame % 48 < 32) {
         const int x = answer_x + 8 * int(typed.size()) + 1;
-        platform::draw_line(x, layout.question_row + 1, x + 1, layout.question_row + 14, White,
+        platform::draw_line(x, layout.question_row + 1, x + 1, layout.question_row + 14, platform::White,
                             platform::LineShape::FilledBox);
     }
-    draw_clipped_text(TextX, 248, "Type the answer, then press Enter", White);
+    draw_clipped_text(TextX, 248, "Type the answer, then press Enter", platform::White);
 }
 
 std::int32_t run_duel(const DuelLayout& layout, const actors::Enemy& enemy, std::int32_t difficulty,
@@ -111,7 +112,7 @@ std::int32_t run_duel(const DuelLayout& layout, const actors::Enemy& enemy, std:
     for (int frame = 0; !finished; ++frame) {
         platform::lock_screen();
         draw_duel_frame(layout, enemy.kind);
-        draw_question_line(layout, q, typed, Amber, line);
+        draw_question_line(layout, q, typed, platform::Amber, line);
         if (ui::GuidedPlay) draw_answer_box(layout, q, typed, true, frame);
         platform::unlock_screen();
 
@@ -125,13 +126,13 @@ std::int32_t run_duel(const DuelLayout& layout, const actors::Enemy& enemy, std:
 
     platform::lock_screen();
     draw_duel_frame(layout, enemy.kind);
-    draw_clipped_text(TextX, ClickRow, "Click to continue!", Amber);
+    draw_clipped_text(TextX, ClickRow, "Click to continue!", platform::Amber);
     platform::unlock_screen();
 
     const bool right = typed_answer_is_right(typed, q.result);
     tell_answer({place, &q, typed, right});
     const std::string answer = std::to_string(q.result);
-    const platform::Colour colour = right ? Green : Red;
+    const platform::Colour colour = right ? platform::Green : platform::Red;
     platform::lock_screen();
     draw_question_line(layout, q, typed, colour, line);
     if (ui::GuidedPlay) draw_answer_box(layout, q, typed, false, 0);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "actors/enemies.hpp"
+#include "platform/colours.hpp"
 #include "platform/input.hpp"
 #include "ui/widgets.hpp"
 
@@ -230,15 +231,15 @@ void draw_text_block(int x, int y, const std::string_view* lines, int count) {
     for (int i = 0; i < count; ++i) {
         std::string_view line = lines[i];
         if (i == 0) {
-            platform::set_text_colour(Green, 0);
+            platform::set_text_colour(platform::Green, 0);
             platform::draw_text(x, y, line);
         } else if (!line.empty() && line[0] == '=') {
-            platform::set_text_colour(Green, 0);
+            platform::set_text_colour(platform::Green, 0);
             const int width = 8 * static_cast<int>(lines[i - 1].size());
-            platform::draw_line(x, y + 13, x + width, y + 13, Green, platform::LineShape::Line);
-            platform::draw_line(x, y + 15, x + width, y + 15, Green, platform::LineShape::Line);
+            platform::draw_line(x, y + 13, x + width, y + 13, platform::Green, platform::LineShape::Line);
+            platform::draw_line(x, y + 15, x + width, y + 15, platform::Green, platform::LineShape::Line);
         } else {
-            platform::set_text_colour(White, 0);
+            platform::set_text_colour(platform::White, 0);
             if (!line.empty()) platform::draw_text(x, y + 14 * i, line);
         }
     }

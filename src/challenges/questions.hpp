@@ -43,14 +43,6 @@ inline constexpr OperandRange TerminalRange = {1, 12};
 inline constexpr OperandRange DivisorRange = {1, 6};
 inline constexpr OperandRange QuotientRange = {1, 12};
 
-// Colours of the challenge screens.
-inline constexpr platform::Colour White = 0xFFFFFFFF;   // instructions, the terminal question asked
-inline constexpr platform::Colour Amber = 0xFFFFC800;   // the duel question, "Click to continue!"
-inline constexpr platform::Colour Green = 0xFF00C800;   // right answers, access granted
-inline constexpr platform::Colour Red = 0xFFC80000;     // wrong answers, access denied
-inline constexpr platform::Colour Grey = 0xFF646464;    // terminal questions not yet reached
-inline constexpr platform::Colour FrameRed = 0xFFFF0000;
-
 // The challenge panel of the duels and the terminal puzzle.
 inline constexpr int PanelX = 144;
 inline constexpr int PanelY = 56;

@@ -9,6 +9,7 @@
 
 #include "challenges/question_source.hpp"
 #include "challenges/questions.hpp"
+#include "platform/colours.hpp"
 #include "platform/graphics.hpp"
 #include "platform/input.hpp"
 #include "platform/sound.hpp"
@@ -65,7 +66,7 @@ void draw_grid(const Grid& g, platform::Colour fill, int cursor) {
     for (int i = 0; i < Squares; ++i) {
         const int x = square_x(i), y = square_y(i);
         if (g.selected[i]) platform::draw_line(x, y, x + 31, y + 31, fill, platform::LineShape::FilledBox);
-        platform::draw_line(x, y, x + 31, y + 31, i == cursor ? Amber : FrameRed, platform::LineShape::Box);
+        platform::draw_line(x, y, x + 31, y + 31, i == cursor ? platform::Amber : platform::FrameRed, platform::LineShape::Box);
     }
 }
 
@@ -90,11 +91,11 @@ void toggle(Grid& g, int square) {
 void draw_wanted_and_lit(int wanted, int lit, platform::Colour lit_colour) {
     char digits[12];
     const int x = GridX + 4 * SquareSize + 12;
-    draw_clipped_text(x, GridY + 8, "Light up", White);
+    draw_clipped_text(x, GridY + 8, "Light up", platform::White);
     const std::string_view number = ui::write_number(digits, wanted);
-    draw_clipped_text(x, GridY + 24, number, Amber);
-    draw_clipped_text(x + 8 * int(number.size()), GridY + 24, " of 16", White);
-    draw_clipped_text(x, GridY + 56, "Lit:", White);
+    draw_clipped_text(x, GridY + 24, number, platform::Amber);
+    draw_clipped_text(x + 8 * int(number.size()), GridY + 24, " of 16", platform::White);
+    draw_clipped_text(x, GridY + 56, "Lit:", platform::White);
     draw_clipped_text(x + 40, GridY + 56, ui::write_number(digits, lit), lit_colour);
 }
 
@@ -167,12 +168,12 @@ std::int32_t teleport_activation_puzzle() {
         platform::lock_screen();
         ui::draw_panel(136, 16, 368, 320, "Connecting to ship teleporter...");
         draw_block(target_text, words);
-        if (guided) draw_wanted_and_lit(target.required, selected_count(g), Amber);
-        draw_clipped_text(TextX, 256, "Press Connect after you have highlighted", White);
-        draw_clipped_text(TextX, 272, "the correct amount of squares!", White);
+        if (guided) draw_wanted_and_lit(target.required, selected_count(g), platform::Amber);
+        draw_clipped_text(TextX, 256, "Press Connect after you have highlighted", platform::White);
+        draw_clipped_text(TextX, 272, "the correct amount of squares!", platform::White);
         const platform::MouseState mouse = platform::get_mouse();
         find_hover(g, mouse);
-        draw_grid(g, Amber, g.cursor);
+        draw_grid(g, platform::Amber, g.cursor);
         ui::draw_button(152, 296, 336, 32, "Connect...", ui::ButtonStyle::Enabled, g.hovered == HoverConnect ? 1 : 0, 0);
         platform::unlock_screen();
 
@@ -216,26 +217,26 @@ std::int32_t teleport_activation_puzzle() {
     platform::lock_screen();
     if (granted) {
         ui::draw_panel(136, 16, 368, 320, "Teleporter link established...");
-        draw_grid(g, Green, -1);
-        draw_clipped_text(TextX, 256, "Teleporter access GRANTED!", Green);
-        draw_clipped_text(TextX, 272, std::to_string(target.required) + " squares were required.", Green);
+        draw_grid(g, platform::Green, -1);
+        draw_clipped_text(TextX, 256, "Teleporter access GRANTED!", platform::Green);
+        draw_clipped_text(TextX, 272, std::to_string(target.required) + " squares were required.", platform::Green);
         ui::draw_button(152, 296, 336, 32, "Teleport", ui::ButtonStyle::Enabled, 1, 0);
     } else {
         ui::draw_panel(136, 16, 368, 320, "Failed to connect to teleporter...");
-        draw_grid(g, Red, -1);
-        draw_clipped_text(TextX, 256, "Teleporter access DENIED.", Red);
+        draw_grid(g, platform::Red, -1);
+        draw_clipped_text(TextX, 256, "Teleporter access DENIED.", platform::Red);
         draw_clipped_text(TextX, 272,
                           std::to_string(target.required) + " squares were required (" + std::to_string(count) +
                               " selected).",
-                          Red);
+                          platform::Red);
         ui::draw_button(152, 296, 336, 32, "Continue...", ui::ButtonStyle::Enabled, 1, 0);
     }
     if (guided && !granted) {
         draw_block(target_text, tried_words(target, count));
-        draw_wanted_and_lit(target.required, count, Red);
+        draw_wanted_and_lit(target.required, count, platform::Red);
     } else {
         draw_block(target_text, words);
-        if (guided) draw_wanted_and_lit(target.required, count, Green);
+        if (guided) draw_wanted_and_lit(target.required, count, platform::Green);
     }
     platform::unlock_screen();
     ui::wait_for_click();

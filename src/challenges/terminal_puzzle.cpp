@@ -8,6 +8,7 @@
 
 #include "challenges/question_source.hpp"
 #include "challenges/questions.hpp"
+#include "platform/colours.hpp"
 #include "platform/graphics.hpp"
 #include "platform/input.hpp"
 #include "platform/sound.hpp"
@@ -89,17 +90,17 @@ void draw_answered(const Terminal& t, int i, platform::Colour colour) {
     draw_clipped_text(QuestionX, QuestionY + 16 * i, entered, colour);
     if (t.states[i] != AnswerState::Wrong) return;
     const int x = QuestionX + 8 * int(entered.size());
-    draw_clipped_text(x, QuestionY + 16 * i, " \x1A ", Green);
-    draw_clipped_text(x + 24, QuestionY + 16 * i, with_symbol(q.text, right_symbol(q), right), Green);
+    draw_clipped_text(x, QuestionY + 16 * i, " \x1A ", platform::Green);
+    draw_clipped_text(x + 24, QuestionY + 16 * i, with_symbol(q.text, right_symbol(q), right), platform::Green);
 }
 
 // The four questions; the current one marked when marking.
 void draw_questions(const Terminal& t, bool mark_current) {
     for (int i = 0; i < TerminalQuestions; ++i) {
-        platform::Colour colour = White;
-        if (t.states[i] == AnswerState::Right) colour = Green;
-        else if (t.states[i] == AnswerState::Wrong) colour = Red;
-        else if (i != t.current) colour = Grey;
+        platform::Colour colour = platform::White;
+        if (t.states[i] == AnswerState::Right) colour = platform::Green;
+        else if (t.states[i] == AnswerState::Wrong) colour = platform::Red;
+        else if (i != t.current) colour = platform::Grey;
         if (ui::GuidedPlay && t.states[i] != AnswerState::Waiting) {
             draw_answered(t, i, colour);
             continue;
@@ -169,8 +170,8 @@ std::int32_t terminal_access_puzzle() {
     platform::lock_screen();
     draw_frame();
     draw_questions(t, false);
-    if (granted) draw_clipped_text(160, 232, "Terminal access GRANTED!", Green);
-    else draw_clipped_text(160, 232, "Terminal access DENIED.", Red);
+    if (granted) draw_clipped_text(160, 232, "Terminal access GRANTED!", platform::Green);
+    else draw_clipped_text(160, 232, "Terminal access DENIED.", platform::Red);
     ui::draw_button(160, 256, 320, 32, "Continue...", ui::ButtonStyle::Enabled, 1, 0);
     platform::unlock_screen();
     ui::wait_for_click();

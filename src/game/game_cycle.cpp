@@ -15,6 +15,7 @@
 #include "game/settings.hpp"
 #include "game/startup.hpp"
 #include "game/turn_actions.hpp"
+#include "platform/colours.hpp"
 #include "platform/graphics.hpp"
 #include "platform/input.hpp"
 #include "platform/screenshot.hpp"
@@ -321,7 +322,7 @@ void draw_frame() {
     // Under a view of opaque pictures only the rows below the map need clearing.
     if (map_hides_its_area())
         platform::draw_line(0, world::ViewRows * world::CellPixels, platform::ScreenWidth - 1, platform::ScreenHeight - 1,
-                            0xFF000000, platform::LineShape::FilledBox);
+                            platform::Black, platform::LineShape::FilledBox);
     else
         platform::clear_screen();
     draw_phase();

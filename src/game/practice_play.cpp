@@ -9,6 +9,7 @@
 #include "game/game_state.hpp"
 #include "game/guided_play.hpp"
 #include "game/settings.hpp"
+#include "platform/colours.hpp"
 #include "practice/history.hpp"
 #include "practice/mission.hpp"
 #include "practice/player.hpp"
@@ -134,7 +135,7 @@ std::string practice_title_line() {
     return line;
 }
 
-platform::Colour practice_title_colour() { return choice().refusal.empty() ? ui::Amber : ui::WrongRed; }
+platform::Colour practice_title_colour() { return choice().refusal.empty() ? platform::Amber : platform::Red; }
 
 std::vector<PracticeRow> practice_rows() {
     PracticeChoice& c = choice();

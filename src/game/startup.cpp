@@ -8,6 +8,7 @@
 #include "challenges/destinations.hpp"
 #include "game/game_state.hpp"
 #include "game/settings.hpp"
+#include "platform/colours.hpp"
 #include "platform/input.hpp"
 #include "platform/sound_effects.hpp"
 #include "ui/bitmap_font.hpp"
@@ -36,7 +37,7 @@ static void zero_tables() {
 }
 
 static void load_pictures() {
-    for (auto& picture : Pictures) picture = platform::create_image(32, 32, UnloadedFill);
+    for (auto& picture : Pictures) picture = platform::create_image(32, 32, platform::UnloadedGreen);
     for (const auto& entry : PicturePaths) platform::load_bmp(entry.path, Pictures[entry.entry]);
 }
 

@@ -30,7 +30,6 @@ inline constexpr std::array<PicturePath, 4> PicturePaths = {{
     {5, "gfx\\items\\move.bmp"},
     {6, "gfx\\items\\ice.bmp"},
 }};
-inline constexpr platform::Colour UnloadedFill = 0xFF64FF64;
 
 extern platform::FMUSIC_MODULE* Song;
 extern int MusicOn;

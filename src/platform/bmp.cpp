@@ -7,12 +7,13 @@
 #include <algorithm>
 #include <climits>
 
+#include "platform/colours.hpp"
+
 namespace platform {
 namespace {
 
 constexpr std::int64_t MaxSide = 1 << 15;
 
-constexpr Colour OpaqueBlack = 0xFF000000;
 
 enum Compression : std::uint32_t {
     Rgb = 0,
@@ -159,7 +160,7 @@ bool read_palette(const Bytes& file, const Header& h, std::size_t pixel_offset, 
     if (!file.has(h.after_header, wanted * entry)) return false;
     for (std::size_t i = 0; i < wanted; ++i) {
         const std::size_t at = h.after_header + i * entry;
-        palette[i] = OpaqueBlack | (file.u8(at + 2) << 16) | (file.u8(at + 1) << 8) | file.u8(at);
+        palette[i] = Black | (file.u8(at + 2) << 16) | (file.u8(at + 1) << 8) | file.u8(at);
     }
     count = int(wanted);
     return true;
@@ -212,7 +213,7 @@ bool decode_plain(const Bytes& file, const Header& h, std::size_t offset, const 
         const std::uint8_t* src = file.data + offset + std::size_t(row * stride);
         Colour* dst = out.data() + row_index(h, row);
         for (std::int64_t x = 0; x < h.width; ++x) {
-            Colour colour = OpaqueBlack;
+            Colour colour = Black;
             switch (h.bits) {
             case 1:
             case 2:
@@ -222,12 +223,12 @@ bool decode_plain(const Bytes& file, const Header& h, std::size_t offset, const 
                 const int shift = 8 - h.bits - int(bit % 8);
                 const int index = (src[bit / 8] >> shift) & ((1 << h.bits) - 1);
                 // An index past the palette shows black, as viewers do.
-                colour = index < palette_count ? palette[std::size_t(index)] : OpaqueBlack;
+                colour = index < palette_count ? palette[std::size_t(index)] : Black;
                 break;
             }
             case 16: colour = from_masks(masks, std::uint32_t(src[2 * x] | (src[2 * x + 1] << 8))); break;
             case 24:
-                colour = OpaqueBlack | (std::uint32_t(src[3 * x + 2]) << 16) | (std::uint32_t(src[3 * x + 1]) << 8) |
+                colour = Black | (std::uint32_t(src[3 * x + 2]) << 16) | (std::uint32_t(src[3 * x + 1]) << 8) |
                          src[3 * x];
                 break;
             case 32: {
@@ -250,7 +251,7 @@ bool decode_rle(const Bytes& file, const Header& h, std::size_t offset, const st
                 int palette_count, std::vector<Colour>& out) {
     const bool four = h.bits == 4;
     auto colour_of = [&](std::uint32_t index) {
-        return int(index) < palette_count ? palette[index] : OpaqueBlack;
+        return int(index) < palette_count ? palette[index] : Black;
     };
     std::int64_t x = 0;
     std::int64_t row = 0;
@@ -330,7 +331,7 @@ bool decode_bmp(const std::uint8_t* data, std::size_t size, Image& image, std::i
     const bool run_length = h.compression == Rle8 || h.compression == Rle4;
     const std::int64_t stride = (h.width * h.bits + 31) / 32 * 4;
     if (!run_length && !file.has(pixel_offset, std::size_t(stride * h.height))) return false;  // before allocating
-    std::vector<Colour> pixels(std::size_t(h.width * h.height), OpaqueBlack);
+    std::vector<Colour> pixels(std::size_t(h.width * h.height), Black);
     const bool ok = run_length ? decode_rle(file, h, pixel_offset, palette, palette_count, pixels)
                         : decode_plain(file, h, pixel_offset, palette, palette_count, pixels);
     if (!ok) return false;

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/bmp.hpp"
+#include "platform/colours.hpp"
 #include "platform/data_file.hpp"
 #include "platform/font_8x16.hpp"
 #include "platform/host.hpp"
@@ -24,8 +25,8 @@ struct ScreenState {
     alignas(64) std::array<std::uint32_t, PixelCount> pixels{};
     int lock_depth = 0;
     bool unshown = false;  // drawn into while unlocked, not presented since
-    Colour text_foreground = 0xFFFFFFFF;
-    Colour text_background = 0xFF000000;
+    Colour text_foreground = White;
+    Colour text_background = Black;
     int cursor_row = 0;
 };
 ScreenState screen;
@@ -147,11 +148,11 @@ void blit_rows(std::uint32_t* dst, const std::uint32_t* src, int width, int heig
 
 void reset_screen_state() {
     overlay = nullptr;
-    screen.pixels.fill(0xFF000000);
+    screen.pixels.fill(Black);
     screen.lock_depth = 0;
     screen.unshown = false;
-    screen.text_foreground = 0xFFFFFFFF;
-    screen.text_background = 0xFF000000;
+    screen.text_foreground = White;
+    screen.text_background = Black;
     screen.cursor_row = 0;
 }
 
@@ -286,7 +287,7 @@ Colour get_pixel(int x, int y) {
 
 void clear_screen() {
     touched();
-    fill_pixels(screen.pixels.data(), screen.pixels.size(), 0xFF000000);
+    fill_pixels(screen.pixels.data(), screen.pixels.size(), Black);
 }
 
 void draw_text(int x, int y, std::string_view text, Colour colour) {

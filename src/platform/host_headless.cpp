@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/colours.hpp"
 #include "platform/graphics.hpp"
 #include "platform/host.hpp"
 #include "platform/input.hpp"
@@ -124,7 +125,7 @@ void install(unsigned seed) {
     current.folder = folder;
     current.seed = seed;
     current.frame_budget = DefaultFrameBudget;
-    current.shown.assign(ScreenWidth * ScreenHeight, 0xFF000000);
+    current.shown.assign(ScreenWidth * ScreenHeight, Black);
     latch = Latch{};
     install_host(HeadlessHost);
     seed_random(seed);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/colours.hpp"
 #include "platform/input.hpp"
 #include "platform/sound.hpp"
 #include "platform/sound_effects.hpp"
@@ -37,24 +38,24 @@ int row_under(const ChoicePage& page, int first, int x, int y) {
 void draw_page(const ChoicePage& page, int first) {
     draw_star_field();
     draw_panel(PageX, PageY, PageWidth, PageHeight, page.title);
-    if (!page.heading.empty()) platform::draw_text(RowX, 40, fit(page.heading), White);
+    if (!page.heading.empty()) platform::draw_text(RowX, 40, fit(page.heading), platform::White);
     for (int i = 0; i < VisibleRows && first + i < static_cast<int>(page.rows.size()); ++i) {
         const ChoiceRow& row = page.rows[first + i];
         std::string label = row.marked ? "* " + row.label : row.label;
         draw_button(RowX, FirstRowY + RowStep * i, RowWidth, RowHeight, fit(label, LineChars - 2),
                     ButtonStyle::Enabled, first + i == page.selection ? 1 : 0, 0);
     }
-    if (first > 0) platform::draw_text(RowX + RowWidth - 16, 40, "^", Amber);
+    if (first > 0) platform::draw_text(RowX + RowWidth - 16, 40, "^", platform::Amber);
     if (first + VisibleRows < static_cast<int>(page.rows.size()))
-        platform::draw_text(RowX + RowWidth - 16, DetailY - 8, "v", Amber);
+        platform::draw_text(RowX + RowWidth - 16, DetailY - 8, "v", platform::Amber);
     if (page.selection >= 0 && page.selection < static_cast<int>(page.rows.size())) {
         const std::string& detail = page.rows[page.selection].detail;
-        platform::draw_text(RowX, DetailY, fit(detail), White);
-        if (detail.size() > LineChars) platform::draw_text(RowX, DetailY + 16, fit(std::string_view(detail).substr(LineChars)), White);
+        platform::draw_text(RowX, DetailY, fit(detail), platform::White);
+        if (detail.size() > LineChars) platform::draw_text(RowX, DetailY + 16, fit(std::string_view(detail).substr(LineChars)), platform::White);
     }
     for (std::size_t i = 0; i < page.notes.size() && i < 3; ++i)
-        platform::draw_text(RowX, NotesY + 16 * static_cast<int>(i), fit(page.notes[i]), WrongRed);
-    platform::draw_text(RowX, HintY, "Up and Down to choose, Enter or click to pick, Esc to go back", Amber);
+        platform::draw_text(RowX, NotesY + 16 * static_cast<int>(i), fit(page.notes[i]), platform::Red);
+    platform::draw_text(RowX, HintY, "Up and Down to choose, Enter or click to pick, Esc to go back", platform::Amber);
 }
 
 bool name_character(char c) {
@@ -124,11 +125,11 @@ bool ask_for_name(std::string_view prompt, std::string& name, std::size_t limit)
         platform::lock_screen();
         draw_star_field();
         draw_panel(120, 160, 400, 112, "Who is playing?");
-        platform::draw_text(136, 192, fit(prompt, 47), White);
+        platform::draw_text(136, 192, fit(prompt, 47), platform::White);
         std::string line = typed;
         if ((frame / 30) % 2 == 0) line += '_';
         draw_button(136, 212, 368, 30, line, ButtonStyle::Enabled, 1, 0);
-        platform::draw_text(136, 248, "Enter when done, Esc to go back", Amber);
+        platform::draw_text(136, 248, "Enter when done, Esc to go back", platform::Amber);
         platform::unlock_screen();
 
         for (std::string key = platform::read_key(); !key.empty(); key = platform::read_key()) {
@@ -156,15 +157,15 @@ void show_report_page(std::string_view title, const std::vector<std::string>& li
         if (i > 0 && !line.empty() && line[0] == '=') {
             // The double rule under the line before, in the foot of its glyphs' cells.
             const int width = 8 * static_cast<int>(fit(lines[i - 1]).size());
-            platform::draw_line(RowX, y - 3, RowX + width, y - 3, Green, platform::LineShape::Line);
-            platform::draw_line(RowX, y - 1, RowX + width, y - 1, Green, platform::LineShape::Line);
+            platform::draw_line(RowX, y - 3, RowX + width, y - 3, platform::Green, platform::LineShape::Line);
+            platform::draw_line(RowX, y - 1, RowX + width, y - 1, platform::Green, platform::LineShape::Line);
             continue;
         }
-        if (!line.empty() && line[0] == '!') platform::draw_text(RowX, y, fit(std::string_view(line).substr(1)), WrongRed);
-        else platform::draw_text(RowX, y, fit(line), i == 0 ? Green : White);
+        if (!line.empty() && line[0] == '!') platform::draw_text(RowX, y, fit(std::string_view(line).substr(1)), platform::Red);
+        else platform::draw_text(RowX, y, fit(line), i == 0 ? platform::Green : platform::White);
         y += 16;
     }
-    platform::draw_text(RowX, HintY, "Click to continue!", Amber);
+    platform::draw_text(RowX, HintY, "Click to continue!", platform::Amber);
     platform::unlock_screen();
     wait_for_click();
 }

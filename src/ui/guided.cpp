@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "platform/colours.hpp"
 #include "platform/font_8x16.hpp"
 #include "platform/graphics.hpp"
 #include "ui/widgets.hpp"
@@ -24,10 +25,6 @@ constexpr int StatusRight = 596;
 constexpr int MapRows = 352;
 constexpr int CellSize = 32;
 
-constexpr platform::Colour DieFace = 0xFFFFFFFF;
-constexpr platform::Colour DieLight = 0xFFCBDBFC;
-constexpr platform::Colour DieShade = 0xFF9BADB7;
-constexpr platform::Colour DieInk = 0xFF222034;
 
 struct Overlays {
     int roll = 0;
@@ -62,15 +59,15 @@ void draw_big_glyph(int x, int y, unsigned char code, int scale, platform::Colou
 
 // A die seen face on, light from the top left, its number large in the middle.
 void draw_die(int x, int y, int size, int value) {
-    put_block(x, y, size, DieFace);
-    platform::draw_line(x, y, x + size - 1, y, DieLight, LineShape::Line);
-    platform::draw_line(x, y, x, y + size - 1, DieLight, LineShape::Line);
-    platform::draw_line(x + 1, y + size - 1, x + size - 1, y + size - 1, DieShade, LineShape::Line);
-    platform::draw_line(x + size - 1, y + 1, x + size - 1, y + size - 1, DieShade, LineShape::Line);
-    platform::draw_line(x + 2, y + size, x + size, y + size, DieInk, LineShape::Line);
-    platform::draw_line(x + size, y + 2, x + size, y + size, DieInk, LineShape::Line);
+    put_block(x, y, size, platform::White);
+    platform::draw_line(x, y, x + size - 1, y, platform::DieLight, LineShape::Line);
+    platform::draw_line(x, y, x, y + size - 1, platform::DieLight, LineShape::Line);
+    platform::draw_line(x + 1, y + size - 1, x + size - 1, y + size - 1, platform::DieShade, LineShape::Line);
+    platform::draw_line(x + size - 1, y + 1, x + size - 1, y + size - 1, platform::DieShade, LineShape::Line);
+    platform::draw_line(x + 2, y + size, x + size, y + size, platform::DieInk, LineShape::Line);
+    platform::draw_line(x + size, y + 2, x + size, y + size, platform::DieInk, LineShape::Line);
     for (int corner = 0; corner < 4; ++corner)  // rounded corners
-        platform::set_pixel(x + (corner & 1) * (size - 1), y + (corner >> 1) * (size - 1), DieInk);
+        platform::set_pixel(x + (corner & 1) * (size - 1), y + (corner >> 1) * (size - 1), platform::DieInk);
     char digits[12];
     const std::string_view text = write_number(digits, value);
     const int scale = 2;
@@ -79,15 +76,15 @@ void draw_die(int x, int y, int size, int value) {
     const int top = y + (size - platform::GlyphHeight * scale) / 2;
     for (std::size_t i = 0; i < text.size(); ++i)
         draw_big_glyph(left + int(i) * platform::GlyphWidth * scale, top, static_cast<unsigned char>(text[i]), scale,
-                       DieInk);
+                       platform::DieInk);
 }
 
 void draw_roll_panel(int value) {
     constexpr int X = 504, Y = 262, Width = 128, Height = 82;
     draw_panel(X, Y, Width, Height, "Dice roll");
     draw_die(X + 10, Y + 24, 48, value);
-    platform::draw_text(X + 68, Y + 32, "action", White);
-    platform::draw_text(X + 68, Y + 48, value == 1 ? "point" : "points", White);
+    platform::draw_text(X + 68, Y + 32, "action", platform::White);
+    platform::draw_text(X + 68, Y + 48, value == 1 ? "point" : "points", platform::White);
 }
 
 void draw_burst(int area, int view_x, int view_y) {
@@ -100,8 +97,8 @@ void draw_burst(int area, int view_x, int view_y) {
     for (const auto& d : SparkDirections) {
         const int x = cx + d[0] * radius / 16, y = cy + d[1] * radius / 16;
         const int inner_x = cx + d[0] * (radius / 2) / 16, inner_y = cy + d[1] * (radius / 2) / 16;
-        if (y < MapRows - 2) put_block(x - 1, y - 1, 3, age < BurstFrames / 2 ? Amber : WrongRed);
-        if (inner_y < MapRows - 2) put_block(inner_x, inner_y, 2, White);
+        if (y < MapRows - 2) put_block(x - 1, y - 1, 3, age < BurstFrames / 2 ? platform::Amber : platform::Red);
+        if (inner_y < MapRows - 2) put_block(inner_x, inner_y, 2, platform::White);
     }
 }
 
@@ -128,8 +125,8 @@ void draw_counter_number(int x, int y, int value, int maximum, CounterWords word
     const int after_squares = x + 16 * std::max(maximum, 0) + 6;
     const int left = std::min(after_squares, StatusRight - width);
     // Squares running under the words give way to them: the number says how many there are.
-    if (left < after_squares) platform::draw_line(left - 6, y, StatusRight, y + 14, Black, LineShape::FilledBox);
-    platform::draw_text(left, y + 1, line, Amber);
+    if (left < after_squares) platform::draw_line(left - 6, y, StatusRight, y + 14, platform::Black, LineShape::FilledBox);
+    platform::draw_text(left, y + 1, line, platform::Amber);
 }
 
 void show_roll(int points) {
@@ -155,7 +152,7 @@ void draw_notice(std::string_view text) {
     const int width = int(text.size()) * platform::GlyphWidth + 24;
     const int x = (platform::ScreenWidth - width) / 2;
     draw_shaded_box(x, 6, width, 26, "");
-    platform::draw_text(x + 12, 11, text, White);
+    platform::draw_text(x + 12, 11, text, platform::White);
 }
 
 void draw_guided_overlays(int area, int view_x, int view_y) {

@@ -5,6 +5,7 @@
 
 #include "actors/enemies.hpp"
 #include "actors/player.hpp"
+#include "platform/colours.hpp"
 #include "platform/graphics.hpp"
 #include "platform/input.hpp"
 #include "platform/sound_effects.hpp"
@@ -98,9 +99,9 @@ void draw_art(int x, int y, Art art) {
 
 // A green heading with its pictures after it, then the white lines; the y after them.
 int draw_section(int y, const Section& section) {
-    platform::draw_text(TextX - 8, y, section.heading, Green);
+    platform::draw_text(TextX - 8, y, section.heading, platform::Green);
     const int rule = int(section.heading.size()) * 8;
-    platform::draw_line(TextX - 8, y + 15, TextX - 8 + rule, y + 15, Green, platform::LineShape::Line);
+    platform::draw_line(TextX - 8, y + 15, TextX - 8 + rule, y + 15, platform::Green, platform::LineShape::Line);
     int x = TextX - 8 + rule + 16;
     for (Art art : section.pictures) {
         if (art == Art::None) continue;
@@ -110,7 +111,7 @@ int draw_section(int y, const Section& section) {
     y += 30;
     for (std::string_view line : section.lines) {
         if (line.empty()) continue;
-        platform::draw_text(TextX, y, line, White);
+        platform::draw_text(TextX, y, line, platform::White);
         y += LineStep;
     }
     return y + 14;

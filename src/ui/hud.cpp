@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/colours.hpp"
 #include "platform/graphics.hpp"
 
 namespace ui {
@@ -17,7 +18,6 @@ constexpr int ScanPhase = 3;
 constexpr int MovePhase = 4;
 constexpr int AttackPhase = 5;
 
-constexpr platform::Colour PipGrey = 0xFF323232;
 
 int selected_button(int game_phase) {
     switch (game_phase) {
@@ -53,9 +53,9 @@ void draw_action_bar(int mouse_x, int mouse_y, int game_phase) {
         draw_button(b.x, b.y, b.width, b.height, button_label(b), b.style, b.hovered, i == selected ? 1 : 0);
     }
     using platform::LineShape;
-    platform::draw_line(0, 386, 639, 479, FrameRed, LineShape::Box);
-    platform::draw_line(1, 387, 638, 478, FrameRed, LineShape::Box);
-    platform::draw_line(600, 386, 601, 480, FrameRed, LineShape::Box);
+    platform::draw_line(0, 386, 639, 479, platform::FrameRed, LineShape::Box);
+    platform::draw_line(1, 387, 638, 478, platform::FrameRed, LineShape::Box);
+    platform::draw_line(600, 386, 601, 480, platform::FrameRed, LineShape::Box);
 }
 
 int action_bar_hit(int mouse_x, int mouse_y) {
@@ -68,13 +68,13 @@ int action_bar_hit(int mouse_x, int mouse_y) {
 
 void draw_counter(int x, int y, int value, int maximum, std::string_view label) {
     using platform::LineShape;
-    platform::draw_text(x - 80, y + 1, label, White);
+    platform::draw_text(x - 80, y + 1, label, platform::White);
     // Pips past the screen's right edge would draw nothing.
     const int on_screen = x < platform::ScreenWidth ? (platform::ScreenWidth - x + 15) / 16 : 0;
     for (int k = 0; k < std::min(maximum, on_screen); ++k)
-        platform::draw_line(x + 16 * k, y, x + 16 * k + 14, y + 14, PipGrey, LineShape::FilledBox);
+        platform::draw_line(x + 16 * k, y, x + 16 * k + 14, y + 14, platform::PipGrey, LineShape::FilledBox);
     for (int k = 0; k < std::min(value, on_screen); ++k)
-        platform::draw_line(x + 16 * k, y, x + 16 * k + 14, y + 14, Amber, LineShape::FilledBox);
+        platform::draw_line(x + 16 * k, y, x + 16 * k + 14, y + 14, platform::Amber, LineShape::FilledBox);
 }
 
 void tint_view_red() {

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "actors/enemies.hpp"
+#include "platform/colours.hpp"
 #include "platform/graphics.hpp"
 #include "ui/widgets.hpp"
 
@@ -159,29 +160,29 @@ void show_dice_roll_help(int points) {
                                        "any action points. When you have used all",
                                        "of your action points, click on DONE."};
     for (int i = 0; i < 8; ++i) {
-        if (!lines[i].empty()) platform::draw_text(160, 106 + 14 * i, lines[i], i < 2 ? Amber : White);
+        if (!lines[i].empty()) platform::draw_text(160, 106 + 14 * i, lines[i], i < 2 ? platform::Amber : platform::White);
     }
-    platform::draw_text(160, 256, "Click to continue!", Amber);
+    platform::draw_text(160, 256, "Click to continue!", platform::Amber);
 }
 
 void show_scan_info(InfoKey key) {
     draw_panel(144, 56, 352, 240, "Information Scan #" + std::to_string(key));
     if (const Lines* lines = find_page(InfoPages, fold_info_key(key))) draw_text_page(160, 82, *lines);
-    platform::draw_text(160, 280, "Click to continue!", Amber);
+    platform::draw_text(160, 280, "Click to continue!", platform::Amber);
 }
 
 void show_item_message(int object_code) {
     if (object_code == 5) return;
     draw_panel(144, 56, 352, 240, "Item Collected!");
     if (const Lines* lines = find_page(ItemPages, object_code)) draw_text_page(160, 82, *lines);
-    platform::draw_text(160, 280, "Click to continue!", Amber);
+    platform::draw_text(160, 280, "Click to continue!", platform::Amber);
 }
 
 void draw_hover_info(int cell_x, int cell_y, InfoKey key) {
     int x = 0, y = 0;
     hover_corner(cell_x, cell_y, 32, x, y);
     draw_shaded_box(x, y, 192, 32, hover_name(key));
-    platform::draw_text(x + 2, y + 16, "Click for more info..", White);
+    platform::draw_text(x + 2, y + 16, "Click for more info..", platform::White);
 }
 
 void draw_enemy_hover(int cell_x, int cell_y, const actors::Enemy& enemy) {
@@ -189,8 +190,8 @@ void draw_enemy_hover(int cell_x, int cell_y, const actors::Enemy& enemy) {
     hover_corner(cell_x, cell_y, 48, x, y);
     const std::string_view name(enemy.name, strnlen(enemy.name, sizeof enemy.name));
     draw_shaded_box(x, y, 192, 48, name);
-    platform::draw_text(x + 2, y + 16, "Health:" + std::to_string(enemy.health), White);
-    platform::draw_text(x + 2, y + 32, "Click to attack!", White);
+    platform::draw_text(x + 2, y + 16, "Health:" + std::to_string(enemy.health), platform::White);
+    platform::draw_text(x + 2, y + 32, "Click to attack!", platform::White);
 }
 
 }  // namespace ui

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/colours.hpp"
 #include "platform/graphics.hpp"
 #include "ui/widgets.hpp"
 
@@ -25,7 +26,7 @@ bool draw_notice() {
     const int x = (platform::ScreenWidth - width) / 2;
     constexpr int y = 8;
     draw_panel(x, y, width, 36, notice.title);
-    platform::draw_text(x + 4, y + 19, notice.line, White);
+    platform::draw_text(x + 4, y + 19, notice.line, platform::White);
     return --notice.frames_left > 0;
 }
 

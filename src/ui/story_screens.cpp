@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/colours.hpp"
 #include "platform/graphics.hpp"
 #include "platform/input.hpp"
 #include "ui/bitmap_font.hpp"
@@ -90,7 +91,7 @@ int shown_random_below(int n) {
 void draw_shown_stars() {
     platform::clear_screen();
     for (Star& star : ShownStars) {
-        platform::set_pixel(star.x, star.y, star.speed == 1 ? 0xFFFFFF00u : White);
+        platform::set_pixel(star.x, star.y, star.speed == 1 ? 0xFFFFFF00u : platform::White);
         star.x -= star.speed;
         if (star.x < 0) {
             star.x = 640;
@@ -100,7 +101,7 @@ void draw_shown_stars() {
 }
 
 void draw_hold_hint(bool hold) {
-    if (hold) platform::draw_text(2, 24, "Press Space to go on", Amber);
+    if (hold) platform::draw_text(2, 24, "Press Space to go on", platform::Amber);
 }
 
 bool mouse_in_window(const platform::MouseState& mouse) { return mouse.x >= 0 && mouse.y >= 0 && mouse.buttons >= 0; }
@@ -211,7 +212,7 @@ void show_win_screen() {
     constexpr std::string_view lines[5] = {"Congratulations!", "================", "Everyone has been rescued and the",
                                            "invaders have been defeated.", "All thanks to your hard work!"};
     draw_text_page(166, 138, lines, 5);
-    platform::draw_text(166, 224, "Click to continue!", Amber);
+    platform::draw_text(166, 224, "Click to continue!", platform::Amber);
     wait_for_click();
 }
 
@@ -220,7 +221,7 @@ void show_lose_screen() {
     constexpr std::string_view lines[4] = {"Mission Failed!", "===============", "You did not defeat the enemy",
                                            "invaders this time..."};
     draw_text_page(176, 138, lines, 4);
-    platform::draw_text(176, 224, "Click to continue!", Amber);
+    platform::draw_text(176, 224, "Click to continue!", platform::Amber);
     wait_for_click();
 }
 

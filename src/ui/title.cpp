@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/colours.hpp"
 #include "platform/input.hpp"
 #include "platform/sound.hpp"
 #include "platform/sound_effects.hpp"
@@ -20,7 +21,6 @@ std::array<Firework, 11> Fireworks;
 
 namespace {
 
-constexpr platform::Colour Yellow = 0xFFFFFF00;
 
 // A uniform whole number 0..n-1.
 int random_below(int n) { return static_cast<int>(std::floor(platform::random_unit() * n)); }
@@ -29,7 +29,7 @@ int random_rounded(int n) { return static_cast<int>(std::nearbyint(platform::ran
 int rounded(double value) { return static_cast<int>(std::nearbyint(value)); }
 
 void load_picture(platform::Image& picture, int width, int height, const char* path) {
-    picture = platform::create_image(width, height, UnloadedPicture);
+    picture = platform::create_image(width, height, platform::UnloadedGreen);
     platform::load_bmp(path, picture);
 }
 
@@ -81,9 +81,9 @@ void draw_title_frame(int selection, std::string_view practice_line, platform::C
     platform::put_image(170, 10, StoryPictures.logo, platform::BlitMode::Transparent);
     tint_font(192, 192, 192);
     for (int j = 0; j < 7; ++j) draw_font_text_centred(128 + 18 * j, SummaryLines[j]);
-    platform::draw_text(2, 448, "TOLQ June 2014 Competition Entry", Amber);
-    platform::draw_text(2, 464, VersionText, Amber);
-    platform::draw_text(490, 464, WebAddress, Amber);
+    platform::draw_text(2, 448, "TOLQ June 2014 Competition Entry", platform::Amber);
+    platform::draw_text(2, 464, VersionText, platform::Amber);
+    platform::draw_text(490, 464, WebAddress, platform::Amber);
     if (!practice_line.empty()) {
         if (practice_line.size() > 80) practice_line = practice_line.substr(0, 80);
         platform::draw_text(320 - 4 * static_cast<int>(practice_line.size()), 236, practice_line, practice_colour);
@@ -93,8 +93,8 @@ void draw_title_frame(int selection, std::string_view practice_line, platform::C
     }
     // Only guided play adds to the menu: the standard one stays as it always was.
     if (GuidedPlay) {
-        platform::draw_text(434, 432, "F1: How to play", Amber);
-        platform::draw_text(434, 448, "G: guided play on", Amber);
+        platform::draw_text(434, 432, "F1: How to play", platform::Amber);
+        platform::draw_text(434, 448, "G: guided play on", platform::Amber);
     }
 }
 
@@ -128,7 +128,7 @@ void init_star_field() {
 void draw_star_field() {
     platform::clear_screen();
     for (Star& star : StarField) {
-        platform::set_pixel(star.x, star.y, star.speed == 1 ? Yellow : White);
+        platform::set_pixel(star.x, star.y, star.speed == 1 ? platform::Yellow : platform::White);
         star.x -= star.speed;
         if (star.x < 0) {
             star.x = 640;

@@ -25,8 +25,6 @@ struct StoryPictureSet {
 };
 extern StoryPictureSet StoryPictures;
 
-inline constexpr platform::Colour UnloadedPicture = 0xFF64FF64;
-
 struct Star {
     std::int32_t x = 0;
     std::int32_t y = 0;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/colours.hpp"
 #include "platform/input.hpp"
 
 namespace ui {
@@ -55,10 +56,10 @@ void hard_frame_pause() { platform::sleep_ms(10, platform::SleepKind::Hard); }
 }  // namespace
 
 void draw_panel(int x, int y, int width, int height, std::string_view title) {
-    platform::draw_line(x, y, x + width, y + height, Black, LineShape::FilledBox);
-    platform::draw_line(x, y, x + width, y + height, FrameRed, LineShape::Box);
-    platform::draw_line(x, y + 16, x + width, y + 16, FrameRed, LineShape::Line);
-    platform::set_text_colour(Amber, Black);
+    platform::draw_line(x, y, x + width, y + height, platform::Black, LineShape::FilledBox);
+    platform::draw_line(x, y, x + width, y + height, platform::FrameRed, LineShape::Box);
+    platform::draw_line(x, y + 16, x + width, y + 16, platform::FrameRed, LineShape::Line);
+    platform::set_text_colour(platform::Amber, platform::Black);
     platform::draw_text(x + 2, y + 1, title);
 }
 
@@ -76,36 +77,36 @@ void draw_shaded_box(int x, int y, int width, int height, std::string_view title
             for (int col = left; col <= right; ++col) pixel[col] = (pixel[col] >> 1) & 0x7F7F7F7F;
         }
     }
-    platform::draw_line(x, y, x + width, y + height, FrameRed, LineShape::Box);
-    platform::draw_text(x + 2, y + 1, title, Amber);
+    platform::draw_line(x, y, x + width, y + height, platform::FrameRed, LineShape::Box);
+    platform::draw_text(x + 2, y + 1, title, platform::Amber);
 }
 
 void draw_button(int x, int y, int width, int height, std::string_view label, ButtonStyle style,
                  int hovered, int selected) {
-    platform::draw_line(x, y, x + width, y + height, Black, LineShape::FilledBox);
-    platform::Colour colour = DarkGrey;
-    if (style == ButtonStyle::Enabled) colour = (hovered == 1 || selected == 1) ? Amber : SkyBlue;
+    platform::draw_line(x, y, x + width, y + height, platform::Black, LineShape::FilledBox);
+    platform::Colour colour = platform::DarkGrey;
+    if (style == ButtonStyle::Enabled) colour = (hovered == 1 || selected == 1) ? platform::Amber : platform::SkyBlue;
     platform::draw_line(x, y, x + width, y + height, colour, LineShape::Box);
     platform::draw_line(x + 1, y + 1, x + width - 1, y + height - 1, colour, LineShape::Box);
     platform::draw_text(x + 16, y + 9, label, colour);
-    platform::set_pixel(x, y, Black);
-    platform::set_pixel(x + width, y, Black);
-    platform::set_pixel(x, y + height, Black);
-    platform::set_pixel(x + width, y + height, Black);
+    platform::set_pixel(x, y, platform::Black);
+    platform::set_pixel(x + width, y, platform::Black);
+    platform::set_pixel(x, y + height, platform::Black);
+    platform::set_pixel(x + width, y + height, platform::Black);
 }
 
 void draw_text_page(int x, int y, const std::string_view* lines, int count) {
     if (count <= 0) return;
-    platform::draw_text(x, y, lines[0], Green);
+    platform::draw_text(x, y, lines[0], platform::Green);
     for (int i = 1; i < count; ++i) {
         const std::string_view line = lines[i];
         if (!line.empty() && line.front() == '=') {
             // The double rule always sits under the heading, as wide as the line above it.
             const int n = static_cast<int>(lines[i - 1].size());
-            platform::draw_line(x, y + 13, x + 8 * n, y + 13, Green, LineShape::Line);
-            platform::draw_line(x, y + 15, x + 8 * n, y + 15, Green, LineShape::Line);
+            platform::draw_line(x, y + 13, x + 8 * n, y + 13, platform::Green, LineShape::Line);
+            platform::draw_line(x, y + 15, x + 8 * n, y + 15, platform::Green, LineShape::Line);
         } else if (!line.empty()) {
-            platform::draw_text(x, y + 14 * i, line, White);
+            platform::draw_text(x, y + 14 * i, line, platform::White);
         }
     }
 }
@@ -128,8 +129,8 @@ void wait_for_click() {
 
 void show_attention(std::string_view message) {
     draw_panel(150, 112, 340, 128, "Attention!");
-    platform::draw_text(166, 176, message, White);
-    platform::draw_text(166, 208, "Click to continue!", Amber);
+    platform::draw_text(166, 176, message, platform::White);
+    platform::draw_text(166, 208, "Click to continue!", platform::Amber);
     wait_for_click();
 }
 
@@ -145,7 +146,7 @@ int confirm(std::string_view message) {
         const platform::MouseState mouse = platform::get_mouse();
         platform::lock_screen();
         draw_panel(200, 128, 240, 96, "Confirmation");
-        platform::draw_text(216, 160, message, White);
+        platform::draw_text(216, 160, message, platform::White);
 
         // The selection follows the pointer only when it enters a different button.
         const int previous = hovered;

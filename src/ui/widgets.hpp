@@ -9,16 +9,6 @@
 
 namespace ui {
 
-// Interface colours.
-inline constexpr platform::Colour Black = 0xFF000000;
-inline constexpr platform::Colour FrameRed = 0xFFFF0000;
-inline constexpr platform::Colour Amber = 0xFFFFC800;
-inline constexpr platform::Colour White = 0xFFFFFFFF;
-inline constexpr platform::Colour Green = 0xFF00C800;
-inline constexpr platform::Colour WrongRed = 0xFFC80000;
-inline constexpr platform::Colour SkyBlue = 0xFF00C8FF;
-inline constexpr platform::Colour DarkGrey = 0xFF404040;
-
 enum class ButtonStyle : std::int32_t { Disabled = 0, Enabled = 1 };
 
 // One button of a list its owner keeps; covers x..x+width, y..y+height inclusive.

@@ -1,6 +1,7 @@
 // The map view: drawing the current area through a view origin, its animations, and the snow.
 #include "world/map_view.hpp"
 
+#include "platform/colours.hpp"
 #include "world/map_grid.hpp"
 #include "world/map_objects.hpp"
 #include "world/tiles.hpp"
@@ -82,7 +83,7 @@ void init_snow() {
         flake.y = random_below(SnowHeight);
         flake.speed = random_below(3) + 1;
     }
-    FlakePicture = platform::create_image(8, 8, UnloadedColour);
+    FlakePicture = platform::create_image(8, 8, platform::UnloadedGreen);
     platform::load_bmp("gfx\\items\\flake.bmp", FlakePicture);
 }
 

@@ -1,6 +1,7 @@
 // Tile pictures, the map's current area, passability and terrain changes.
 #include "world/tiles.hpp"
 
+#include "platform/colours.hpp"
 #include "world/map_grid.hpp"
 
 namespace world {
@@ -10,7 +11,7 @@ std::int32_t MapArea = Ship;
 
 void load_tile_pictures() {
     for (auto& picture : TilePictures) {
-        picture = platform::create_image(TileSize, TileSize, UnloadedColour);
+        picture = platform::create_image(TileSize, TileSize, platform::UnloadedGreen);
     }
     for (const TileFile& file : TileFiles) {
         platform::load_bmp(file.path, TilePictures[file.slot]);

@@ -11,7 +11,6 @@ namespace world {
 
 inline constexpr int TileSlotCount = 61;
 inline constexpr int TileSize = 32;
-inline constexpr platform::Colour UnloadedColour = 0xFF64FF64;  // every picture before loading
 
 // Object and animation slots of TilePictures.
 inline constexpr int HealthSlot = 45;

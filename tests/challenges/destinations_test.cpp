@@ -10,6 +10,7 @@
 #include "actors/enemies.hpp"
 #include "actors/player.hpp"
 #include "challenges/questions.hpp"
+#include "platform/colours.hpp"
 #include "platform/input.hpp"
 #include "platform/sound_effects.hpp"
 #include "support/headless.hpp"
@@ -31,7 +32,7 @@ struct Label {
     platform::Colour colour = 0;
 };
 Label slot_label(int i) {
-    for (platform::Colour c : {ui::Amber, ui::SkyBlue, ui::DarkGrey}) {
+    for (platform::Colour c : {platform::Amber, platform::SkyBlue, platform::DarkGrey}) {
         const std::string t = headless::read_text(176, slot_y(i) + 9, c);
         if (!t.empty()) return {t, c};
     }
@@ -85,8 +86,8 @@ TEST_F(Destinations, WithOnlyTheShipThreeGreyEmptiesAndTheArrowsStayOnShip) {
     const int chosen = pick([&](int frame) {
         const int k = frame / 2;
         if (frame == 0) {
-            cancel = headless::read_text(176, 273, ui::SkyBlue);
-            title = headless::read_text(146, 41, ui::Amber);
+            cancel = headless::read_text(176, 273, platform::SkyBlue);
+            title = headless::read_text(146, 41, platform::Amber);
         }
         // A key acts after the frame's drawing: its effect shows in the frame after.
         if (frame % 2 == 0 && k >= 1 && k <= 3)
@@ -102,10 +103,10 @@ TEST_F(Destinations, WithOnlyTheShipThreeGreyEmptiesAndTheArrowsStayOnShip) {
     EXPECT_EQ(cancel, "Cancel Teleport..");
     for (int k = 0; k < 3; ++k) {
         EXPECT_EQ(seen[k][0].text, "Ship");
-        EXPECT_EQ(seen[k][0].colour, ui::Amber) << "after key " << k;
+        EXPECT_EQ(seen[k][0].colour, platform::Amber) << "after key " << k;
         for (int i = 1; i < 4; ++i) {
             EXPECT_EQ(seen[k][i].text, "empty");
-            EXPECT_EQ(seen[k][i].colour, ui::DarkGrey);
+            EXPECT_EQ(seen[k][i].colour, platform::DarkGrey);
         }
     }
 }
@@ -119,7 +120,7 @@ TEST_F(Destinations, BeaconsAreLabelledInSwitchOnOrderAndTheArrowsWrap) {
     const int chosen = pick([&](int frame) {
         auto amber = [] {
             for (int i = 0; i < 4; ++i)
-                if (slot_label(i).colour == ui::Amber) return i;
+                if (slot_label(i).colour == platform::Amber) return i;
             return -1;
         };
         switch (frame) {
@@ -135,7 +136,7 @@ TEST_F(Destinations, BeaconsAreLabelledInSwitchOnOrderAndTheArrowsWrap) {
     });
     EXPECT_EQ(labels[0].text, "Ship");
     EXPECT_EQ(labels[1].text, "Arctic");
-    EXPECT_EQ(labels[1].colour, ui::SkyBlue);
+    EXPECT_EQ(labels[1].colour, platform::SkyBlue);
     EXPECT_EQ(labels[2].text, "Forest");
     EXPECT_EQ(labels[3].text, "empty");
     EXPECT_EQ(highlighted[0], 2);

@@ -10,6 +10,7 @@
 #include "actors/player.hpp"
 #include "challenge_screen.hpp"
 #include "challenges/questions.hpp"
+#include "platform/colours.hpp"
 #include "platform/input.hpp"
 #include "support/headless.hpp"
 #include "ui/guided.hpp"
@@ -17,10 +18,10 @@
 
 namespace {
 
-using challenges::Amber;
-using challenges::Green;
-using challenges::Red;
-using challenges::White;
+using platform::Amber;
+using platform::Green;
+using platform::Red;
+using platform::White;
 using platform::scan::Enter;
 using platform::scan::Space;
 
@@ -165,7 +166,7 @@ TEST_P(Duels, GuidedPlayShowsTheAnswerBoxAndJudgesAlike) {
                     const int row = question_row(GetParam());
                     const int ink = headless::count_pixels(cursor_x, row + 1, cursor_x + 1, row + 14, White);
                     (ink == 28 ? cursor_on : cursor_off) += 1;
-                    boxed += headless::count_pixels(160, row - 3, 639, row - 3, ui::SkyBlue) > 40;
+                    boxed += headless::count_pixels(160, row - 3, 639, row - 3, platform::SkyBlue) > 40;
                 }
                 if (guided == 0) {
                     EXPECT_NE(headless::read_text(160, 248, White), "Type the answer, then press Enter");

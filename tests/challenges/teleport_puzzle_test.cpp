@@ -11,17 +11,18 @@
 
 #include "challenge_screen.hpp"
 #include "challenges/questions.hpp"
+#include "platform/colours.hpp"
 #include "platform/input.hpp"
 #include "platform/sound_effects.hpp"
 #include "support/headless.hpp"
 
 namespace {
 
-using challenges::Amber;
-using challenges::FrameRed;
-using challenges::Green;
-using challenges::Red;
-using challenges::White;
+using platform::Amber;
+using platform::FrameRed;
+using platform::Green;
+using platform::Red;
+using platform::White;
 
 
 int square_x(int i) { return 256 + 32 * (i % 4); }

@@ -9,6 +9,7 @@
 
 #include "challenge_screen.hpp"
 #include "challenges/questions.hpp"
+#include "platform/colours.hpp"
 #include "platform/input.hpp"
 #include "platform/sound_effects.hpp"
 #include "support/headless.hpp"
@@ -16,11 +17,11 @@
 
 namespace {
 
-using challenges::Amber;
-using challenges::Green;
-using challenges::Grey;
-using challenges::Red;
-using challenges::White;
+using platform::Amber;
+using platform::Green;
+using platform::Grey;
+using platform::Red;
+using platform::White;
 
 
 int question_y(int i) { return 152 + 16 * i; }

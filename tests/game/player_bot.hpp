@@ -18,6 +18,7 @@
 #include "game/game_state.hpp"
 #include "game/startup.hpp"
 #include "game/turn_actions.hpp"
+#include "platform/colours.hpp"
 #include "platform/font_8x16.hpp"
 #include "platform/input.hpp"
 #include "support/headless.hpp"
@@ -29,9 +30,9 @@
 
 namespace bot {
 
-inline constexpr platform::Colour Amber = 0xFFFFC800;
-inline constexpr platform::Colour White = 0xFFFFFFFF;
-inline constexpr platform::Colour Green = 0xFF00C800;
+using platform::Amber;
+using platform::Green;
+using platform::White;
 
 inline std::string trimmed(std::string text) {
     while (!text.empty() && text.back() == ' ') text.pop_back();
@@ -245,7 +246,7 @@ struct Bot {
 
     void terminal() {
         if (text_at(160, 232, Green, 24) == "Terminal access GRANTED!" ||
-            text_at(160, 232, 0xFFC80000, 22) == "Terminal access DENIED.") {
+            text_at(160, 232, platform::Red, 22) == "Terminal access DENIED.") {
             tap(platform::scan::Space);
             idle(1);
             return;
@@ -275,7 +276,7 @@ struct Bot {
     // Highlights as many squares as the fraction asks for, then connects.
     void teleport() {
         if (text_at(152, 256, Green, 26) == "Teleporter access GRANTED!" ||
-            text_at(152, 256, 0xFFC80000, 25) == "Teleporter access DENIED.") {
+            text_at(152, 256, platform::Red, 25) == "Teleporter access DENIED.") {
             tap(platform::scan::Space);
             return idle(1);
         }

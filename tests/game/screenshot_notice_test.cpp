@@ -9,6 +9,7 @@
 #include "game/game_state.hpp"
 #include "game_fixture.hpp"
 #include "platform/bmp.hpp"
+#include "platform/colours.hpp"
 #include "platform/graphics.hpp"
 #include "support/headless.hpp"
 #include "support/scratch_folder.hpp"
@@ -59,8 +60,8 @@ TEST_F(Notice, SaysWhereTheScreenshotWentAndGoesAwayOnItsOwn) {
 
     g.frames(1);
     EXPECT_TRUE(ui::notice_showing());
-    EXPECT_TRUE(shown_text("Screenshot saved", ui::Amber));
-    EXPECT_TRUE(shown_text("screen.bmp", ui::White));
+    EXPECT_TRUE(shown_text("Screenshot saved", platform::Amber));
+    EXPECT_TRUE(shown_text("screen.bmp", platform::White));
     // The frame shown differs from the frame the game drew in the notice's rows only, and the
     // frame buffer (what the game and the next screenshot read) has none of it.
     const std::uint32_t* drawn = platform::screen_pixels();
@@ -70,7 +71,7 @@ TEST_F(Notice, SaysWhereTheScreenshotWentAndGoesAwayOnItsOwn) {
     EXPECT_GT(changed_above, 1000);
     EXPECT_EQ(changed_below, 0);
     int x = 0, y = 0;
-    EXPECT_FALSE(headless::find_text("Screenshot saved", ui::Amber, x, y));
+    EXPECT_FALSE(headless::find_text("Screenshot saved", platform::Amber, x, y));
     // The game goes on under it; the notice is gone after its time.
     EXPECT_EQ(game::GamePhase, game::phase::Scan);
     g.frames(ui::NoticeFrames + 2);
@@ -90,8 +91,8 @@ TEST_F(Notice, SaysWhyAScreenshotCouldNotBeSaved) {
     support::write_text(scratch / "home/.local/share/kelvora", "");
     g.type("s");
     g.frames(1);
-    EXPECT_TRUE(shown_text("Screenshot not saved", ui::Amber));
-    EXPECT_TRUE(shown_text("not a folder", ui::White));
+    EXPECT_TRUE(shown_text("Screenshot not saved", platform::Amber));
+    EXPECT_TRUE(shown_text("not a folder", platform::White));
     EXPECT_EQ(game::GamePhase, game::phase::Scan);
     unsetenv("XDG_PICTURES_DIR");
 }

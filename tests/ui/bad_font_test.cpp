@@ -16,6 +16,7 @@
 
 #include "font_fixture.hpp"
 #include "platform/bmp.hpp"
+#include "platform/colours.hpp"
 #include "platform/graphics.hpp"
 #include "support/headless.hpp"
 #include "ui/widgets.hpp"
@@ -105,7 +106,7 @@ protected:
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder / "fonts");
         headless::set_program_folder(folder.string());
-        platform::set_text_colour(ui::White, ui::Black);
+        platform::set_text_colour(platform::White, platform::Black);
     }
     void TearDown() override { std::filesystem::remove_all(folder); }
     void install(const std::optional<Bytes>& bytes) {
@@ -143,7 +144,7 @@ TEST_F(BadFont, MeasuresTintsAndDrawsOnlyWhatThePictureHolds) {
         ui::tint_font(192, 192, 192);
         EXPECT_TRUE(std::equal(header.begin(), header.end(), ui::FontImage.pixels.begin())) << "header row changed";
         EXPECT_EQ(ui::font_text_width(all), all_width);
-        EXPECT_EQ(headless::read_text(0, 0, ui::White, 12), "") << "no message for a bad picture";
+        EXPECT_EQ(headless::read_text(0, 0, platform::White, 12), "") << "no message for a bad picture";
 
         ui::draw_font_text(100, 100, c.probe);
         EXPECT_EQ(headless::count_pixels(0, 0, 639, 479, Tinted), c.probe_ink);
@@ -166,8 +167,8 @@ TEST_F(BadFont, TintBeforeThePictureExistsReportsFontError) {
     ui::FontImage = platform::Image{};
     platform::clear_screen();
     ui::tint_font(255, 255, 255);
-    EXPECT_EQ(headless::read_text(0, 0, ui::White), "Font error!");
-    EXPECT_EQ(headless::read_text(0, 16, ui::White), "w:0 h:0 pitch:0");
+    EXPECT_EQ(headless::read_text(0, 0, platform::White), "Font error!");
+    EXPECT_EQ(headless::read_text(0, 16, platform::White), "w:0 h:0 pitch:0");
     EXPECT_EQ(ui::font_text_width(every_character()), 0);
     ui::draw_font_text(10, 40, every_character());
     ui::draw_font_text_centred(100, every_character());

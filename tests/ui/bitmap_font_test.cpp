@@ -9,6 +9,7 @@
 
 #include "font_fixture.hpp"
 #include "support/headless.hpp"
+#include "platform/colours.hpp"
 #include "platform/graphics.hpp"
 #include "ui/widgets.hpp"
 
@@ -257,10 +258,10 @@ TEST_F(BitmapFont, WidthBytesPastTheHeaderRowCountAsMissing) {
 TEST(BitmapFontFault, TintOnAPictureThatCannotBeQueriedReportsIt) {
     headless::reset(1);
     ui::FontImage = platform::Image{};
-    platform::set_text_colour(ui::White, ui::Black);
+    platform::set_text_colour(platform::White, platform::Black);
     ui::tint_font(255, 255, 255);
-    EXPECT_EQ(headless::read_text(0, 0, ui::White), "Font error!");
-    EXPECT_EQ(headless::read_text(0, 16, ui::White), "w:0 h:0 pitch:0");
+    EXPECT_EQ(headless::read_text(0, 0, platform::White), "Font error!");
+    EXPECT_EQ(headless::read_text(0, 16, platform::White), "w:0 h:0 pitch:0");
 }
 
 }  // namespace

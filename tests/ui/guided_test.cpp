@@ -10,6 +10,7 @@
 #include "font_fixture.hpp"
 #include "platform/input.hpp"
 #include "support/allocation_count.hpp"
+#include "platform/colours.hpp"
 #include "support/headless.hpp"
 #include "ui/bitmap_font.hpp"
 #include "ui/how_to_play.hpp"
@@ -54,8 +55,8 @@ TEST(GuidedCounters, WriteTheNumberBesideTheSquares) {
         platform::clear_screen();
         ui::draw_counter(88, 448, c.value, c.maximum, "INVADERS:");
         ui::draw_counter_number(88, 448, c.value, c.maximum, c.words);
-        EXPECT_EQ(text_at(c.x, 449, ui::Amber, 12), c.reads);
-        EXPECT_EQ(headless::count_pixels(597, 440, 639, 479, ui::Amber), 0) << "nothing past the status area";
+        EXPECT_EQ(text_at(c.x, 449, platform::Amber, 12), c.reads);
+        EXPECT_EQ(headless::count_pixels(597, 440, 639, 479, platform::Amber), 0) << "nothing past the status area";
         // No square shows under the words.
         EXPECT_EQ(headless::count_pixels(c.x, 448, 596, 462, 0xFF323232), 0);
     }
@@ -72,10 +73,10 @@ TEST(GuidedOverlays, ShowForTheirFramesThenGo) {
         platform::clear_screen();
         ui::draw_guided_overlays(2, 0, 0);
         if (frames == 0) {
-            EXPECT_EQ(text_at(506, 263, ui::Amber, 9), "Dice roll");
-            EXPECT_EQ(text_at(572, 294, ui::White, 6), "action");
-            EXPECT_EQ(text_at(228, 11, ui::White, 30), "Your turn: roll the die");
-            EXPECT_GT(headless::count_pixels(160, 96, 191, 127, ui::Amber), 0) << "the burst at cell (5, 3)";
+            EXPECT_EQ(text_at(506, 263, platform::Amber, 9), "Dice roll");
+            EXPECT_EQ(text_at(572, 294, platform::White, 6), "action");
+            EXPECT_EQ(text_at(228, 11, platform::White, 30), "Your turn: roll the die");
+            EXPECT_GT(headless::count_pixels(160, 96, 191, 127, platform::Amber), 0) << "the burst at cell (5, 3)";
         }
         if (frames == ui::BurstFrames) {
             EXPECT_EQ(ui::burst_frames_left(), 0);
@@ -84,7 +85,7 @@ TEST(GuidedOverlays, ShowForTheirFramesThenGo) {
     EXPECT_EQ(frames, std::max(ui::RollShowFrames, ui::MessageFrames));
     platform::clear_screen();
     ui::draw_guided_overlays(2, 0, 0);
-    EXPECT_EQ(headless::count_pixels(0, 0, 639, 479, ui::Black), 640 * 480) << "nothing left on screen";
+    EXPECT_EQ(headless::count_pixels(0, 0, 639, 479, platform::Black), 640 * 480) << "nothing left on screen";
 }
 
 TEST(GuidedOverlays, ABurstShowsOnlyInItsAreaAndView) {
@@ -98,7 +99,7 @@ TEST(GuidedOverlays, ABurstShowsOnlyInItsAreaAndView) {
         ui::show_burst(1, 5, 3);
         platform::clear_screen();
         ui::draw_guided_overlays(c.area, c.view_x, c.view_y);
-        EXPECT_EQ(headless::count_pixels(0, 0, 639, 351, ui::Amber) > 0, c.shows) << c.area << c.view_x << c.view_y;
+        EXPECT_EQ(headless::count_pixels(0, 0, 639, 351, platform::Amber) > 0, c.shows) << c.area << c.view_x << c.view_y;
     }
 }
 
@@ -190,7 +191,7 @@ TEST_F(GuidedScreens, IntroSaysHowToGoOnWhileHolding) {
     GuidedOn on;
     int hinted = 0;
     headless::set_script([&hinted](int frame) {
-        const bool hint = text_at(2, 24, ui::Amber, 20) == "Press Space to go on";
+        const bool hint = text_at(2, 24, platform::Amber, 20) == "Press Space to go on";
         if (frame < 125) EXPECT_FALSE(hint) << frame;
         if (frame > 130 && frame < 290) hinted += hint ? 1 : 0;
     });
@@ -221,7 +222,7 @@ TEST_F(GuidedScreens, HowToPlayTurnsItsPagesAndCloses) {
         headless::set_frame_budget(100);
         std::string title;
         headless::set_script([&](int frame) {
-            title = text_at(18, 9, ui::Amber, 30);
+            title = text_at(18, 9, platform::Amber, 30);
             c.script(frame);
         });
         ui::show_how_to_play();
@@ -234,7 +235,7 @@ TEST_F(GuidedScreens, TitleOpensHowToPlayWithF1AndKeepsItsStandardFrame) {
     using namespace platform::scan;
     std::vector<std::string> seen;
     headless::set_script([&seen](int frame) {
-        seen.push_back(text_at(18, 9, ui::Amber, 30));
+        seen.push_back(text_at(18, 9, platform::Amber, 30));
         tap(F1, frame, 5);
         tap(Escape, frame, 12);   // closes the pages on its release
         if (frame == 20) headless::press(Escape);  // held on the menu: quits
@@ -244,7 +245,7 @@ TEST_F(GuidedScreens, TitleOpensHowToPlayWithF1AndKeepsItsStandardFrame) {
     EXPECT_EQ(seen[4], "");
     EXPECT_EQ(seen[7], "How to play (page 1 of 2)");
     EXPECT_EQ(seen[16], "") << "back on the menu, which did not take the Escape for itself";
-    EXPECT_EQ(text_at(434, 448, ui::Amber, 17), "") << "no guided words on the standard menu";
+    EXPECT_EQ(text_at(434, 448, platform::Amber, 17), "") << "no guided words on the standard menu";
 }
 
 TEST_F(GuidedScreens, DrawingAllocatesNothing) {

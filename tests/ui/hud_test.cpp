@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support/headless.hpp"
+#include "platform/colours.hpp"
 #include "screen_checks.hpp"
 
 namespace {
@@ -55,11 +56,11 @@ TEST_F(Hud, ButtonColoursFollowPointerModeAndStyle) {
         int mouse_x, mouse_y, phase;
         platform::Colour colours[6];
     } cases[] = {
-        {-1, -1, RollResultPhase, {ui::DarkGrey, ui::SkyBlue, ui::SkyBlue, ui::SkyBlue, ui::SkyBlue, ui::SkyBlue}},
-        {50, 360, RollResultPhase, {ui::DarkGrey, ui::SkyBlue, ui::SkyBlue, ui::SkyBlue, ui::SkyBlue, ui::SkyBlue}},
-        {150, 360, MovePhase, {ui::DarkGrey, ui::Amber, ui::Amber, ui::SkyBlue, ui::SkyBlue, ui::SkyBlue}},
-        {300, 100, AttackPhase, {ui::DarkGrey, ui::SkyBlue, ui::SkyBlue, ui::Amber, ui::SkyBlue, ui::SkyBlue}},
-        {600, 370, ScanPhase, {ui::DarkGrey, ui::Amber, ui::SkyBlue, ui::SkyBlue, ui::SkyBlue, ui::Amber}},
+        {-1, -1, RollResultPhase, {platform::DarkGrey, platform::SkyBlue, platform::SkyBlue, platform::SkyBlue, platform::SkyBlue, platform::SkyBlue}},
+        {50, 360, RollResultPhase, {platform::DarkGrey, platform::SkyBlue, platform::SkyBlue, platform::SkyBlue, platform::SkyBlue, platform::SkyBlue}},
+        {150, 360, MovePhase, {platform::DarkGrey, platform::Amber, platform::Amber, platform::SkyBlue, platform::SkyBlue, platform::SkyBlue}},
+        {300, 100, AttackPhase, {platform::DarkGrey, platform::SkyBlue, platform::SkyBlue, platform::Amber, platform::SkyBlue, platform::SkyBlue}},
+        {600, 370, ScanPhase, {platform::DarkGrey, platform::Amber, platform::SkyBlue, platform::SkyBlue, platform::SkyBlue, platform::Amber}},
     };
     for (const Case& c : cases) {
         platform::clear_screen();
@@ -78,14 +79,14 @@ TEST_F(Hud, StatusAreaFrame) {
     ui::draw_action_bar(-1, -1, 0);
     for (auto [x, y] : {std::pair{0, 386}, {639, 479}, {1, 387}, {638, 478}, {300, 386}, {300, 387},
                         {600, 420}, {601, 420}, {0, 430}, {1, 430}})
-        EXPECT_EQ(platform::get_pixel(x, y), ui::FrameRed) << x << "," << y;
-    EXPECT_EQ(platform::get_pixel(2, 430), ui::Black);
-    EXPECT_EQ(platform::get_pixel(599, 430), ui::Black);
-    EXPECT_EQ(platform::get_pixel(602, 430), ui::Black);
+        EXPECT_EQ(platform::get_pixel(x, y), platform::FrameRed) << x << "," << y;
+    EXPECT_EQ(platform::get_pixel(2, 430), platform::Black);
+    EXPECT_EQ(platform::get_pixel(599, 430), platform::Black);
+    EXPECT_EQ(platform::get_pixel(602, 430), platform::Black);
 }
 
 TEST_F(Hud, CounterPips) {
-    constexpr platform::Colour Grey = 0xFF323232;
+    constexpr platform::Colour Grey = platform::PipGrey;
     struct Case {
         int value, maximum;
         int amber_pips, grey_pips;
@@ -93,18 +94,18 @@ TEST_F(Hud, CounterPips) {
     for (const Case& c : cases) {
         platform::clear_screen();
         ui::draw_counter(88, 416, c.value, c.maximum, "HEALTH:");
-        EXPECT_EQ(headless::read_text(8, 417, ui::White), "HEALTH:");
+        EXPECT_EQ(headless::read_text(8, 417, platform::White), "HEALTH:");
         int amber = 0, grey = 0;
         for (int k = 0; k < 20; ++k) {
             const int left = 88 + 16 * k;
             const platform::Colour colour = platform::get_pixel(left, 416);
             if (colour == Grey) ++grey;
-            if (colour == ui::Amber) ++amber;
-            if (colour != ui::Black) {
+            if (colour == platform::Amber) ++amber;
+            if (colour != platform::Black) {
                 // 15 x 15, one pixel apart
                 EXPECT_EQ(headless::count_pixels(left, 416, left + 14, 430, colour), 225) << k;
-                EXPECT_EQ(platform::get_pixel(left + 15, 416), ui::Black) << k;
-                EXPECT_EQ(platform::get_pixel(left, 431), ui::Black) << k;
+                EXPECT_EQ(platform::get_pixel(left + 15, 416), platform::Black) << k;
+                EXPECT_EQ(platform::get_pixel(left, 431), platform::Black) << k;
             }
         }
         EXPECT_EQ(amber, c.amber_pips) << c.value << " of " << c.maximum;
@@ -115,12 +116,12 @@ TEST_F(Hud, CounterPips) {
 TEST_F(Hud, ThreeOfTwelveHealth) {
     platform::clear_screen();
     ui::draw_counter(88, 416, 3, 12, "HEALTH:");
-    EXPECT_EQ(headless::count_pixels(88, 416, 102, 430, ui::Amber), 225);
-    EXPECT_EQ(platform::get_pixel(87, 416), ui::Black);
-    EXPECT_EQ(platform::get_pixel(103, 416), ui::Black);
+    EXPECT_EQ(headless::count_pixels(88, 416, 102, 430, platform::Amber), 225);
+    EXPECT_EQ(platform::get_pixel(87, 416), platform::Black);
+    EXPECT_EQ(platform::get_pixel(103, 416), platform::Black);
     EXPECT_EQ(headless::count_pixels(264, 416, 278, 430, 0xFF323232), 225);
-    EXPECT_EQ(platform::get_pixel(279, 416), ui::Black);
-    EXPECT_EQ(headless::count_pixels(0, 0, 639, 479, ui::Amber), 3 * 225);
+    EXPECT_EQ(platform::get_pixel(279, 416), platform::Black);
+    EXPECT_EQ(headless::count_pixels(0, 0, 639, 479, platform::Amber), 3 * 225);
 }
 
 TEST_F(Hud, RedTintOfTheMapView) {

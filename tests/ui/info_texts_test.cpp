@@ -11,6 +11,7 @@
 
 #include "actors/enemies.hpp"
 #include "support/headless.hpp"
+#include "platform/colours.hpp"
 #include "screen_checks.hpp"
 #include "ui/widgets.hpp"
 
@@ -82,22 +83,22 @@ std::string trimmed(const std::string& s) {
 
 // The page at (160, 82) under a 352 x 240 panel at (144, 56) titled title.
 void expect_page(const std::string& title, const std::vector<std::string>& lines, const std::string& what) {
-    EXPECT_EQ(headless::read_text(146, 57, ui::Amber), title) << what;
-    EXPECT_EQ(platform::get_pixel(144, 56), ui::FrameRed) << what;
-    EXPECT_EQ(platform::get_pixel(496, 296), ui::FrameRed) << what;
-    EXPECT_EQ(platform::get_pixel(300, 72), ui::FrameRed) << what;
+    EXPECT_EQ(headless::read_text(146, 57, platform::Amber), title) << what;
+    EXPECT_EQ(platform::get_pixel(144, 56), platform::FrameRed) << what;
+    EXPECT_EQ(platform::get_pixel(496, 296), platform::FrameRed) << what;
+    EXPECT_EQ(platform::get_pixel(300, 72), platform::FrameRed) << what;
     if (lines.size() > 1) {
-        EXPECT_TRUE(checks::heading_with_rule(160, 82, lines[0], ui::Green)) << what << ": heading and its rule";
+        EXPECT_TRUE(checks::heading_with_rule(160, 82, lines[0], platform::Green)) << what << ": heading and its rule";
     } else if (!lines.empty()) {
-        EXPECT_EQ(headless::read_text(160, 82, ui::Green), lines[0]) << what;
-        EXPECT_EQ(headless::count_pixels(144, 95, 496, 95, ui::Green), 0) << what << ": no rule";
+        EXPECT_EQ(headless::read_text(160, 82, platform::Green), lines[0]) << what;
+        EXPECT_EQ(headless::count_pixels(144, 95, 496, 95, platform::Green), 0) << what << ": no rule";
     } else {
-        EXPECT_EQ(headless::count_pixels(145, 73, 495, 279, ui::Green), 0) << what << ": no heading";
-        EXPECT_EQ(headless::count_pixels(145, 73, 495, 279, ui::White), 0) << what << ": no lines";
+        EXPECT_EQ(headless::count_pixels(145, 73, 495, 279, platform::Green), 0) << what << ": no heading";
+        EXPECT_EQ(headless::count_pixels(145, 73, 495, 279, platform::White), 0) << what << ": no lines";
     }
     for (std::size_t i = 2; i < lines.size(); ++i)
-        EXPECT_EQ(checks::read_line(160, 82 + 14 * int(i), ui::White), trimmed(lines[i])) << what << " line " << i;
-    EXPECT_EQ(headless::read_text(160, 280, ui::Amber), "Click to continue!") << what;
+        EXPECT_EQ(checks::read_line(160, 82 + 14 * int(i), platform::White), trimmed(lines[i])) << what << " line " << i;
+    EXPECT_EQ(headless::read_text(160, 280, platform::Amber), "Click to continue!") << what;
 }
 
 TEST_F(InfoTexts, EveryScanPage) {
@@ -148,24 +149,24 @@ TEST_F(InfoTexts, HealthPackShowsNothing) {
 
 TEST_F(InfoTexts, DiceRollHelpForTwelve) {
     ui::show_dice_roll_help(12);
-    EXPECT_EQ(headless::read_text(146, 81, ui::Amber), "Dice Roll");
-    EXPECT_EQ(platform::get_pixel(144, 80), ui::FrameRed);
-    EXPECT_EQ(platform::get_pixel(496, 272), ui::FrameRed);
+    EXPECT_EQ(headless::read_text(146, 81, platform::Amber), "Dice Roll");
+    EXPECT_EQ(platform::get_pixel(144, 80), platform::FrameRed);
+    EXPECT_EQ(platform::get_pixel(496, 272), platform::FrameRed);
     const struct {
         int line;
         const char* text;
         platform::Colour colour;
     } lines[] = {
-        {0, "You rolled a 12", ui::Amber},
-        {2, "With these 12 action point(s), you can", ui::White},
-        {3, "either MOVE around or ATTACK the enemy.", ui::White},
-        {5, "You can SCAN objects / creatures without", ui::White},
-        {6, "any action points. When you have used all", ui::White},
-        {7, "of your action points, click on DONE.", ui::White},
+        {0, "You rolled a 12", platform::Amber},
+        {2, "With these 12 action point(s), you can", platform::White},
+        {3, "either MOVE around or ATTACK the enemy.", platform::White},
+        {5, "You can SCAN objects / creatures without", platform::White},
+        {6, "any action points. When you have used all", platform::White},
+        {7, "of your action points, click on DONE.", platform::White},
     };
     for (const auto& l : lines) EXPECT_EQ(checks::read_line(160, 106 + 14 * l.line, l.colour), l.text) << l.line;
-    EXPECT_EQ(headless::read_text(160, 256, ui::Amber), "Click to continue!");
-    EXPECT_EQ(headless::count_pixels(145, 97, 495, 271, ui::Green), 0);  // no heading, no rule
+    EXPECT_EQ(headless::read_text(160, 256, platform::Amber), "Click to continue!");
+    EXPECT_EQ(headless::count_pixels(145, 97, 495, 271, platform::Green), 0);  // no heading, no rule
 }
 
 TEST(HoverNames, TablesAndRanges) {
@@ -194,32 +195,32 @@ TEST_F(InfoTexts, HoverBoxIsClampedInsideTheMapView) {
     for (const Case& c : cases) {
         checks::fill_screen(0xFF808080);
         ui::draw_hover_info(c.col, c.row, 14);
-        EXPECT_EQ(platform::get_pixel(c.x, c.y), ui::FrameRed) << c.col << "," << c.row;
+        EXPECT_EQ(platform::get_pixel(c.x, c.y), platform::FrameRed) << c.col << "," << c.row;
         if (c.x + 192 < 640) {
-            EXPECT_EQ(platform::get_pixel(c.x + 192, c.y + 32), ui::FrameRed) << c.col << "," << c.row;
+            EXPECT_EQ(platform::get_pixel(c.x + 192, c.y + 32), platform::FrameRed) << c.col << "," << c.row;
         } else {
             // The frame's right side falls on x = 640, just off the screen; the shade reaches 639.
             EXPECT_EQ(platform::get_pixel(639, c.y + 31), 0x7F404040u) << c.col << "," << c.row;
-            EXPECT_EQ(platform::get_pixel(639, c.y + 32), ui::FrameRed) << c.col << "," << c.row;
+            EXPECT_EQ(platform::get_pixel(639, c.y + 32), platform::FrameRed) << c.col << "," << c.row;
         }
         EXPECT_EQ(platform::get_pixel(c.x - 1, c.y + 5), 0xFF808080u) << c.col << "," << c.row;
         EXPECT_EQ(platform::get_pixel(c.x + 100, c.y + 31), 0x7F404040u) << c.col << "," << c.row;
-        EXPECT_EQ(headless::read_text(c.x + 2, c.y + 1, ui::Amber), "???") << c.col << "," << c.row;
-        EXPECT_EQ(headless::read_text(c.x + 2, c.y + 16, ui::White), "Click for more info..") << c.col << "," << c.row;
+        EXPECT_EQ(headless::read_text(c.x + 2, c.y + 1, platform::Amber), "???") << c.col << "," << c.row;
+        EXPECT_EQ(headless::read_text(c.x + 2, c.y + 16, platform::White), "Click for more info..") << c.col << "," << c.row;
     }
 }
 
 TEST_F(InfoTexts, HoverBoxForAnUnknownObject) {
     ui::draw_hover_info(2, 3, 55);
-    EXPECT_EQ(headless::read_text(82, 113, ui::Amber), "Unknown object (55)...");
+    EXPECT_EQ(headless::read_text(82, 113, platform::Amber), "Unknown object (55)...");
 }
 
 TEST_F(InfoTexts, HoverBoxOutsideTheTablesHasAnEmptyTitle) {
     for (int key : {-7, 106, 1000, 1006}) {
         checks::fill_screen(0xFF808080);
         ui::draw_hover_info(2, 3, key);
-        EXPECT_EQ(headless::count_pixels(65, 81, 255, 95, ui::Amber), 0) << key;
-        EXPECT_EQ(headless::read_text(82, 128, ui::White), "Click for more info..") << key;
+        EXPECT_EQ(headless::count_pixels(65, 81, 255, 95, platform::Amber), 0) << key;
+        EXPECT_EQ(headless::read_text(82, 128, platform::White), "Click for more info..") << key;
     }
 }
 
@@ -234,11 +235,11 @@ TEST_F(InfoTexts, EnemyHoverShowsNameAndHealth) {
     for (const Case& c : cases) {
         checks::fill_screen(0xFF808080);
         ui::draw_enemy_hover(c.col, c.row, enemy);
-        EXPECT_EQ(platform::get_pixel(c.x, c.y), ui::FrameRed);
-        EXPECT_EQ(platform::get_pixel(std::min(c.x + 192, 639), c.y + 48), ui::FrameRed);
-        EXPECT_EQ(headless::read_text(c.x + 2, c.y + 1, ui::Amber), "Space Alien");
-        EXPECT_EQ(headless::read_text(c.x + 2, c.y + 16, ui::White), "Health:2");
-        EXPECT_EQ(headless::read_text(c.x + 2, c.y + 32, ui::White), "Click to attack!");
+        EXPECT_EQ(platform::get_pixel(c.x, c.y), platform::FrameRed);
+        EXPECT_EQ(platform::get_pixel(std::min(c.x + 192, 639), c.y + 48), platform::FrameRed);
+        EXPECT_EQ(headless::read_text(c.x + 2, c.y + 1, platform::Amber), "Space Alien");
+        EXPECT_EQ(headless::read_text(c.x + 2, c.y + 16, platform::White), "Health:2");
+        EXPECT_EQ(headless::read_text(c.x + 2, c.y + 32, platform::White), "Click to attack!");
     }
 }
 
@@ -247,7 +248,7 @@ TEST_F(InfoTexts, EnemyHoverWithAFullNameFieldReadsNoFurther) {
     for (char& c : enemy.name) c = 'X';  // no terminator
     enemy.health = 3;
     ui::draw_enemy_hover(1, 1, enemy);
-    EXPECT_EQ(headless::read_text(50, 49, ui::Amber), std::string(sizeof enemy.name, 'X'));
+    EXPECT_EQ(headless::read_text(50, 49, platform::Amber), std::string(sizeof enemy.name, 'X'));
 }
 
 }  // namespace

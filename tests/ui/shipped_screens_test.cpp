@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/colours.hpp"
 #include "platform/input.hpp"
 #include "support/headless.hpp"
 #include "ui/bitmap_font.hpp"
@@ -51,7 +52,7 @@ TEST_F(ShippedScreens, StoryPicturesAreLoaded) {
     const char* names[] = {"ship", "grass", "tree", "jelly", "spider", "elite", "logo"};
     for (int i = 0; i < 7; ++i) {
         int green = 0;
-        for (std::uint32_t p : pictures[i]->pixels) green += p == ui::UnloadedPicture;
+        for (std::uint32_t p : pictures[i]->pixels) green += p == platform::UnloadedGreen;
         EXPECT_LT(green, int(pictures[i]->pixels.size())) << names[i] << " is still the light-green stand-in";
     }
 }

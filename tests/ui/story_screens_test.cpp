@@ -7,6 +7,7 @@
 
 #include "font_fixture.hpp"
 #include "support/headless.hpp"
+#include "platform/colours.hpp"
 #include "platform/input.hpp"
 #include "screen_checks.hpp"
 #include "ui/bitmap_font.hpp"
@@ -81,10 +82,10 @@ TEST_F(Stories, SceneTwoStartsAtItsFirstFrameAfterASkip) {
             EXPECT_EQ(platform::get_pixel(0, 23), 0xFF0000FFu);
             EXPECT_EQ(platform::get_pixel(0, 24), 0xFF0C0CF3u) << "band 0's last row is band 1's";
             EXPECT_EQ(platform::get_pixel(0, 400), 0xFFC0C03Fu);
-            EXPECT_EQ(platform::get_pixel(127, 223), ui::UnloadedPicture);  // the ship at (0, 160)
-            EXPECT_NE(platform::get_pixel(128, 223), ui::UnloadedPicture);
-            EXPECT_EQ(platform::get_pixel(0, 416), ui::UnloadedPicture);    // tree and grass at g = 0
-            EXPECT_EQ(platform::get_pixel(639, 479), ui::UnloadedPicture);
+            EXPECT_EQ(platform::get_pixel(127, 223), platform::UnloadedGreen);  // the ship at (0, 160)
+            EXPECT_NE(platform::get_pixel(128, 223), platform::UnloadedGreen);
+            EXPECT_EQ(platform::get_pixel(0, 416), platform::UnloadedGreen);    // tree and grass at g = 0
+            EXPECT_EQ(platform::get_pixel(639, 479), platform::UnloadedGreen);
         }
     });
     ui::play_intro_story();
@@ -98,7 +99,7 @@ TEST_F(Stories, SceneOneShipFliesThenSinks) {
             // Find the light green block's top-left corner.
             for (int y = 0; y < 480; ++y)
                 for (int x = 0; x < 640; ++x)
-                    if (platform::get_pixel(x, y) == ui::UnloadedPicture) {
+                    if (platform::get_pixel(x, y) == platform::UnloadedGreen) {
                         corner.emplace_back(x, y);
                         return;
                     }
@@ -115,24 +116,24 @@ TEST_F(Stories, WinAndLoseScreens) {
     headless::set_script([](int f) { tap(Space, f, 0); });
     platform::clear_screen();
     ui::show_win_screen();
-    EXPECT_EQ(headless::read_text(152, 113, ui::Amber), "Well Done!");
-    EXPECT_TRUE(checks::heading_with_rule(166, 138, "Congratulations!", ui::Green));
-    EXPECT_EQ(checks::read_line(166, 138 + 28, ui::White), "Everyone has been rescued and the");
-    EXPECT_EQ(checks::read_line(166, 138 + 42, ui::White), "invaders have been defeated.");
-    EXPECT_EQ(checks::read_line(166, 138 + 56, ui::White), "All thanks to your hard work!");
-    EXPECT_EQ(headless::read_text(166, 224, ui::Amber), "Click to continue!");
-    EXPECT_EQ(platform::get_pixel(490, 240), ui::FrameRed);
+    EXPECT_EQ(headless::read_text(152, 113, platform::Amber), "Well Done!");
+    EXPECT_TRUE(checks::heading_with_rule(166, 138, "Congratulations!", platform::Green));
+    EXPECT_EQ(checks::read_line(166, 138 + 28, platform::White), "Everyone has been rescued and the");
+    EXPECT_EQ(checks::read_line(166, 138 + 42, platform::White), "invaders have been defeated.");
+    EXPECT_EQ(checks::read_line(166, 138 + 56, platform::White), "All thanks to your hard work!");
+    EXPECT_EQ(headless::read_text(166, 224, platform::Amber), "Click to continue!");
+    EXPECT_EQ(platform::get_pixel(490, 240), platform::FrameRed);
 
     headless::reset(1);
     headless::set_script([](int f) { tap(Enter, f, 0); });
     platform::clear_screen();
     ui::show_lose_screen();
-    EXPECT_EQ(headless::read_text(162, 113, ui::Amber), "Game Over!");
-    EXPECT_TRUE(checks::heading_with_rule(176, 138, "Mission Failed!", ui::Green));
-    EXPECT_EQ(checks::read_line(176, 138 + 28, ui::White), "You did not defeat the enemy");
-    EXPECT_EQ(checks::read_line(176, 138 + 42, ui::White), "invaders this time...");
-    EXPECT_EQ(headless::read_text(176, 224, ui::Amber), "Click to continue!");
-    EXPECT_EQ(platform::get_pixel(480, 240), ui::FrameRed);
+    EXPECT_EQ(headless::read_text(162, 113, platform::Amber), "Game Over!");
+    EXPECT_TRUE(checks::heading_with_rule(176, 138, "Mission Failed!", platform::Green));
+    EXPECT_EQ(checks::read_line(176, 138 + 28, platform::White), "You did not defeat the enemy");
+    EXPECT_EQ(checks::read_line(176, 138 + 42, platform::White), "invaders this time...");
+    EXPECT_EQ(headless::read_text(176, 224, platform::Amber), "Click to continue!");
+    EXPECT_EQ(platform::get_pixel(480, 240), platform::FrameRed);
 }
 
 struct EndingCase {
@@ -173,7 +174,7 @@ TEST_F(Stories, EndingShipClimbsOnePixelEveryTwoFrames) {
         if (f == 0 || f == 1 || f == 2 || f == 101) {
             for (int y = 0; y < 416; ++y)
                 for (int x = 0; x < 640; ++x)
-                    if (platform::get_pixel(x, y) == ui::UnloadedPicture) {
+                    if (platform::get_pixel(x, y) == platform::UnloadedGreen) {
                         corner.emplace_back(x, y);
                         return;
                     }

@@ -8,6 +8,7 @@
 
 #include "font_fixture.hpp"
 #include "support/headless.hpp"
+#include "platform/colours.hpp"
 #include "platform/input.hpp"
 #include "platform/sound_effects.hpp"
 #include "screen_checks.hpp"
@@ -39,7 +40,7 @@ protected:
 int amber_item() {
     int found = -1;
     for (int i = 0; i < 4; ++i)
-        if (headless::read_text(ItemX + 16, item_y(i) + 9, ui::Amber) == Labels[i]) found = i;
+        if (headless::read_text(ItemX + 16, item_y(i) + 9, platform::Amber) == Labels[i]) found = i;
     return found;
 }
 
@@ -130,19 +131,19 @@ TEST_F(Title, HighlightFollowsArrowsAndPointer) {
 TEST_F(Title, MenuTexts) {
     headless::set_script([](int f) {
         if (f != 0) return;
-        EXPECT_EQ(headless::read_text(2, 448, ui::Amber), "TOLQ June 2014 Competition Entry");
-        EXPECT_EQ(headless::read_text(2, 464, ui::Amber, 18), "v0.5b (15/08/2014)");
-        EXPECT_EQ(headless::read_text(490, 464, ui::Amber), "kelvora.example");
+        EXPECT_EQ(headless::read_text(2, 448, platform::Amber), "TOLQ June 2014 Competition Entry");
+        EXPECT_EQ(headless::read_text(2, 464, platform::Amber, 18), "v0.5b (15/08/2014)");
+        EXPECT_EQ(headless::read_text(490, 464, platform::Amber), "kelvora.example");
         for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(headless::read_text(ItemX + 16, item_y(i) + 9, i == 0 ? ui::Amber : ui::SkyBlue), Labels[i]);
+            EXPECT_EQ(headless::read_text(ItemX + 16, item_y(i) + 9, i == 0 ? platform::Amber : platform::SkyBlue), Labels[i]);
         // The summary in the bitmap font, tinted grey, centred: the first line's first glyph.
         const int width = ui::font_text_width("The planet Kelvora has been invaded!");
         const int x = (640 - width) / 2 + ((640 - width) % 2 != 0 && ((640 - width) / 2) % 2 != 0 ? 1 : 0);
         EXPECT_EQ(platform::get_pixel(x, 130), 0x00C0C0C0u);
         EXPECT_NE(platform::get_pixel(x - 1, 130), 0x00C0C0C0u);
         // The logo, light green until its picture exists.
-        EXPECT_EQ(platform::get_pixel(170, 10), ui::UnloadedPicture);
-        EXPECT_EQ(platform::get_pixel(469, 109), ui::UnloadedPicture);
+        EXPECT_EQ(platform::get_pixel(170, 10), platform::UnloadedGreen);
+        EXPECT_EQ(platform::get_pixel(469, 109), platform::UnloadedGreen);
         headless::press(Escape);
     });
     ui::title_menu();
@@ -154,7 +155,7 @@ TEST_F(Title, StarsDriftLeftAndWrap) {
     ui::StarField[1] = {0, 200, 1};
     ui::StarField[2] = {640, 300, 2};
     ui::draw_star_field();
-    EXPECT_EQ(platform::get_pixel(1, 100), ui::White);
+    EXPECT_EQ(platform::get_pixel(1, 100), platform::White);
     EXPECT_EQ(platform::get_pixel(0, 200), 0xFFFFFF00u);
     EXPECT_EQ(platform::get_pixel(300, 5), 0xFFFFFF00u);
     EXPECT_EQ(ui::StarField[0].x, 640);
@@ -166,8 +167,8 @@ TEST_F(Title, StarsDriftLeftAndWrap) {
     EXPECT_EQ(ui::StarField[2].y, 300);
     EXPECT_EQ(ui::StarField[3].x, 299);
     ui::draw_star_field();  // a star at 640 is off the screen; the frame is cleared first
-    EXPECT_EQ(platform::get_pixel(1, 100), ui::Black);
-    EXPECT_EQ(headless::count_pixels(0, 0, 639, 479, ui::Black), 640 * 480 - 2);
+    EXPECT_EQ(platform::get_pixel(1, 100), platform::Black);
+    EXPECT_EQ(headless::count_pixels(0, 0, 639, 479, platform::Black), 640 * 480 - 2);
 }
 
 TEST_F(Title, StarFieldIsScatteredWithBothSpeeds) {
@@ -246,7 +247,7 @@ TEST_F(Title, FireworkDrawsItsTrailDimAndItsTipFull) {
     EXPECT_EQ(f.last_x, tx);
     EXPECT_EQ(f.last_y, ty);
     const auto [bx, by] = at(8);  // before the trail's start
-    EXPECT_EQ(platform::get_pixel(bx, by), ui::Black);
+    EXPECT_EQ(platform::get_pixel(bx, by), platform::Black);
 }
 
 TEST_F(Title, StoryPicturesAreLightGreenWithoutTheirFiles) {
@@ -258,7 +259,7 @@ TEST_F(Title, StoryPicturesAreLightGreenWithoutTheirFiles) {
                                      &ui::StoryPictures.spider, &ui::StoryPictures.elite}) {
         EXPECT_EQ(p->width, 32);
         EXPECT_EQ(p->height, 32);
-        EXPECT_EQ(p->pixels.front(), ui::UnloadedPicture);
+        EXPECT_EQ(p->pixels.front(), platform::UnloadedGreen);
     }
 }
 

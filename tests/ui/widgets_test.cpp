@@ -6,6 +6,7 @@
 #include <string>
 
 #include "support/headless.hpp"
+#include "platform/colours.hpp"
 #include "platform/input.hpp"
 #include "screen_checks.hpp"
 
@@ -24,14 +25,14 @@ protected:
 TEST_F(Widgets, PanelIsABlackBoxWithRedFrameRuleAndAmberTitle) {
     checks::fill_screen(0xFF123456);
     ui::draw_panel(150, 112, 340, 128, "Attention!");
-    EXPECT_EQ(platform::get_pixel(150, 112), ui::FrameRed);
-    EXPECT_EQ(platform::get_pixel(490, 240), ui::FrameRed);
-    EXPECT_EQ(platform::get_pixel(300, 128), ui::FrameRed);  // the rule at y + 16
-    EXPECT_EQ(platform::get_pixel(300, 200), ui::Black);
+    EXPECT_EQ(platform::get_pixel(150, 112), platform::FrameRed);
+    EXPECT_EQ(platform::get_pixel(490, 240), platform::FrameRed);
+    EXPECT_EQ(platform::get_pixel(300, 128), platform::FrameRed);  // the rule at y + 16
+    EXPECT_EQ(platform::get_pixel(300, 200), platform::Black);
     EXPECT_EQ(platform::get_pixel(491, 240), 0xFF123456u);
-    EXPECT_EQ(headless::read_text(152, 113, ui::Amber), "Attention!");
+    EXPECT_EQ(headless::read_text(152, 113, platform::Amber), "Attention!");
     platform::draw_text(0, 300, "after");  // the current text colour is amber afterwards
-    EXPECT_EQ(headless::read_text(0, 300, ui::Amber), "after");
+    EXPECT_EQ(headless::read_text(0, 300, platform::Amber), "after");
 }
 
 TEST_F(Widgets, ButtonColourFollowsStyleHoverAndSelection) {
@@ -41,10 +42,10 @@ TEST_F(Widgets, ButtonColourFollowsStyleHoverAndSelection) {
         int selected;
         platform::Colour colour;
     } cases[] = {
-        {ui::ButtonStyle::Disabled, 0, 0, ui::DarkGrey}, {ui::ButtonStyle::Disabled, 1, 0, ui::DarkGrey},
-        {ui::ButtonStyle::Disabled, 0, 1, ui::DarkGrey}, {ui::ButtonStyle::Disabled, 1, 1, ui::DarkGrey},
-        {ui::ButtonStyle::Enabled, 0, 0, ui::SkyBlue},   {ui::ButtonStyle::Enabled, 1, 0, ui::Amber},
-        {ui::ButtonStyle::Enabled, 0, 1, ui::Amber},     {ui::ButtonStyle::Enabled, 1, 1, ui::Amber},
+        {ui::ButtonStyle::Disabled, 0, 0, platform::DarkGrey}, {ui::ButtonStyle::Disabled, 1, 0, platform::DarkGrey},
+        {ui::ButtonStyle::Disabled, 0, 1, platform::DarkGrey}, {ui::ButtonStyle::Disabled, 1, 1, platform::DarkGrey},
+        {ui::ButtonStyle::Enabled, 0, 0, platform::SkyBlue},   {ui::ButtonStyle::Enabled, 1, 0, platform::Amber},
+        {ui::ButtonStyle::Enabled, 0, 1, platform::Amber},     {ui::ButtonStyle::Enabled, 1, 1, platform::Amber},
     };
     for (const Case& c : cases) {
         checks::fill_screen(0xFF777777);
@@ -54,34 +55,34 @@ TEST_F(Widgets, ButtonColourFollowsStyleHoverAndSelection) {
         for (auto [x, y] : {std::pair{101, 200}, {219, 200}, {100, 201}, {220, 231}, {101, 201}, {219, 231}, {160, 231}})
             EXPECT_EQ(platform::get_pixel(x, y), c.colour) << what << " at " << x << "," << y;
         for (auto [x, y] : {std::pair{100, 200}, {220, 200}, {100, 232}, {220, 232}})
-            EXPECT_EQ(platform::get_pixel(x, y), ui::Black) << what << " corner " << x << "," << y;
-        EXPECT_EQ(platform::get_pixel(102, 202), ui::Black) << what;  // inside the two-pixel frame
+            EXPECT_EQ(platform::get_pixel(x, y), platform::Black) << what << " corner " << x << "," << y;
+        EXPECT_EQ(platform::get_pixel(102, 202), platform::Black) << what;  // inside the two-pixel frame
         EXPECT_EQ(platform::get_pixel(221, 200), 0xFF777777u) << what;
         EXPECT_EQ(headless::read_text(116, 209, c.colour), "Label") << what;
     }
 }
 
 TEST_F(Widgets, TextPageHasHeadingDoubleRuleAndBodyLines14Apart) {
-    checks::fill_screen(ui::Black);
+    checks::fill_screen(platform::Black);
     const std::array<std::string_view, 11> lines = {"Heading 10", "==========", "first line", "", "third line"};
     ui::draw_text_page(40, 60, lines);
-    EXPECT_TRUE(checks::heading_with_rule(40, 60, "Heading 10", ui::Green));
-    EXPECT_EQ(headless::count_pixels(40, 73, 120, 73, ui::Green), 81);  // x .. x + 80 inclusive
-    EXPECT_EQ(headless::count_pixels(40, 75, 120, 75, ui::Green), 81);
-    EXPECT_EQ(headless::read_text(40, 60 + 28, ui::White), "first line");
-    EXPECT_EQ(headless::count_pixels(0, 60 + 44, 639, 60 + 55, ui::White), 0);  // the empty slot writes nothing
-    EXPECT_EQ(headless::read_text(40, 60 + 56, ui::White), "third line");
+    EXPECT_TRUE(checks::heading_with_rule(40, 60, "Heading 10", platform::Green));
+    EXPECT_EQ(headless::count_pixels(40, 73, 120, 73, platform::Green), 81);  // x .. x + 80 inclusive
+    EXPECT_EQ(headless::count_pixels(40, 75, 120, 75, platform::Green), 81);
+    EXPECT_EQ(headless::read_text(40, 60 + 28, platform::White), "first line");
+    EXPECT_EQ(headless::count_pixels(0, 60 + 44, 639, 60 + 55, platform::White), 0);  // the empty slot writes nothing
+    EXPECT_EQ(headless::read_text(40, 60 + 56, platform::White), "third line");
 }
 
 TEST_F(Widgets, ShadedBoxHalvesEveryByteInsideAndFrames) {
     checks::fill_screen(0xFF80FF41);
     ui::draw_shaded_box(100, 100, 192, 32, "Tree ");
     EXPECT_EQ(platform::get_pixel(150, 120), 0x7F407F20u);
-    EXPECT_EQ(platform::get_pixel(100, 100), ui::FrameRed);
-    EXPECT_EQ(platform::get_pixel(292, 132), ui::FrameRed);
+    EXPECT_EQ(platform::get_pixel(100, 100), platform::FrameRed);
+    EXPECT_EQ(platform::get_pixel(292, 132), platform::FrameRed);
     EXPECT_EQ(platform::get_pixel(293, 120), 0xFF80FF41u);
     EXPECT_EQ(platform::get_pixel(150, 133), 0xFF80FF41u);
-    EXPECT_EQ(headless::read_text(102, 101, ui::Amber), "Tree");
+    EXPECT_EQ(headless::read_text(102, 101, platform::Amber), "Tree");
 }
 
 // Whatever the arguments, the shade is cut to the screen: the part on it is halved, the rest of
@@ -150,17 +151,17 @@ TEST_F(Widgets, AttentionShowsTheMessageThenWaits) {
         if (frame == 0) {
             // Drawn outside a locked frame, the panel is in the window while the dialog waits.
             const auto& shown = headless::shown_frame();
-            EXPECT_EQ(shown[112 * 640 + 150], ui::FrameRed);
-            EXPECT_EQ(shown[200 * 640 + 300], ui::Black);
-            EXPECT_EQ(shown[211 * 640 + 167], ui::Amber);  // in the C of "Click to continue!"
+            EXPECT_EQ(shown[112 * 640 + 150], platform::FrameRed);
+            EXPECT_EQ(shown[200 * 640 + 300], platform::Black);
+            EXPECT_EQ(shown[211 * 640 + 167], platform::Amber);  // in the C of "Click to continue!"
             headless::press(Space);
         }
         if (frame == 1) headless::release(Space);
     });
     ui::show_attention("Enemy teleport detected!");
-    EXPECT_EQ(headless::read_text(152, 113, ui::Amber), "Attention!");
-    EXPECT_EQ(headless::read_text(166, 176, ui::White), "Enemy teleport detected!");
-    EXPECT_EQ(headless::read_text(166, 208, ui::Amber), "Click to continue!");
+    EXPECT_EQ(headless::read_text(152, 113, platform::Amber), "Attention!");
+    EXPECT_EQ(headless::read_text(166, 176, platform::White), "Enemy teleport detected!");
+    EXPECT_EQ(headless::read_text(166, 208, platform::Amber), "Click to continue!");
 }
 
 // Centre points of the two buttons and a spot on neither.
@@ -251,10 +252,10 @@ TEST_F(Widgets, ConfirmEdgeCases) {
 TEST_F(Widgets, ConfirmDrawsItsPanelAndPreselectsNo) {
     headless::set_script([](int f) {
         if (f == 0) {
-            EXPECT_EQ(headless::read_text(202, 129, ui::Amber), "Confirmation");
-            EXPECT_EQ(headless::read_text(216, 160, ui::White), "Attack again?");
-            EXPECT_EQ(headless::read_text(232, 193, ui::SkyBlue), "Yes");
-            EXPECT_EQ(headless::read_text(376, 193, ui::Amber), "No");
+            EXPECT_EQ(headless::read_text(202, 129, platform::Amber), "Confirmation");
+            EXPECT_EQ(headless::read_text(216, 160, platform::White), "Attack again?");
+            EXPECT_EQ(headless::read_text(232, 193, platform::SkyBlue), "Yes");
+            EXPECT_EQ(headless::read_text(376, 193, platform::Amber), "No");
             headless::press(N);
         }
     });

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "support/headless.hpp"
+#include "platform/colours.hpp"
 #include "world/map_grid.hpp"
 #include "world/map_objects.hpp"
 #include "world/map_view.hpp"
@@ -61,16 +62,16 @@ TEST_F(ShippedLevel, EveryPictureTheLevelShowsIsLoaded) {
                 const auto& cell = MapGrid[origin.x + c][origin.y + r];
                 const int slot = world::tile_slot(area, cell.terrain);
                 ASSERT_GE(slot, 0);
-                EXPECT_NE(world::TilePictures[slot].pixels[16 * 32 + 16], world::UnloadedColour)
+                EXPECT_NE(world::TilePictures[slot].pixels[16 * 32 + 16], platform::UnloadedGreen)
                     << "area " << area << " cell " << c << "," << r << " terrain " << cell.terrain;
             }
     }
     for (int slot : {world::HealthSlot, world::MoveUpgradeSlot, world::IceSlot, world::CivilianSlot,
                      world::ConsoleBlinkSlot}) {
-        EXPECT_NE(world::TilePictures[slot].pixels, std::vector<std::uint32_t>(32 * 32, world::UnloadedColour)) << slot;
+        EXPECT_NE(world::TilePictures[slot].pixels, std::vector<std::uint32_t>(32 * 32, platform::UnloadedGreen)) << slot;
     }
     world::init_snow();
-    EXPECT_NE(world::FlakePicture.pixels, std::vector<std::uint32_t>(64, world::UnloadedColour));
+    EXPECT_NE(world::FlakePicture.pixels, std::vector<std::uint32_t>(64, platform::UnloadedGreen));
 }
 
 TEST_F(ShippedLevel, HealthPacksFindRoom) {
