@@ -25,7 +25,6 @@ constexpr int StatusRight = 596;
 constexpr int MapRows = 352;
 constexpr int CellSize = 32;
 
-
 struct Overlays {
     int roll = 0;
     int roll_left = 0;
