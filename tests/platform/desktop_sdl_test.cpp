@@ -104,6 +104,8 @@ fs::path Desktop::folder;
 
 TEST_F(Desktop, AltEnterAndF11SwitchFullscreenAndTheGameSeesNoKey) {
     ASSERT_FALSE(sdl_window_fullscreen());
+    // The scale asked for (--scale 1), though the 1280 x 1024 display would take 2.
+    EXPECT_EQ(sdl_window_scale(), 1);
     support::command_output("xdotool type 12");
     EXPECT_EQ(keys_after(200), "12");
     // Alt held, Enter down: no Enter in the buffer and none held.
