@@ -31,8 +31,13 @@ TEST(DuelWindow, AltEnterSwitchesFullscreenAndDoesNotSubmitTheAnswer) {
     set_window_title("Kelvora duel test");
     set_window_mode({false, 1});
     ASSERT_TRUE(open_screen());
-    const std::string id = support::command_output("xdotool search --name 'Kelvora duel test' | head -n 1");
-    ASSERT_FALSE(id.empty());
+    // The window is mapped a moment after it opens.
+    std::string id;
+    for (int i = 0; i < 50 && id.empty(); ++i) {
+        sleep_ms(100, SleepKind::Hard);
+        id = support::command_output("xdotool search --onlyvisible --name 'Kelvora duel test' 2>/dev/null | head -n 1");
+    }
+    ASSERT_FALSE(id.empty()) << "the window was not found by its title";
 
     std::atomic<bool> returned{false};
     std::atomic<bool> ended_early{false};

@@ -79,9 +79,13 @@ protected:
         set_window_title(Title);
         set_window_mode({false, 1});
         set_fullscreen_listener(&heard);
-        ASSERT_TRUE(open_screen());
-        pump(300);
-        id = support::command_output(std::string("xdotool search --name '") + Title + "' | head -n 1");
+        ASSERT_TRUE(open_screen()) << "no window on DISPLAY=" << std::getenv("DISPLAY");
+        // The window is mapped a moment after it opens.
+        for (int i = 0; i < 50 && id.empty(); ++i) {
+            pump(100);
+            id = support::command_output(std::string("xdotool search --onlyvisible --name '") + Title +
+                                         "' 2>/dev/null | head -n 1");
+        }
     }
     static void TearDownTestSuite() {
         FSOUND_Close();
