@@ -121,8 +121,12 @@ void guided_invader_destroyed(const actors::Enemy& invader) {
     ui::show_message(Message.view());
 }
 
+void guided_invaders_move() {
+    if (ui::GuidedPlay) ui::show_message("Invaders moving...");
+}
+
 void guided_turn_begins() {
-    if (ui::GuidedPlay) ui::show_message("Your turn: roll the die");
+    if (ui::GuidedPlay) ui::show_message_after("Your turn: roll the die");
 }
 
 }  // namespace game

@@ -24,6 +24,8 @@ void guided_roll_made();
 void guided_barriers_lowering();
 void guided_health_restored();
 void guided_invader_destroyed(const actors::Enemy& invader);
+void guided_invaders_move();
+// After "Invaders moving..." has been up long enough to read.
 void guided_turn_begins();
 
 // The message that says which way the lowered barriers lie from the hero, for the area's

@@ -190,6 +190,7 @@ void do_action(int index) {
             GamePhase = phase::EnemyTurn;
             CursorKind = CursorOutline;
             EnemyTurnSlot = 0;
+            guided_invaders_move();
             break;
     }
 }

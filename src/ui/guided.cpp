@@ -31,6 +31,8 @@ struct Overlays {
     std::array<char, 48> message{};
     int message_length = 0;
     int message_left = 0;
+    std::array<char, 48> next{};  // waiting for the message up now to have been read
+    int next_length = 0;
     int burst_area = -1;
     int burst_col = 0;
     int burst_row = 0;
@@ -138,6 +140,17 @@ void show_message(std::string_view text) {
     std::copy_n(text.begin(), length, Showing.message.begin());
     Showing.message_length = int(length);
     Showing.message_left = MessageFrames;
+    Showing.next_length = 0;
+}
+
+void show_message_after(std::string_view text) {
+    if (MessageFrames - Showing.message_left >= MessageReadFrames || Showing.message_left == 0) {
+        show_message(text);
+        return;
+    }
+    const std::size_t length = std::min(text.size(), Showing.next.size());
+    std::copy_n(text.begin(), length, Showing.next.begin());
+    Showing.next_length = int(length);
 }
 
 void show_burst(int area, int col, int row) {
@@ -163,6 +176,8 @@ void draw_guided_overlays(int area, int view_x, int view_y) {
         draw_roll_panel(Showing.roll);
         --Showing.roll_left;
     }
+    if (Showing.next_length > 0 && MessageFrames - Showing.message_left >= MessageReadFrames)
+        show_message(std::string_view(Showing.next.data(), std::size_t(Showing.next_length)));
     if (Showing.message_left > 0) {
         draw_notice(message_text());
         --Showing.message_left;

@@ -18,12 +18,15 @@ void draw_counter_number(int x, int y, int value, int maximum, CounterWords word
 // How long the things below stay on screen, in frames of the play loop.
 inline constexpr int RollShowFrames = 200;
 inline constexpr int MessageFrames = 250;
+inline constexpr int MessageReadFrames = 120;  // the least a message stays before the next
 inline constexpr int BurstFrames = 36;
 
 // The roll just made, shown as a die with its number for a moment.
 void show_roll(int points);
 // A short message at the top of the map for a moment (copied, cut to one line).
 void show_message(std::string_view text);
+// The same once the message up now has been there MessageReadFrames (at once if none is up).
+void show_message_after(std::string_view text);
 // The message box at the top of the map, drawn at once (the invaders' turn keeps one up).
 void draw_notice(std::string_view text);
 // A small burst over the cell (in the area's own cell numbers) where an invader fell.

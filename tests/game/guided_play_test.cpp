@@ -19,6 +19,7 @@
 #include "game/settings.hpp"
 #include "game_fixture.hpp"
 #include "player_bot.hpp"
+#include "support/allocation_count.hpp"
 #include "ui/guided.hpp"
 
 namespace {
@@ -287,8 +288,12 @@ TEST_F(GuidedGame, TellsWhoseTurnItIs) {
     g.frames(1);
     EXPECT_EQ(game::GamePhase, game::phase::EnemyTurn);
     EXPECT_TRUE(notice_reads("Invaders moving..."));
-    for (int i = 0; i < 400 && game::GamePhase != game::phase::Scan; ++i) g.frames(1);
+    int frames = 1;
+    for (; frames < 400 && game::GamePhase != game::phase::Scan; ++frames) g.frames(1);
+    ASSERT_LT(frames, ui::MessageReadFrames) << "the invaders move faster than a message is read";
     g.frames(1);
+    EXPECT_TRUE(notice_reads("Invaders moving...")) << "still up: it has not been read yet";
+    g.frames(ui::MessageReadFrames - frames);
     EXPECT_TRUE(notice_reads("Your turn: roll the die"));
     g.frames(ui::MessageFrames);
     EXPECT_FALSE(notice_reads("Your turn: roll the die"));
@@ -350,6 +355,29 @@ TEST(HowToPlay, OpensWithF1InAGame) {
         EXPECT_EQ(confirms, 0) << "the game did not take the Escape for itself";
         EXPECT_EQ(bot::text_at(18, 9, bot::Amber, 30), "") << "back on the map";
     }
+}
+
+// A guided play-loop frame, with the die, a message and a burst showing, allocates no more than
+// a standard one: nothing.
+TEST(GuidedDrawing, APlayFrameAllocatesNothingMore) {
+    long counted[2] = {};
+    for (const bool guided : {false, true}) {
+        GuidedOn on(guided);
+        fixture::Game g{5, 1};
+        g.to_scan();
+        g.frames(5);
+        ui::show_roll(7);
+        ui::show_message("Invader destroyed! 23 invaders left");
+        ui::show_burst(game::CurrentArea, 9, 4);
+        const long before = Allocations.load();
+        for (const int phase : {game::phase::Scan, game::phase::Move, game::phase::Attack, game::phase::EnemyTurn}) {
+            game::GamePhase = phase;
+            for (int i = 0; i < 10; ++i) game::draw_frame();
+        }
+        counted[guided] = Allocations.load() - before;
+    }
+    EXPECT_EQ(counted[1], counted[0]);
+    EXPECT_EQ(counted[1], 0);
 }
 
 TEST(GuidedDrawing, PutsTheHeroOverAnInvaderOnHisCell) {

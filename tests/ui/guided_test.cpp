@@ -103,6 +103,26 @@ TEST(GuidedOverlays, ABurstShowsOnlyInItsAreaAndView) {
     }
 }
 
+TEST(GuidedOverlays, AMessageAfterAnotherWaitsUntilTheFirstHasBeenRead) {
+    headless::reset(1);
+    ui::reset_guided_overlays();
+    ui::show_message_after("first");
+    EXPECT_EQ(ui::message_text(), "first") << "nothing up: at once";
+    for (int i = 0; i < ui::MessageReadFrames - 1; ++i) ui::draw_guided_overlays(0, 0, 0);
+    ui::show_message_after("second");
+    EXPECT_EQ(ui::message_text(), "first");
+    ui::draw_guided_overlays(0, 0, 0);
+    EXPECT_EQ(ui::message_text(), "first");
+    ui::draw_guided_overlays(0, 0, 0);
+    EXPECT_EQ(ui::message_text(), "second");
+    EXPECT_EQ(ui::message_frames_left(), ui::MessageFrames - 1);
+    ui::show_message("third");  // a message of its own replaces one waiting
+    ui::show_message_after("fourth");
+    ui::show_message("fifth");
+    for (int i = 0; i < ui::MessageFrames; ++i) ui::draw_guided_overlays(0, 0, 0);
+    EXPECT_EQ(ui::message_text(), "fifth");
+}
+
 TEST(GuidedOverlays, AMessageIsCutToOneLine) {
     headless::reset(1);
     ui::show_message(std::string(200, 'x'));
