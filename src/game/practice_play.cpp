@@ -230,7 +230,7 @@ void end_practice_game(int game_outcome, bool show_summary) {
     if (!show_summary || !c.mission) return;
     const practice::SessionTally& t = c.session.tally();
     std::vector<std::string> lines = {c.mission->name, std::string(c.mission->name.size(), '=')};
-    if (c.player) lines.push_back("Well played, " + c.player->name + "!");
+    if (c.player) lines.push_back("Good practice, " + c.player->name + "!");
     lines.push_back("");
     lines.push_back("Sums asked: " + std::to_string(t.asked));
     lines.push_back("Right: " + std::to_string(t.right));

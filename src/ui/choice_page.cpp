@@ -53,8 +53,12 @@ void draw_page(const ChoicePage& page, int first) {
         platform::draw_text(RowX, DetailY, fit(detail), platform::White);
         if (detail.size() > LineChars) platform::draw_text(RowX, DetailY + 16, fit(std::string_view(detail).substr(LineChars)), platform::White);
     }
-    for (std::size_t i = 0; i < page.notes.size() && i < 3; ++i)
-        platform::draw_text(RowX, NotesY + 16 * static_cast<int>(i), fit(page.notes[i]), platform::Red);
+    // The notes, wrapped: three lines at most.
+    int note_line = 0;
+    for (const std::string& note : page.notes) {
+        for (std::size_t from = 0; from < note.size() && note_line < 3; from += LineChars)
+            platform::draw_text(RowX, NotesY + 16 * note_line++, fit(std::string_view(note).substr(from)), platform::Red);
+    }
     platform::draw_text(RowX, HintY, "Up and Down to choose, Enter or click to pick, Esc to go back", platform::Amber);
 }
 

@@ -86,7 +86,7 @@ void draw_title_frame(int selection, std::string_view practice_line, platform::C
     platform::draw_text(490, 464, WebAddress, platform::Amber);
     if (!practice_line.empty()) {
         if (practice_line.size() > 80) practice_line = practice_line.substr(0, 80);
-        platform::draw_text(320 - 4 * static_cast<int>(practice_line.size()), 236, practice_line, practice_colour);
+        platform::draw_text(320 - 4 * static_cast<int>(practice_line.size()), 238, practice_line, practice_colour);
     }
     for (int i = 0; i < MenuItems; ++i) {
         draw_button(136, item_y(i), 368, 32, MenuLabels[i], ButtonStyle::Enabled, i == selection ? 1 : 0, 0);

@@ -63,7 +63,8 @@ inline constexpr int TitlePractice = -2;
 // Runs the title menu: the difficulty chosen (0 Easy, 1 Normal, 2 Hard), TitleQuit, or
 // TitlePractice when P was typed (the caller opens the Practice page and calls again). The
 // caller closes the sound library and ends the program on quit. A practice line (the mission
-// and player chosen) is drawn centred under the story text; with none the frame is the standard one.
+// and player chosen) is drawn centred under the story text, at row 238; with none the frame is
+// the standard one.
 int title_menu(std::string_view practice_line = {}, platform::Colour practice_colour = 0xFFFFC800);
 
 }  // namespace ui

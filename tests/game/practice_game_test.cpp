@@ -201,7 +201,7 @@ constexpr platform::Colour SkyBlue = 0xFF00C8FF;
 
 // The title's practice line where a line of this length is centred.
 std::string centred_line(const std::string& expected) {
-    return bot::text_at(320 - 4 * static_cast<int>(expected.size()), 236, bot::Amber, 80);
+    return bot::text_at(320 - 4 * static_cast<int>(expected.size()), 238, bot::Amber, 80);
 }
 
 // The title menu's P opens the Practice page; a mission chosen there shows on the title.

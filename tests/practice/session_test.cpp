@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "support/allocation_count.hpp"
 #include "support/headless.hpp"
 #include "support/scratch_folder.hpp"
 
@@ -130,6 +131,27 @@ TEST(Session, EveryAnswerAndTheGameEndAreRecorded) {
     EXPECT_EQ(read.records[4].outcome, practice::GameResult::Lost);
     EXPECT_EQ(read.records[4].asked, 4);
     EXPECT_EQ(read.records[4].answered_right, 2);
+}
+
+TEST(Session, AnsweringRecordsWithoutAllocating) {
+    // The terminal tells its answers from inside its frame loop: recording must allocate nothing.
+    const support::ScratchFolder scratch;
+    headless::reset(9);
+    const practice::Mission m = tables_mission(true);
+    practice::HistoryWriter history;
+    ASSERT_TRUE(history.open(scratch / "history.log"));
+    practice::Session s;
+    s.start(&m, &history, 1);
+    const ArithmeticQuestion t = s.terminal_question();
+    const ArithmeticQuestion d = s.duel_question(0, QuestionPlace::Block);
+    const long before = Allocations.load();
+    for (int i = 0; i < 40; ++i) {
+        s.answered(AnsweredQuestion{QuestionPlace::Terminal, &t, "x", i % 2 == 0});
+        s.answered(AnsweredQuestion{QuestionPlace::Block, &d, "12345", i % 3 == 0});
+    }
+    EXPECT_EQ(Allocations.load() - before, 0);
+    history.close();
+    EXPECT_EQ(practice::read_history(scratch / "history.log").records.size(), 80u);
 }
 
 }  // namespace
