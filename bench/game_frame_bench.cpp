@@ -33,9 +33,9 @@ void enemy_beside_hero() {
     e.area = game::CurrentArea;
     e.kind = actors::SpaceAlien;
     e.health = 2;
-    const auto o = game::AreaOrigin[game::CurrentArea];
-    e.x = o.col + actors::Hero.view_x + 11;
-    e.y = o.row + actors::Hero.view_y + 4;
+    const auto o = world::area_origin(game::CurrentArea);
+    e.x = o.x + actors::Hero.view_x + 11;
+    e.y = o.y + actors::Hero.view_y + 4;
 }
 
 }  // namespace
@@ -82,16 +82,16 @@ void frame_in(benchmark::State& state, int phase, int area, bool shown = false) 
     bench::measure_against_copy<cache>(state, [] { game::draw_frame(); });
 }
 
-template <Cache c> void ScanWithHoverBox(benchmark::State& s) { frame_in<c>(s, game::phase::Scan, game::area::Ship); }
-template <Cache c> void MoveWithArrows(benchmark::State& s) { frame_in<c>(s, game::phase::Move, game::area::Ship); }
-template <Cache c> void AttackWithEnemyHover(benchmark::State& s) { frame_in<c>(s, game::phase::Attack, game::area::Ship); }
-template <Cache c> void ArcticScanWithSnow(benchmark::State& s) { frame_in<c>(s, game::phase::Scan, game::area::Arctic); }
+template <Cache c> void ScanWithHoverBox(benchmark::State& s) { frame_in<c>(s, game::phase::Scan, world::Ship); }
+template <Cache c> void MoveWithArrows(benchmark::State& s) { frame_in<c>(s, game::phase::Move, world::Ship); }
+template <Cache c> void AttackWithEnemyHover(benchmark::State& s) { frame_in<c>(s, game::phase::Attack, world::Ship); }
+template <Cache c> void ArcticScanWithSnow(benchmark::State& s) { frame_in<c>(s, game::phase::Scan, world::Arctic); }
 template <Cache c> void TitleMenu(benchmark::State& s) {
     bench::start_game_once();
     bench::use_headless_unshown();
     bench::measure_against_copy<c>(s, [] { bench::draw_title_frame(); });
 }
-void ScanShownHeadless(benchmark::State& s) { frame_in(s, game::phase::Scan, game::area::Ship, true); }
+void ScanShownHeadless(benchmark::State& s) { frame_in(s, game::phase::Scan, world::Ship, true); }
 
 }  // namespace
 
@@ -114,7 +114,7 @@ void register_game_frame_benchmarks() {
 
 // The drawing alone: the headless host's copy of each finished frame is left out.
 void play_frames(int frames, int phase) {
-    set_play_screen(phase, game::area::Ship);
+    set_play_screen(phase, world::Ship);
     use_headless_unshown();
     for (int i = 0; i < frames; ++i) game::draw_frame();
 }
@@ -134,7 +134,7 @@ void draw_title_frame() {
 
 void draw_arctic_scan_frame() {
     static bool set = false;
-    if (!set) set_play_state(game::phase::Scan, game::area::Arctic);
+    if (!set) set_play_state(game::phase::Scan, world::Arctic);
     set = true;
     game::draw_frame();
 }

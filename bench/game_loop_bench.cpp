@@ -22,9 +22,9 @@ void loop_in(benchmark::State& state, int phase, int area) {
     if (left) state.SkipWithError("the frame loop left the phase it was measured in");
 }
 
-void ScanLoop(benchmark::State& s) { loop_in(s, game::phase::Scan, game::area::Ship); }
-void MoveLoop(benchmark::State& s) { loop_in(s, game::phase::Move, game::area::Ship); }
-void ArcticScanLoop(benchmark::State& s) { loop_in(s, game::phase::Scan, game::area::Arctic); }
+void ScanLoop(benchmark::State& s) { loop_in(s, game::phase::Scan, world::Ship); }
+void MoveLoop(benchmark::State& s) { loop_in(s, game::phase::Move, world::Ship); }
+void ArcticScanLoop(benchmark::State& s) { loop_in(s, game::phase::Scan, world::Arctic); }
 
 }  // namespace
 

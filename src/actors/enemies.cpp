@@ -21,14 +21,10 @@ namespace {
 // Far beyond what any area with an open cell needs; only an area without one reaches it.
 constexpr int MaxPlacementDraws = 200000;
 
-world::CellPos origin_of(int area) {
-    return area >= 0 && area < int(EnemyAreaOrigins.size()) ? EnemyAreaOrigins[area] : world::CellPos{};
-}
-
 // Draws x then y in the area until the cell is Ground or Floor; false (enemy unplaced) when
 // the area has no such cell at all.
 bool place_in_area(Enemy& enemy, int area) {
-    const world::CellPos origin = origin_of(area);
+    const world::CellPos origin = world::area_origin(area);
     for (int draw = 0; draw < MaxPlacementDraws; ++draw) {
         const int x = origin.x + world::random_below(world::AreaColumns);
         const int y = origin.y + world::random_below(world::AreaRows);
@@ -86,7 +82,7 @@ bool spawnable(const world::MapCell& cell) {
 }
 
 world::CellPos enemy_area_origin() {
-    return origin_of(EnemyArea);
+    return world::area_origin(EnemyArea);
 }
 
 int enemies_per_area(int difficulty) {

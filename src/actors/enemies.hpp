@@ -51,9 +51,8 @@ extern std::array<platform::Image, EnemyPictureCount> EnemyPictures;
 extern std::int32_t EnemyFrame;
 extern std::int32_t EnemyFrameCounter;
 
-// The enemy code's own copy of the current Area, with its own copy of the origins.
+// The enemy code's own copy of the current Area.
 extern std::int32_t EnemyArea;
-inline constexpr std::array<world::CellPos, 4> EnemyAreaOrigins{{{0, 0}, {0, 16}, {32, 0}, {32, 16}}};
 // The origin of EnemyArea.
 world::CellPos enemy_area_origin();
 

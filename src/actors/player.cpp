@@ -168,7 +168,7 @@ int cross_area(int area) {
     if (hero.view_y + hero.view_row == 0 && !top(area)) {
         area -= 1;
         hero.view_y = world::ViewMaxY;
-        hero.view_row = 9;
+        hero.view_row = world::ViewRows - 2;
     }
     if (hero.view_x + hero.view_col == world::AreaColumns - 1 && left(area)) {
         area += 2;
@@ -178,7 +178,7 @@ int cross_area(int area) {
     if (hero.view_x + hero.view_col == 0 && !left(area)) {
         area -= 2;
         hero.view_x = world::ViewMaxX;
-        hero.view_col = 18;
+        hero.view_col = world::ViewColumns - 2;
     }
     return area;
 }

@@ -58,7 +58,7 @@ void draw_at_scan_view() {
 }
 
 void snow_in_arctic() {
-    if (CurrentArea == area::Arctic) world::draw_snow();
+    if (CurrentArea == world::Arctic) world::draw_snow();
 }
 
 int info_key(int hover) { return hover < 100 ? CurrentArea * 10 + hover : hover; }
@@ -146,10 +146,10 @@ void new_game() {
     challenges::clear_destinations();
     actors::reset_player();
     const auto& hero = actors::Hero;
-    challenges::add_destination(area::Ship, hero.view_col, hero.view_row, hero.view_x, hero.view_y);
+    challenges::add_destination(world::Ship, hero.view_col, hero.view_row, hero.view_x, hero.view_y);
     scan_view_to_player_view();
     ScanSelect = AttackSelect = 0;
-    set_area(area::Ship);
+    set_area(world::Ship);
     ActionPoints = roll_die();
     ui::reset_guided_overlays();
     guided_roll_made();
@@ -174,7 +174,7 @@ void draw_phase() {
         case phase::Scan:
             draw_at_scan_view();
             update_scan_cursor();
-            if (HoverCode > 0) ui::draw_hover_info(CursorCell.col, CursorCell.row, info_key(HoverCode));
+            if (HoverCode > 0) ui::draw_hover_info(CursorCell.x, CursorCell.y, info_key(HoverCode));
             pointer_scrolling();
             snow_in_arctic();
             break;
@@ -191,8 +191,8 @@ void draw_phase() {
             draw_at_player_view();
             update_mode_cursor();
             if (HoverCode >= 100 && HoverCode <= 199) {
-                TargetRecord = actors::copy_enemy_at_view_cell(CursorCell.col, CursorCell.row);
-                ui::draw_enemy_hover(CursorCell.col, CursorCell.row, TargetRecord);
+                TargetRecord = actors::copy_enemy_at_view_cell(CursorCell.x, CursorCell.y);
+                ui::draw_enemy_hover(CursorCell.x, CursorCell.y, TargetRecord);
             }
             snow_in_arctic();
             break;

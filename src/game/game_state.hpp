@@ -30,13 +30,6 @@ inline constexpr int Won = 2;
 inline constexpr int Lost = 3;
 }  // namespace outcome
 
-namespace area {
-inline constexpr int Ship = 0;
-inline constexpr int Forest = 1;
-inline constexpr int Volcanic = 2;
-inline constexpr int Arctic = 3;
-}  // namespace area
-
 // The six actions, in the order of the action bar and of the keys "1" to "6".
 namespace action {
 inline constexpr int Roll = 0;
@@ -50,11 +43,6 @@ inline constexpr int Done = 5;
 inline constexpr int CursorOutline = 0;
 inline constexpr int CursorTarget = 1;
 
-struct CellPos {
-    std::int32_t col = 0;
-    std::int32_t row = 0;
-};
-
 // 0 Easy, 1 Normal, 2 Hard: chosen on the title menu, read by the die, spawning and duels.
 extern int Difficulty;
 extern int GamePhase;
@@ -62,7 +50,6 @@ extern int GameOutcome;
 extern int ExitRequested;
 extern int IntroShows;
 extern int CurrentArea;
-extern std::array<CellPos, 4> AreaOrigin;
 extern int InvadersLeft;
 extern int InvadersTotal;
 
@@ -75,8 +62,8 @@ extern int MouseResult;
 extern int ActionPoints;
 extern int RollInfoShows;
 extern int TeleportHintShows;
-extern CellPos CursorCell;
-extern CellPos PointerCell;
+extern world::CellPos CursorCell;
+extern world::CellPos PointerCell;
 extern int CursorKind;
 extern int HoverCode;
 extern actors::Enemy TargetRecord;

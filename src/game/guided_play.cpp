@@ -89,12 +89,12 @@ std::string_view barrier_message(int count, long column_sum, long row_sum, int h
 
 void guided_barriers_lowering() {
     if (!ui::GuidedPlay) return;
-    const auto origin = AreaOrigin[CurrentArea];
+    const auto origin = world::area_origin(CurrentArea);
     int count = 0;
     long columns = 0, rows = 0;
     for (int col = 0; col < world::AreaColumns; ++col)
         for (int row = 0; row < world::AreaRows; ++row)
-            if (world::MapGrid[origin.col + col][origin.row + row].terrain == world::Barrier) {
+            if (world::MapGrid[origin.x + col][origin.y + row].terrain == world::Barrier) {
                 ++count;
                 columns += col;
                 rows += row;
@@ -112,8 +112,8 @@ void guided_health_restored() {
 
 void guided_invader_destroyed(const actors::Enemy& invader) {
     if (!ui::GuidedPlay) return;
-    const auto origin = AreaOrigin[invader.area];
-    ui::show_burst(invader.area, invader.x - origin.col, invader.y - origin.row);
+    const auto origin = world::area_origin(invader.area);
+    ui::show_burst(invader.area, invader.x - origin.x, invader.y - origin.y);
     Message = Words{};
     Message.add("Invader destroyed! ");
     if (InvadersLeft == 0) Message.add("No invaders left");

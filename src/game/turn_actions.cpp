@@ -26,20 +26,17 @@ namespace game {
 
 namespace {
 
-constexpr int ViewCols = 20;
-constexpr int ViewRows = 11;
-
 world::MapCell& grid_cell(int x, int y) { return world::MapGrid[x][y]; }
 
 // The hero's cell within the current area.
-CellPos hero_area_cell() {
+world::CellPos hero_area_cell() {
     const auto& hero = actors::Hero;
     return {hero.view_x + hero.view_col, hero.view_y + hero.view_row};
 }
 
 void work_out_hover(int origin_col, int origin_row) {
-    const int x = AreaOrigin[CurrentArea].col + origin_col + CursorCell.col;
-    const int y = AreaOrigin[CurrentArea].row + origin_row + CursorCell.row;
+    const int x = world::area_origin(CurrentArea).x + origin_col + CursorCell.x;
+    const int y = world::area_origin(CurrentArea).y + origin_row + CursorCell.y;
     HoverCode = grid_cell(x, y).terrain;
     const int kind = actors::enemy_kind_at(x, y);
     if (kind >= 0) HoverCode = 100 + kind;
@@ -48,11 +45,11 @@ void work_out_hover(int origin_col, int origin_row) {
 }
 
 void follow_pointer() {
-    for (int row = 0; row < ViewRows; ++row) {
-        for (int col = 0; col < ViewCols; ++col) {
+    for (int row = 0; row < world::ViewRows; ++row) {
+        for (int col = 0; col < world::ViewColumns; ++col) {
             const bool inside = 32 * col < PointerX && PointerX < 32 * col + 32 &&
                                 32 * row < PointerY && PointerY < 32 * row + 32;
-            if (inside && (col != PointerCell.col || row != PointerCell.row)) {
+            if (inside && (col != PointerCell.x || row != PointerCell.y)) {
                 CursorCell = {col, row};
                 PointerCell = {col, row};
             }
@@ -61,23 +58,23 @@ void follow_pointer() {
 }
 
 void draw_cursor() {
-    platform::put_image(32 * CursorCell.col, 32 * CursorCell.row, Pictures[CursorKind],
+    platform::put_image(32 * CursorCell.x, 32 * CursorCell.y, Pictures[CursorKind],
                         platform::BlitMode::Transparent);
 }
 
-void scan_selection(CellPos cell) {
+void scan_selection(world::CellPos cell) {
     if (HoverCode <= 0) return;
-    const CellPos c{cell.col + world::ScanView.x, cell.row + world::ScanView.y};
-    const CellPos hero = hero_area_cell();
-    if (c.col == hero.col && c.row == hero.row - 1 && HoverCode == world::Console) {
+    const world::CellPos c{cell.x + world::ScanView.x, cell.y + world::ScanView.y};
+    const world::CellPos hero = hero_area_cell();
+    if (c.x == hero.x && c.y == hero.y - 1 && HoverCode == world::Console) {
         GamePhase = phase::Terminal;
         platform::play_sound(platform::SoundEffect::Click);
     }
-    if (HoverCode == world::BeaconOff && actors::next_to_player(c.col, c.row)) {
+    if (HoverCode == world::BeaconOff && actors::next_to_player(c.x, c.y)) {
         HoverCode = world::BeaconOn;
         const auto& p = actors::Hero;
         challenges::add_destination(CurrentArea, p.view_col, p.view_row, p.view_x, p.view_y);
-        grid_cell(AreaOrigin[CurrentArea].col + c.col, AreaOrigin[CurrentArea].row + c.row)
+        grid_cell(world::area_origin(CurrentArea).x + c.x, world::area_origin(CurrentArea).y + c.y)
             .terrain = world::BeaconOn;
     }
     if (GamePhase == phase::Scan) {
@@ -86,12 +83,12 @@ void scan_selection(CellPos cell) {
     }
 }
 
-void attack_selection(CellPos cell, int px, int py) {
+void attack_selection(world::CellPos cell, int px, int py) {
     const auto& p = actors::Hero;
-    if (CurrentArea == area::Volcanic && HoverCode == world::Obstacle && p.has_ice_weapon == 1) {
+    if (CurrentArea == world::Volcanic && HoverCode == world::Obstacle && p.has_ice_weapon == 1) {
         ActionPoints -= 1;
-        world::freeze_lava(AreaOrigin[CurrentArea].col + p.view_x + cell.col,
-                           AreaOrigin[CurrentArea].row + p.view_y + cell.row);
+        world::freeze_lava(world::area_origin(CurrentArea).x + p.view_x + cell.x,
+                           world::area_origin(CurrentArea).y + p.view_y + cell.y);
         platform::play_sound(platform::SoundEffect::Hit);
         return;
     }
@@ -205,17 +202,17 @@ void update_mode_cursor() {
     follow_pointer();
     if (GamePhase == phase::Attack) {
         auto& l = Latches;
-        if (press_edge(l.cursor_up, platform::key_down(platform::scan::Up)) && CursorCell.row > 0)
-            CursorCell.row -= 1;
+        if (press_edge(l.cursor_up, platform::key_down(platform::scan::Up)) && CursorCell.y > 0)
+            CursorCell.y -= 1;
         if (press_edge(l.cursor_right, platform::key_down(platform::scan::Right)) &&
-            CursorCell.col < ViewCols - 1)
-            CursorCell.col += 1;
+            CursorCell.x < world::ViewColumns - 1)
+            CursorCell.x += 1;
         if (press_edge(l.cursor_down, platform::key_down(platform::scan::Down)) &&
-            CursorCell.row < ViewRows - 1)
-            CursorCell.row += 1;
+            CursorCell.y < world::ViewRows - 1)
+            CursorCell.y += 1;
         if (press_edge(l.cursor_left, platform::key_down(platform::scan::Left)) &&
-            CursorCell.col > 0)
-            CursorCell.col -= 1;
+            CursorCell.x > 0)
+            CursorCell.x -= 1;
     }
     draw_cursor();
     work_out_hover(actors::Hero.view_x, actors::Hero.view_y);
@@ -236,19 +233,19 @@ void scan_keyboard_handler() {
     auto& l = Latches;
     auto& view = world::ScanView;
     if (press_edge(l.up, platform::key_down(platform::scan::Up))) {
-        if (CursorCell.row > 0) CursorCell.row -= 1;
+        if (CursorCell.y > 0) CursorCell.y -= 1;
         else if (view.y > 0) view.y -= 1;
     }
     if (press_edge(l.right, platform::key_down(platform::scan::Right))) {
-        if (CursorCell.col < 19) CursorCell.col += 1;
-        else if (view.x < 12) view.x += 1;
+        if (CursorCell.x < world::ViewColumns - 1) CursorCell.x += 1;
+        else if (view.x < world::ViewMaxX) view.x += 1;
     }
     if (press_edge(l.down, platform::key_down(platform::scan::Down))) {
-        if (CursorCell.row < 10) CursorCell.row += 1;
-        else if (view.y < 5) view.y += 1;
+        if (CursorCell.y < world::ViewRows - 1) CursorCell.y += 1;
+        else if (view.y < world::ViewMaxY) view.y += 1;
     }
     if (press_edge(l.left, platform::key_down(platform::scan::Left))) {
-        if (CursorCell.col > 0) CursorCell.col -= 1;
+        if (CursorCell.x > 0) CursorCell.x -= 1;
         else if (view.x > 0) view.x -= 1;
     }
     const bool space = release_edge(l.space, platform::key_down(platform::scan::Space));
@@ -304,7 +301,7 @@ void attack_keyboard_handler() {
     if (AttackSelect == 1) {
         AttackSelect = 0;
         if (ActionPoints > 0)
-            attack_selection(CursorCell, 32 * CursorCell.col + 8, 32 * CursorCell.row + 8);
+            attack_selection(CursorCell, 32 * CursorCell.x + 8, 32 * CursorCell.y + 8);
     }
 }
 
@@ -347,8 +344,8 @@ void enemy_turn_handler() {
     const int s = EnemyTurnSlot;
     const int speed = actors::EnemyRoster[s].speed;
     const auto& p = actors::Hero;
-    const int hero_x = AreaOrigin[CurrentArea].col + p.view_x + p.view_col;
-    const int hero_y = AreaOrigin[CurrentArea].row + p.view_y + p.view_row;
+    const int hero_x = world::area_origin(CurrentArea).x + p.view_x + p.view_col;
+    const int hero_y = world::area_origin(CurrentArea).y + p.view_y + p.view_row;
     for (int step = 0; step < speed; ++step) {
         actors::enemy_step(s);
         const auto& enemy = actors::EnemyRoster[s];

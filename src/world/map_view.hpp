@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/graphics.hpp"
+#include "world/map_grid.hpp"
 
 namespace world {
 
@@ -16,10 +17,7 @@ inline constexpr int ViewMaxX = 12;  // a view origin's column is 0..12
 inline constexpr int ViewMaxY = 5;   // and its row 0..5
 
 // A view origin: the area cell shown in the view's top-left corner.
-struct ViewOrigin {
-    std::int32_t x = 0;
-    std::int32_t y = 0;
-};
+using ViewOrigin = CellPos;
 
 // The scan view's origin; the game flow copies PlayerView (the hero's view_x, view_y) into it
 // and scrolls it within 0..12, 0..5.

@@ -270,8 +270,8 @@ TEST_F(GuidedGame, SaysWhenAnInvaderFallsWithABurstWhereItStood) {
 TEST_F(GuidedGame, SaysHealthIsRestored) {
     g.to_scan();
     const auto& hero = actors::Hero;
-    const auto o = game::AreaOrigin[game::CurrentArea];
-    const int x = o.col + hero.view_x + hero.view_col + 1, y = o.row + hero.view_y + hero.view_row;
+    const auto o = world::area_origin(game::CurrentArea);
+    const int x = o.x + hero.view_x + hero.view_col + 1, y = o.y + hero.view_y + hero.view_row;
     ASSERT_EQ(world::MapGrid[x][y].blocked, 0);
     world::MapGrid[x][y].object = world::Health;
     g.type("3");

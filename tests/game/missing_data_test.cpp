@@ -63,10 +63,10 @@ struct ViewTops {
         if (c >= 0 && c < 20 && r >= 0 && r < 11) top[c][r] = std::move(file);
     }
     void map() {
-        const auto o = game::AreaOrigin[game::CurrentArea];
+        const auto o = world::area_origin(game::CurrentArea);
         for (int r = 0; r < 11; ++r)
             for (int c = 0; c < 20; ++c) {
-                const auto& cell = world::MapGrid[o.col + vx + c][o.row + vy + r];
+                const auto& cell = world::MapGrid[o.x + vx + c][o.y + vy + r];
                 if (cell.object != 0) put(c, r, slot_file(world::object_slot(cell.object)));
                 else if (cell.terrain == world::Console) put(c, r, "console");
                 else put(c, r, slot_file(world::tile_slot(game::CurrentArea, cell.terrain)));
@@ -89,15 +89,15 @@ struct ViewTops {
     }
     void actors_and_cursor(int phase) {
         const auto& h = actors::Hero;
-        const auto o = game::AreaOrigin[game::CurrentArea];
+        const auto o = world::area_origin(game::CurrentArea);
         put(h.view_x + h.view_col - vx, h.view_y + h.view_row - vy,
             actors::WalkFrame == 1 ? "gfx/player/player2.bmp" : "gfx/player/player.bmp");
         if (phase == game::phase::Move && game::ActionPoints > 0) arrows();
         for (const auto& e : actors::EnemyRoster)
             if (e.alive == 1 && e.area == game::CurrentArea)
-                put(e.x - o.col - vx, e.y - o.row - vy, "enemy " + std::to_string(e.kind));
+                put(e.x - o.x - vx, e.y - o.y - vy, "enemy " + std::to_string(e.kind));
         if (phase == game::phase::Scan || phase == game::phase::Move || phase == game::phase::Attack)
-            put(game::CursorCell.col, game::CursorCell.row,
+            put(game::CursorCell.x, game::CursorCell.y,
                 game::CursorKind == game::CursorTarget ? "gfx/cursors/target.bmp" : "gfx/cursors/outline.bmp");
     }
 };
@@ -126,7 +126,7 @@ void green_hud_and_snow(int phase, std::set<std::string>& seen) {
     const auto& h = actors::Hero;
     if (h.has_move_upgrade == 1 && mostly_green(604, 400, 32, 32)) seen.insert("gfx/items/move.bmp");
     if (h.has_ice_weapon == 1 && mostly_green(604, 432, 32, 32)) seen.insert("gfx/items/ice.bmp");
-    if (game::CurrentArea != game::area::Arctic || phase == game::phase::RollResult || phase == game::phase::ScanInfo)
+    if (game::CurrentArea != world::Arctic || phase == game::phase::RollResult || phase == game::phase::ScanInfo)
         return;
     for (const auto& flake : world::Snowflakes)  // drawn one step back, up and to the right
         if (flake.x > 8 && mostly_green(flake.x + flake.speed, flake.y - flake.speed, 8, 8))
@@ -164,7 +164,7 @@ std::vector<int> drawn_state() {
     const auto& h = actors::Hero;
     std::vector<int> key = {game::GamePhase, game::CurrentArea, game::ActionPoints, h.view_x, h.view_y,
                             h.view_col, h.view_row, actors::WalkFrame, h.has_move_upgrade, h.has_ice_weapon,
-                            world::ScanView.x, world::ScanView.y, game::CursorCell.col, game::CursorCell.row,
+                            world::ScanView.x, world::ScanView.y, game::CursorCell.x, game::CursorCell.y,
                             game::CursorKind};
     for (const auto& e : actors::EnemyRoster) {
         key.push_back(e.alive);
@@ -202,13 +202,13 @@ struct Seen {
 // A beacon next to the hero, as a cell of the view; nullopt when there is none.
 std::optional<world::CellPos> beacon_beside_hero() {
     const auto hero = bot::Bot::hero();
-    const auto o = game::AreaOrigin[game::CurrentArea];
+    const auto o = world::area_origin(game::CurrentArea);
     for (int dx = -1; dx <= 1; ++dx)
         for (int dy = -1; dy <= 1; ++dy) {
             const int x = hero.x + dx, y = hero.y + dy;
-            if (x < o.col || y < o.row || x >= o.col + 32 || y >= o.row + 16) continue;
+            if (x < o.x || y < o.y || x >= o.x + 32 || y >= o.y + 16) continue;
             if (world::MapGrid[x][y].terrain != world::BeaconOff) continue;
-            const int c = x - o.col - actors::Hero.view_x, r = y - o.row - actors::Hero.view_y;
+            const int c = x - o.x - actors::Hero.view_x, r = y - o.y - actors::Hero.view_y;
             if (c >= 0 && c < 20 && r >= 0 && r < 11) return world::CellPos{c, r};
         }
     return std::nullopt;
@@ -217,10 +217,10 @@ std::optional<world::CellPos> beacon_beside_hero() {
 // A step toward the nearest cell beside a beacon of the hero's area; false when none is in reach.
 bool walk_to_beacon(bot::Bot& player) {
     const auto s = bot::Bot::search(false);
-    const auto o = game::AreaOrigin[game::CurrentArea];
+    const auto o = world::area_origin(game::CurrentArea);
     int best = -1, step = -1;
-    for (int x = o.col; x < o.col + 32; ++x)
-        for (int y = o.row; y < o.row + 16; ++y) {
+    for (int x = o.x; x < o.x + 32; ++x)
+        for (int y = o.y; y < o.y + 16; ++y) {
             if (world::MapGrid[x][y].terrain != world::BeaconOff) continue;
             for (int dx = -1; dx <= 1; ++dx)
                 for (int dy = -1; dy <= 1; ++dy) {

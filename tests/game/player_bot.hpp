@@ -316,8 +316,8 @@ struct Bot {
     }
     static world::CellPos hero() {
         const auto& h = actors::Hero;
-        const auto o = game::AreaOrigin[game::CurrentArea];
-        return {o.col + h.view_x + h.view_col, o.row + h.view_y + h.view_row};
+        const auto o = world::area_origin(game::CurrentArea);
+        return {o.x + h.view_x + h.view_col, o.y + h.view_y + h.view_row};
     }
 
     // Breadth-first search from the hero; through lava when the ice weapon can freeze it.
@@ -360,10 +360,10 @@ struct Bot {
     // A live invader of the hero's area shown in the view, as its view cell.
     static std::optional<world::CellPos> visible_enemy() {
         const auto& h = actors::Hero;
-        const auto o = game::AreaOrigin[game::CurrentArea];
+        const auto o = world::area_origin(game::CurrentArea);
         for (const auto& e : actors::EnemyRoster) {
             if (e.alive != 1 || e.area != game::CurrentArea) continue;
-            const int c = e.x - o.col - h.view_x, r = e.y - o.row - h.view_y;
+            const int c = e.x - o.x - h.view_x, r = e.y - o.y - h.view_y;
             if (c >= 0 && c < 20 && r >= 0 && r < 11) return world::CellPos{c, r};
         }
         return std::nullopt;
@@ -436,18 +436,18 @@ struct Bot {
     }
 
     static bool has_barriers(int area) {
-        const auto o = game::AreaOrigin[area];
+        const auto o = world::area_origin(area);
         for (int x = 0; x < 32; ++x)
             for (int y = 0; y < 16; ++y)
-                if (world::MapGrid[o.col + x][o.row + y].terrain == world::Barrier) return true;
+                if (world::MapGrid[o.x + x][o.y + y].terrain == world::Barrier) return true;
         return false;
     }
 
     static bool lava_in_view(world::CellPos lava_cell, world::CellPos& view_cell) {
         const auto& h = actors::Hero;
-        const auto o = game::AreaOrigin[game::CurrentArea];
+        const auto o = world::area_origin(game::CurrentArea);
         if (area_of(lava_cell.x, lava_cell.y) != game::CurrentArea) return false;
-        view_cell = {lava_cell.x - o.col - h.view_x, lava_cell.y - o.row - h.view_y};
+        view_cell = {lava_cell.x - o.x - h.view_x, lava_cell.y - o.y - h.view_y};
         return view_cell.x >= 0 && view_cell.x < 20 && view_cell.y >= 0 && view_cell.y < 11;
     }
 

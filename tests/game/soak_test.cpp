@@ -97,7 +97,7 @@ TEST(Soak, ManyGamesBackToBackEachStartingAfresh) {
         EXPECT_EQ(s.outcome, game::outcome::Playing);
         EXPECT_EQ(s.health, 3);
         EXPECT_EQ(s.rescued, 0);
-        EXPECT_EQ(s.area, game::area::Ship);
+        EXPECT_EQ(s.area, world::Ship);
         EXPECT_EQ(s.upgrades, 0);
         EXPECT_EQ(s.invaders_left, s.invaders_total);
         EXPECT_GE(s.action_points, 1);

@@ -212,9 +212,9 @@ TEST(Passage, ShipRowFifteenLeadsToForestRowOne) {
     ActionPoints = 5;
     g.type("3");
     g.tap(platform::scan::Down);
-    EXPECT_EQ(CurrentArea, area::Forest);
-    EXPECT_EQ(world::MapArea, area::Forest);
-    EXPECT_EQ(actors::EnemyArea, area::Forest);
+    EXPECT_EQ(CurrentArea, world::Forest);
+    EXPECT_EQ(world::MapArea, world::Forest);
+    EXPECT_EQ(actors::EnemyArea, world::Forest);
     EXPECT_EQ(actors::Hero.view_y, 0);
     EXPECT_EQ(actors::Hero.view_row, 1);
     EXPECT_EQ(actors::Hero.view_x + actors::Hero.view_col, 14);
@@ -240,11 +240,11 @@ TEST(Passage, AnOpenOuterEdgeChangesNoArea) {
         ActionPoints = 5;
         g.type("3");
         g.tap(c.key);
-        EXPECT_EQ(CurrentArea, area::Ship);
+        EXPECT_EQ(CurrentArea, world::Ship);
         EXPECT_EQ(actors::Hero.view_x + actors::Hero.view_col, c.x);
         EXPECT_EQ(actors::Hero.view_y + actors::Hero.view_row, c.y);
         g.frames(3);
-        EXPECT_EQ(CurrentArea, area::Ship);
+        EXPECT_EQ(CurrentArea, world::Ship);
     }
 }
 
@@ -303,9 +303,9 @@ TEST(Sounds, EachCueOnItsEventOnly) {
         Game g;
         g.to_scan();
         Game::only_enemy(actors::SpaceJelly, 60, 30, 1);
-        CurrentArea = area::Volcanic;
-        world::set_map_area(area::Volcanic);
-        actors::set_enemy_area(area::Volcanic);
+        CurrentArea = world::Volcanic;
+        world::set_map_area(world::Volcanic);
+        actors::set_enemy_area(world::Volcanic);
         Game::only_enemy(actors::SpaceJelly, 60, 30, 1);
         actors::Hero.has_ice_weapon = 1;
         Game::place_hero(4, 0, 8, 4);
@@ -396,19 +396,19 @@ TEST(Terminal, UsedFromBelowLowersTheAreasBarriersOnly) {
         Game::place_hero(4, 0, c.hero_col - 4, c.hero_row);
         auto barriers = [](int area) {
             int n = 0;
-            const auto o = AreaOrigin[area];
+            const auto o = world::area_origin(area);
             for (int x = 0; x < 32; ++x)
-                for (int y = 0; y < 16; ++y) n += world::MapGrid[o.col + x][o.row + y].terrain == world::Barrier;
+                for (int y = 0; y < 16; ++y) n += world::MapGrid[o.x + x][o.y + y].terrain == world::Barrier;
             return n;
         };
-        const int ship = barriers(area::Ship), arctic = barriers(area::Arctic);
+        const int ship = barriers(world::Ship), arctic = barriers(world::Arctic);
         ASSERT_GT(ship, 0);
         g.type("2");
         headless::clear_sound_calls();
         g.click_cell(13, 1);
         g.frames(3);
-        EXPECT_EQ(barriers(area::Ship), c.opens ? 0 : ship);
-        EXPECT_EQ(barriers(area::Arctic), arctic);
+        EXPECT_EQ(barriers(world::Ship), c.opens ? 0 : ship);
+        EXPECT_EQ(barriers(world::Arctic), arctic);
         EXPECT_EQ(GamePhase, phase::Scan);
         const auto played = Game::samples_played();
         ASSERT_FALSE(played.empty());
