@@ -16,6 +16,7 @@
 #include "practice/session.hpp"
 #include "ui/choice_page.hpp"
 #include "ui/guided.hpp"
+#include "ui/how_to_play.hpp"
 #include "ui/widgets.hpp"
 
 namespace game {
@@ -166,6 +167,11 @@ std::vector<PracticeRow> practice_rows() {
                             return true;
                         }});
     }
+    rows.push_back({"How to play", "The turn, the six actions, duels, terminals, beacons and the teleporter (F1).",
+                    false, [] {
+                        ui::show_how_to_play();
+                        return false;
+                    }});
     rows.push_back({"Back to the title", "", false, [] { return true; }});
     return rows;
 }

@@ -29,7 +29,7 @@ struct PracticeRow {
     std::function<bool()> choose;
 };
 // The rows of the Practice page in order: the player, guided play, the standard game, every
-// mission, back.
+// mission, How to play, back.
 std::vector<PracticeRow> practice_rows();
 // Runs the Practice page until a row leaves it; false when the window's close box was used.
 bool open_practice_page();

@@ -459,6 +459,20 @@ TEST(GuidedSetting, ThePracticePageSwitchesItAndAMissionMayAskForIt) {
     guided_row().choose();
     EXPECT_FALSE(ui::GuidedPlay);
     EXPECT_FALSE(game::current_settings().guided);
+    const std::vector<game::PracticeRow> rows = game::practice_rows();
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_EQ(rows[rows.size() - 2].label, "How to play") << "just above Back to the title";
+    headless::reset(2);
+    headless::set_frame_budget(200);
+    std::string page_title;
+    headless::set_script([&page_title](int frame) {
+        if (frame == 1) page_title = bot::text_at(18, 9, bot::Amber, 30);
+        if (frame == 2) headless::press(platform::scan::Escape);
+        if (frame == 3) headless::release(platform::scan::Escape);
+    });
+    EXPECT_FALSE(rows[rows.size() - 2].choose()) << "back to the Practice page afterwards";
+    headless::set_script(nullptr);
+    EXPECT_EQ(page_title, "How to play (page 1 of 2)");
 
     const std::filesystem::path file = std::filesystem::path(KELVORA_BINARY_DIR) / "guided-mission.toml";
     std::ofstream(file) << "name = \"Guided sums\"\nguided = true\n";
