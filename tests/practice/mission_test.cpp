@@ -127,6 +127,9 @@ TEST(Mission, EachMistakeIsRefusedWithItsLineAndWhatIsWrong) {
         {"operators = [\"+\", \xc3\xb7]\n", 1, "not in quotes or a comment"},
         {"description = \"\"\"a \"\"quoted\"\" \"\"\"\xc3\xb7\n", 1, "not in quotes or a comment"},
         {"name = \"unterminated\n", 1, ""},
+        // A letter beyond ASCII where the parser looks for a space after a value.
+        {"operators = [\"add\", 9\"\xc3\xb7\"]\n", 1, ""},
+        {"tables = [2, 5]\xc2\xa7\n", 1, ""},
     };
     for (const Broken& c : cases) {
         const practice::MissionRead read = parse_mission(c.text, "teacher.toml");
