@@ -228,21 +228,11 @@ bool released(KeyLatch& latch, bool down) {
 }
 
 void draw_text_block(int x, int y, const std::string_view* lines, int count) {
-    for (int i = 0; i < count; ++i) {
-        std::string_view line = lines[i];
-        if (i == 0) {
-            platform::set_text_colour(platform::Green, 0);
-            platform::draw_text(x, y, line);
-        } else if (!line.empty() && line[0] == '=') {
-            platform::set_text_colour(platform::Green, 0);
-            const int width = 8 * static_cast<int>(lines[i - 1].size());
-            platform::draw_line(x, y + 13, x + width, y + 13, platform::Green, platform::LineShape::Line);
-            platform::draw_line(x, y + 15, x + width, y + 15, platform::Green, platform::LineShape::Line);
-        } else {
-            platform::set_text_colour(platform::White, 0);
-            if (!line.empty()) platform::draw_text(x, y + 14 * i, line);
-        }
-    }
+    if (count <= 0) return;
+    ui::draw_text_page(x, y, lines, count);
+    const std::string_view last = lines[count - 1];
+    const bool green = count == 1 || (!last.empty() && last[0] == '=');
+    platform::set_text_colour(green ? platform::Green : platform::White, 0);
 }
 
 void draw_clipped_text(int x, int y, std::string_view text, platform::Colour colour) {

@@ -91,9 +91,9 @@ bool pressed(KeyLatch& latch, bool down);
 // True on the frame the input is first seen up after having been down.
 bool released(KeyLatch& latch, bool down);
 
-// The titled text block: line 0 green at (x, y), later lines white 14 pixels apart, a line
-// starting with "=" drawn as the double green rule under the line before it, empty lines
-// skipped. Leaves the colour of the last line current.
+// The titled text block, drawn by ui::draw_text_page (green heading, its double rule, white
+// lines 14 pixels apart); leaves the colour of the last line current, as the challenge screens
+// always have.
 void draw_text_block(int x, int y, const std::string_view* lines, int count);
 
 // The challenge panel at (144, 56), 352 x 240, with its title.
