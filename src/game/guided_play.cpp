@@ -92,16 +92,19 @@ void guided_barriers_lowering() {
     const auto origin = world::area_origin(CurrentArea);
     int count = 0;
     long columns = 0, rows = 0;
+    std::array<std::uint32_t, world::AreaRows> cells{};
     for (int col = 0; col < world::AreaColumns; ++col)
         for (int row = 0; row < world::AreaRows; ++row)
             if (world::MapGrid[origin.x + col][origin.y + row].terrain == world::Barrier) {
                 ++count;
                 columns += col;
                 rows += row;
+                cells[std::size_t(row)] |= 1u << col;
             }
     const auto& hero = actors::Hero;
     ui::show_message(
         barrier_message(count, columns, rows, hero.view_x + hero.view_col, hero.view_y + hero.view_row));
+    ui::show_lowered(CurrentArea, cells);
 }
 
 void guided_health_restored() {

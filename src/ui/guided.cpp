@@ -37,6 +37,9 @@ struct Overlays {
     int burst_col = 0;
     int burst_row = 0;
     int burst_left = 0;
+    int lowered_area = -1;
+    std::array<std::uint32_t, 16> lowered{};
+    int lowered_left = 0;
 };
 Overlays Showing;
 
@@ -167,7 +170,36 @@ void draw_notice(std::string_view text) {
     platform::draw_text(x + 12, 11, text, platform::White);
 }
 
+void show_lowered(int area, const std::array<std::uint32_t, 16>& rows) {
+    Showing.lowered_area = area;
+    Showing.lowered = rows;
+    Showing.lowered_left = LoweredFrames;
+}
+
+int lowered_frames_left() { return Showing.lowered_left; }
+
+namespace {
+
+// Two thirds of the time on: an amber frame two pixels wide inside each lowered cell in view.
+void draw_lowered(int area, int view_x, int view_y) {
+    if (Showing.lowered_area != area || Showing.lowered_left % 30 >= 20) return;
+    for (int row = 0; row < 11; ++row)
+        for (int col = 0; col < 20; ++col) {
+            const int c = col + view_x, r = row + view_y;
+            if (r < 0 || r >= 16 || c < 0 || c >= 32 || !(Showing.lowered[std::size_t(r)] >> c & 1u)) continue;
+            const int x = CellSize * col, y = CellSize * row;
+            platform::draw_line(x + 1, y + 1, x + 30, y + 30, platform::Amber, LineShape::Box);
+            platform::draw_line(x + 2, y + 2, x + 29, y + 29, platform::Amber, LineShape::Box);
+        }
+}
+
+}  // namespace
+
 void draw_guided_overlays(int area, int view_x, int view_y) {
+    if (Showing.lowered_left > 0) {
+        draw_lowered(area, view_x, view_y);
+        --Showing.lowered_left;
+    }
     if (Showing.burst_left > 0) {
         draw_burst(area, view_x, view_y);
         --Showing.burst_left;

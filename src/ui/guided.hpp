@@ -2,6 +2,8 @@
 // changes a rule, a number drawn or a judgement, and with guided play off nothing is drawn.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string_view>
 
 namespace ui {
@@ -20,6 +22,7 @@ inline constexpr int RollShowFrames = 200;
 inline constexpr int MessageFrames = 250;
 inline constexpr int MessageReadFrames = 120;  // the least a message stays before the next
 inline constexpr int BurstFrames = 36;
+inline constexpr int LoweredFrames = 300;
 
 // The roll just made, shown as a die with its number for a moment.
 void show_roll(int points);
@@ -29,6 +32,10 @@ void show_message(std::string_view text);
 void show_message_after(std::string_view text);
 // The message box at the top of the map, drawn at once (the invaders' turn keeps one up).
 void draw_notice(std::string_view text);
+// The cells (in the area's own numbers: bit c of rows[r] is column c) whose barriers a terminal
+// just lowered, outlined where the view shows them, blinking.
+void show_lowered(int area, const std::array<std::uint32_t, 16>& rows);
+int lowered_frames_left();
 // A small burst over the cell (in the area's own cell numbers) where an invader fell.
 void show_burst(int area, int col, int row);
 // Draws what is showing over the map seen from view (x, y) of the area, and counts the frame.

@@ -320,6 +320,7 @@ TEST_F(GuidedGame, NamesTheWayToTheBarriersATerminalLowers) {
     const std::string said(ui::message_text());
     EXPECT_TRUE(bot::starts_with(said, std::to_string(barriers) + " barriers lowered")) << said;
     EXPECT_TRUE(notice_reads(said));
+    EXPECT_GT(ui::lowered_frames_left(), 0) << "and the lowered cells are outlined where they show";
 }
 
 // F1 in a game, in guided play or not, opens How to play; Escape closes it, and the game goes on

@@ -123,6 +123,33 @@ TEST(GuidedOverlays, AMessageAfterAnotherWaitsUntilTheFirstHasBeenRead) {
     EXPECT_EQ(ui::message_text(), "fifth");
 }
 
+TEST(GuidedOverlays, LoweredBarriersBlinkWhereTheViewShowsThem) {
+    headless::reset(1);
+    ui::reset_guided_overlays();
+    std::array<std::uint32_t, 16> rows{};
+    rows[5] = 1u << 14 | 1u << 31;  // cells (14, 5) and (31, 5) of area 2
+    ui::show_lowered(2, rows);
+    auto amber_in_cell = [](int col, int row) {
+        return headless::count_pixels(32 * col, 32 * row, 32 * col + 31, 32 * row + 31, platform::Amber);
+    };
+    int on = 0, off = 0;
+    for (int frame = 0; ui::lowered_frames_left() > 0; ++frame) {
+        platform::clear_screen();
+        ui::draw_guided_overlays(2, 12, 2);  // view from (12, 2): the cells at view (2, 3) and (19, 3)
+        const int a = amber_in_cell(2, 3), b = amber_in_cell(19, 3);
+        EXPECT_EQ(a, b) << frame;
+        (a > 0 ? on : off) += 1;
+        if (a > 0) EXPECT_EQ(a, 4 * 30 + 4 * 28 - 8) << "a frame two pixels wide inside the cell";
+        EXPECT_EQ(headless::count_pixels(0, 0, 639, 351, platform::Amber), a + b);
+    }
+    EXPECT_EQ(on + off, ui::LoweredFrames);
+    EXPECT_EQ(on, ui::LoweredFrames * 2 / 3);
+    ui::show_lowered(2, rows);
+    platform::clear_screen();
+    ui::draw_guided_overlays(1, 12, 2);
+    EXPECT_EQ(headless::count_pixels(0, 0, 639, 351, platform::Amber), 0) << "another area shows none";
+}
+
 TEST(GuidedOverlays, AMessageIsCutToOneLine) {
     headless::reset(1);
     ui::show_message(std::string(200, 'x'));
