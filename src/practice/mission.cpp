@@ -149,16 +149,42 @@ void read_fractions(const toml::node& node, challenges::QuestionRules& rules) {
     }
 }
 
-// The line of the first byte outside plain ASCII that is neither in a quoted string nor in a
-// comment, or 0. TOML allows none there, and the reader we use misbehaves on some of them.
-int stray_non_ascii_line(std::string_view text) {
+// The text as the TOML reader is given it: plain ASCII only (toml++ 3.3 reached undefined
+// behaviour on some other characters outside quotes, even while reporting a fault; the build
+// patches that, and this keeps the reader on ground every version handles). A comment may hold any
+// letters (they become spaces); quotes may hold the signs \u00f7 and \u00d7 (they become "/" and "x",
+// the same operators); anything else outside plain ASCII, and any control character but tabs
+// and line ends, is refused. Returns the line to blame, or 0 with plain filled.
+int plain_ascii(std::string_view text, std::string& plain, std::string& what) {
     enum class In { Plain, Comment, Basic, Literal, LongBasic, LongLiteral } in = In::Plain;
     int line = 1;
+    plain.clear();
+    plain.reserve(text.size());
     auto quotes_at = [&](std::size_t i, char q) { return i + 2 < text.size() && text[i + 1] == q && text[i + 2] == q; };
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
-        // Control characters are allowed nowhere but tabs and line ends; the reader stops early at some.
-        if ((static_cast<unsigned char>(c) < 32 && c != '\t' && c != '\n' && c != '\r') || c == 127) return line;
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte < 32 && c != '\t' && c != '\n' && c != '\r') || byte == 127) {
+            what = "a control character (only tabs and line ends may be used)";
+            return line;
+        }
+        if (byte >= 0x80) {
+            if (in == In::Comment) {
+                plain += ' ';
+                continue;
+            }
+            const std::string_view rest = text.substr(i);
+            const bool sign = in != In::Plain && (rest.starts_with("\xc3\xb7") || rest.starts_with("\xc3\x97"));
+            if (!sign) {
+                what = in == In::Plain ? "a character outside plain letters, digits and punctuation, not in quotes or a comment"
+                                       : "only plain letters, digits and punctuation may be used in quotes (and the signs for divide and times)";
+                return line;
+            }
+            plain += rest[1] == '\xb7' ? '/' : 'x';
+            ++i;
+            continue;
+        }
+        plain += c;
         if (c == '\n') {
             ++line;
             if (in != In::LongBasic && in != In::LongLiteral) in = In::Plain;
@@ -166,17 +192,19 @@ int stray_non_ascii_line(std::string_view text) {
         }
         switch (in) {
         case In::Plain:
-            if (static_cast<unsigned char>(c) >= 0x80) return line;
             if (c == '#') in = In::Comment;
             else if (c == '"' || c == '\'') {
                 const bool long_string = quotes_at(i, c);
                 in = c == '"' ? (long_string ? In::LongBasic : In::Basic) : (long_string ? In::LongLiteral : In::Literal);
-                if (long_string) i += 2;
+                if (long_string) {
+                    plain.append(2, c);
+                    i += 2;
+                }
             }
             break;
         case In::Comment: break;
         case In::Basic:
-            if (c == '\\') ++i;
+            if (c == '\\' && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0x80 && text[i + 1] != '\n') plain += text[++i];
             else if (c == '"') in = In::Plain;
             break;
         case In::Literal:
@@ -185,13 +213,14 @@ int stray_non_ascii_line(std::string_view text) {
         case In::LongBasic:
         case In::LongLiteral: {
             const char q = in == In::LongBasic ? '"' : '\'';
-            if (in == In::LongBasic && c == '\\') {
-                if (i + 1 < text.size() && text[i + 1] == '\n') ++line;
-                ++i;
+            if (in == In::LongBasic && c == '\\' && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0x80) {
+                if (text[i + 1] == '\n') ++line;
+                plain += text[++i];
             } else if (c == q && quotes_at(i, q)) {
                 // Up to two more quotes belong to the string's text.
+                plain.append(2, q);
                 i += 2;
-                while (i + 1 < text.size() && text[i + 1] == q) ++i;
+                while (i + 1 < text.size() && text[i + 1] == q) plain += text[++i];
                 in = In::Plain;
             }
             break;
@@ -270,14 +299,13 @@ std::string MissionError::message() const {
 MissionRead parse_mission(std::string_view text, std::string_view file) {
     MissionRead read;
     read.error.file = std::string(file);
-    if (const int line = stray_non_ascii_line(text)) {
+    std::string plain;
+    if (const int line = plain_ascii(text, plain, read.error.what)) {
         read.error.line = line;
-        read.error.what = "a control character, or a character outside plain letters, digits and punctuation that "
-                          "is not in quotes or a comment";
         return read;
     }
     try {
-        const toml::table top = toml::parse(text, file);
+        const toml::table top = toml::parse(plain, file);
         read.mission = check_mission(top, file);
         read.ok = true;
     } catch (const toml::parse_error& e) {

@@ -90,7 +90,7 @@ TEST(Mission, EachMistakeIsRefusedWithItsLineAndWhatIsWrong) {
         {"name = \"\"\n", 1, "name is empty"},
         {"name = \"A very long name that goes on and on past the edge\"\n", 1, "longer than 32"},
         {"\ndescription = \"tab\there\"\n", 2, "control character"},
-        {"description = \"caf\xc3\xa9\"\n", 1, "plain letters"},
+        {"description = \"caf\xc3\xa9\"\n", 1, "only plain letters, digits and punctuation may be used in quotes"},
         {"difficulty = \"medium\"\n", 1, "difficulty must be"},
         {"difficulty = 1\n", 1, "difficulty must be"},
         {"missed_sums_come_back = \"yes\"\n", 1, "true or false"},
@@ -126,6 +126,8 @@ TEST(Mission, EachMistakeIsRefusedWithItsLineAndWhatIsWrong) {
         {"# Zo\xc3\xab's class\nname = \"x\"\nop\xc3\xa9rators = [\"add\"]\n", 3, "not in quotes or a comment"},
         {"operators = [\"+\", \xc3\xb7]\n", 1, "not in quotes or a comment"},
         {"description = \"\"\"a \"\"quoted\"\" \"\"\"\xc3\xb7\n", 1, "not in quotes or a comment"},
+        {"name = \"tab\x01\"\n", 1, "a control character"},
+        {"difficulty =1111\"\"\"\xef\xba\xbf\"z\n", 1, "only plain letters"},
         {"name = \"unterminated\n", 1, ""},
         // A letter beyond ASCII where the parser looks for a space after a value.
         {"operators = [\"add\", 9\"\xc3\xb7\"]\n", 1, ""},
