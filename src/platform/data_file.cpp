@@ -40,6 +40,8 @@ int open_checked(const std::string& path, std::size_t limit, DataRead& result, s
             result = DataRead::Missing;
         } else if (error == ELOOP) {
             report_refused_file(path, "is a loop of links");
+        } else if (struct stat what {}; ::stat(path.c_str(), &what) == 0 && !S_ISREG(what.st_mode)) {
+            report_refused_file(path, kind_of(what.st_mode));  // a socket cannot even be opened
         } else {
             report_refused_file(path, std::string("cannot be opened (") + std::strerror(error) + ")");
         }
