@@ -70,7 +70,9 @@ void expect_a_whole_game(const GameRun& run, const std::string& refused, int mos
     EXPECT_LE(count_lines(run.stderr_text), most_lines) << run.stderr_text;
     EXPECT_NE(run.stderr_text.find(refused + ": "), std::string::npos) << run.stderr_text;
     EXPECT_NE(run.stderr_text.find(", not used"), std::string::npos) << run.stderr_text;
+#if !defined(__SANITIZE_ADDRESS__)  // the sanitizer's own bookkeeping takes far more
     EXPECT_LT(peak_resident_kb(), 64 * 1024);
+#endif
 }
 
 // One picture of each kind of place, the font, the map, every effect and the song.

@@ -19,68 +19,20 @@
 #include <vector>
 
 #include "support/command_output.hpp"
-
-extern char** environ;
+#include "support/real_window.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+using real_window::key;
+using real_window::pause_ms;
 
-struct Geometry {
-    int x = 0, y = 0, width = 0, height = 0;
-};
-
-// The window's client area on the root window.
-Geometry window_geometry(const std::string& id) {
-    Geometry g;
-    const std::string shell = support::command_output("xdotool getwindowgeometry --shell " + id);
-    std::sscanf(shell.c_str(), "WINDOW=%*d X=%d Y=%d WIDTH=%d HEIGHT=%d", &g.x, &g.y, &g.width, &g.height);
-    return g;
-}
-
-// A 640 x 480 RGB picture of what the window shows: the root window's pixels under the window,
-// the letterbox cut off and the whole-number scale taken back out.
-struct Shot {
-    std::vector<std::uint8_t> rgb;
-    std::uint32_t at(int x, int y) const {
-        const std::size_t i = (std::size_t(y) * 640 + x) * 3;
-        return 0xFF000000u | rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2];
-    }
-};
-
-Shot screenshot(const std::string& id, const fs::path& png) {
-    const Geometry g = window_geometry(id);
-    const int scale = std::max(1, std::min(g.width / 640, g.height / 480));
-    const int left = g.x + (g.width - 640 * scale) / 2, top = g.y + (g.height - 480 * scale) / 2;
-    const fs::path root = fs::temp_directory_path() / "kelvora_root.png";
-    const fs::path raw = fs::temp_directory_path() / "kelvora_shot.rgb";
-    support::command_output("import -window root " + root.string());
-    const std::string crop = std::to_string(640 * scale) + "x" + std::to_string(480 * scale) + "+" +
-                             std::to_string(left) + "+" + std::to_string(top);
-    support::command_output("convert " + root.string() + " -crop " + crop + " +repage -sample 640x480! " + png.string());
-    support::command_output("convert " + png.string() + " -depth 8 rgb:" + raw.string());
-    std::ifstream in(raw, std::ios::binary);
-    Shot shot;
-    shot.rgb.assign(std::istreambuf_iterator<char>(in), {});
-    return shot;
-}
-
-int count_colour(const Shot& s, int x1, int y1, int x2, int y2, std::uint32_t colour) {
-    int n = 0;
-    for (int y = y1; y <= y2; ++y)
-        for (int x = x1; x <= x2; ++x) n += s.at(x, y) == colour;
-    return n;
-}
-
-// Held for a few frames: the game polls keys once a frame and acts on what it sees held.
-void key(const std::string& id, const std::string& name) {
-    support::command_output("xdotool windowactivate --sync " + id + " 2>/dev/null; xdotool keydown " + name);
-    pause_ms(120);
-    support::command_output("xdotool keyup " + name);
-    pause_ms(150);
-}
+using real_window::count_colour;
+using real_window::screenshot;
+using real_window::Shot;
+using real_window::window_geometry;
+using real_window::Geometry;
 
 constexpr std::uint32_t Amber = 0xFFFFC800, SkyBlue = 0xFF00C8FF, DarkGrey = 0xFF404040,
                         FrameRed = 0xFFFF0000, White = 0xFFFFFFFF;

@@ -10,6 +10,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -98,6 +99,35 @@ inline Bytes racing_song() {
     const Bytes note = one_note_track();
     track.insert(track.end(), note.begin(), note.end());
     return midi(96, {track});
+}
+
+// A song the checks pass that asks, a thousand times over two seconds, for an instrument no
+// SoundFont has: the synthesiser says so each time.
+inline Bytes missing_instrument_song() {
+    Bytes track;
+    for (int n = 0; n < 1000; ++n) track.insert(track.end(), {0x00, 0xB0, 0x00, 0x7E, 0x00, 0xC0, std::uint8_t(n % 128)});
+    const Bytes note = one_note_track();
+    track.insert(track.end(), note.begin(), note.end());
+    return midi(96, {track});
+}
+
+// A plain WAVE file of silence: 8 kHz, 8-bit mono, the seconds given.
+inline Bytes long_wave(int seconds) {
+    const std::uint32_t samples = std::uint32_t(8000 * seconds);
+    Bytes b(44 + samples, 0x80);
+    const char* riff = "RIFF\0\0\0\0WAVEfmt ";
+    std::copy(riff, riff + 16, b.begin());
+    put32(b, 4, 36 + samples);
+    put32(b, 16, 16);
+    put16(b, 20, 1);  // PCM
+    put16(b, 22, 1);  // mono
+    put32(b, 24, 8000);
+    put32(b, 28, 8000);
+    put16(b, 32, 1);
+    put16(b, 34, 8);
+    std::copy_n("data", 4, b.begin() + 36);
+    put32(b, 40, samples);
+    return b;
 }
 
 // The shipped effect's frames over and over: an MPEG stream of about the seconds given.

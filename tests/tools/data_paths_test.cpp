@@ -50,23 +50,18 @@ int note_open(Open real, const char* path, int flags, va_list more) {
 }
 }  // namespace
 
-extern "C" int open(const char* path, int flags, ...) {
-    static const Open real = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "open"));
-    va_list more;
-    va_start(more, flags);
-    const int fd = note_open(real, path, flags, more);
-    va_end(more);
-    return fd;
-}
-
-extern "C" int open64(const char* path, int flags, ...) {
-    static const Open real = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "open64"));
-    va_list more;
-    va_start(more, flags);
-    const int fd = note_open(real, path, flags, more);
-    va_end(more);
-    return fd;
-}
+// open and open64 alike (which one a call reaches depends on how it was built).
+#define KELVORA_NOTED_OPEN(name)                                                          \
+    extern "C" int name(const char* path, int flags, ...) {                               \
+        static const Open real = reinterpret_cast<Open>(dlsym(RTLD_NEXT, #name));          \
+        va_list more;                                                                     \
+        va_start(more, flags);                                                            \
+        const int fd = note_open(real, path, flags, more);                                \
+        va_end(more);                                                                     \
+        return fd;                                                                        \
+    }
+KELVORA_NOTED_OPEN(open)
+KELVORA_NOTED_OPEN(open64)
 
 namespace {
 

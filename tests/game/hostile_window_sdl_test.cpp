@@ -1,0 +1,154 @@
+// The built game in a real window with real audio decoders, each data file replaced by something
+// hostile: it reaches the title menu, starts a game, takes a screenshot and quits with status 0
+// within seconds, its peak memory under 64 MB, a few lines on stderr, the refusal among them.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/hostile_files.hpp"
+#include "support/real_window.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace real_window;
+
+struct Case {
+    std::string name;
+    std::function<void(const fs::path& folder)> make;  // replaces files in the program's copy
+    std::string said;                                  // the line on stderr says this
+    int most_lines = 3;
+};
+
+fs::path shipped(const std::string& relative) { return fs::path(KELVORA_PROGRAM_DIR) / relative; }
+
+// The file at relative made by kind, in place of the copy's.
+std::function<void(const fs::path&)> one(const char* kind_name, const std::string& relative) {
+    return [kind_name, relative](const fs::path& folder) {
+        for (const auto& kind : hostile::file_kinds())
+            if (std::string(kind.name) == kind_name) {
+                fs::remove(folder / relative);
+                kind.make(folder / relative, shipped(relative));
+            }
+    };
+}
+std::function<void(const fs::path&)> bytes(const std::string& relative, hostile::Bytes content) {
+    return [relative, content](const fs::path& folder) {
+        fs::remove(folder / relative);
+        hostile::write(folder / relative, content);
+    };
+}
+
+std::vector<Case> cases() {
+    std::vector<Case> c;
+    for (const char* slot : {"gfx/player/player.bmp", "fonts/arial_16_white.bmp", "map/0.bmp", "snd/0.mp3",
+                             "music/tune.mid", "music/kelvora.sf2"})
+        c.push_back({std::string("a named pipe as ") + slot, one("a named pipe", slot), slot + std::string(": is a named pipe")});
+    for (const char* slot : {"gfx/logo.bmp", "snd/3.mp3", "music/tune.mid", "music/kelvora.sf2"})
+        c.push_back({std::string("/dev/zero as ") + slot, one("a link to /dev/zero", slot), slot + std::string(": is a device")});
+    for (const char* slot : {"gfx/logo.bmp", "map/0.bmp", "snd/5.mp3", "music/tune.mid", "music/kelvora.sf2"})
+        c.push_back({std::string("a 3 GB sparse file as ") + slot, one("a 3 GB sparse file", slot),
+                     slot + std::string(": is 3221225472 bytes")});
+    c.push_back({"every picture claiming 4096 x 4096",
+                 [](const fs::path& folder) {
+                     for (const auto& entry : fs::recursive_directory_iterator(folder))
+                         if (entry.path().extension() == ".bmp" && entry.path().parent_path().filename() != "map") {
+                             fs::remove(entry.path());
+                             hostile::write(entry.path(), hostile::huge_rle_picture());
+                         }
+                 },
+                 "claims 4096 x 4096 pixels", 9});
+    c.push_back({"every effect twenty seconds long",
+                 [](const fs::path& folder) {
+                     for (int n = 0; n < 8; ++n) {
+                         const std::string slot = "snd/" + std::to_string(n) + ".mp3";
+                         const hostile::Bytes effect = hostile::long_effect(shipped(slot), 20);
+                         fs::remove(folder / slot);
+                         hostile::write(folder / slot, effect);
+                     }
+                 },
+                 "lasts longer than any sound effect", 9});
+    c.push_back({"a twenty-second WAVE as an effect", bytes("snd/2.mp3", hostile::long_wave(20)),
+                 "snd/2.mp3: lasts longer than any sound effect"});
+    c.push_back({"128 one-note tracks", bytes("music/tune.mid", hostile::many_tracks_song(128)), "more tracks"});
+    c.push_back({"SMPTE timing", bytes("music/tune.mid", hostile::smpte_song()), "SMPTE"});
+    c.push_back({"20,000 notes at once", bytes("music/tune.mid", hostile::crowded_song()), "more notes at once"});
+    c.push_back({"a tempo of a microsecond", bytes("music/tune.mid", hostile::racing_song()), "tempo"});
+    c.push_back({"our SoundFont cut in half",
+                 [](const fs::path& folder) {
+                     hostile::Bytes font = hostile::read(shipped("music/kelvora.sf2"));
+                     font.resize(font.size() / 2);
+                     fs::remove(folder / "music/kelvora.sf2");
+                     hostile::write(folder / "music/kelvora.sf2", font);
+                 },
+                 "kelvora.sf2: is not a whole SoundFont"});
+    // The synthesiser's own complaints, a thousand of them: a few lines, then one saying so.
+    c.push_back({"a song asking a thousand times for a missing instrument",
+                 bytes("music/tune.mid", hostile::missing_instrument_song()), "synthesiser:", 6});
+    return c;
+}
+
+int line_count(const std::string& text) { return int(std::count(text.begin(), text.end(), '\n')); }
+
+}  // namespace
+
+TEST(HostileDataInAWindow, TheGamePlaysAndQuitsWhateverItsFilesAre) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    if (support::command_output("command -v xdotool").empty()) GTEST_SKIP() << "xdotool missing";
+    // The real decoders and synthesiser, on SDL's device that plays to nowhere.
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const fs::path scratch = fs::temp_directory_path() / ("kelvora_hostile_window_" + std::to_string(getpid()));
+    const char* only = std::getenv("KELVORA_HOSTILE_ONLY");  // a part of a case's name, to run just those
+    for (const Case& c : cases()) {
+        if (only && c.name.find(only) == std::string::npos) continue;
+        SCOPED_TRACE(c.name);
+        fs::remove_all(scratch);
+        fs::copy(KELVORA_PROGRAM_DIR, scratch, fs::copy_options::recursive);
+        fs::remove(scratch / "screen.bmp");
+        c.make(scratch);
+        const std::string err = (scratch / "stderr.txt").string();
+        const auto started = std::chrono::steady_clock::now();
+        const pid_t pid = start((scratch / "kelvora").string(), err);
+        ASSERT_NE(pid, 0);
+        const std::string id = window_of(pid);
+        if (id.empty()) {
+            wait_for_end(pid, std::chrono::milliseconds(0));
+            ADD_FAILURE() << "no window";
+            continue;
+        }
+        pause_ms(600);
+        // Easy, past the intro's two scenes and the explanations of the roll until the turn is in
+        // Scan mode; a screenshot; Escape and Yes back to the title menu; "Quit Game!".
+        key(id, "Return");
+        const fs::path shot = scratch / "window.png";
+        for (int i = 0; i < 8 && !scanning(screenshot(id, shot)); ++i) {
+            key(id, "space");
+            pause_ms(200);
+        }
+        for (const char* name : {"s", "Escape", "y", "Up", "Return"}) {
+            key(id, name);
+            pause_ms(100);
+        }
+        const Ending end = wait_for_end(pid, std::chrono::seconds(5));
+        const auto took = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started);
+        std::ifstream in(err);
+        const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::printf("%-58s %2lld s, peak %5ld kB, %d lines on stderr\n", c.name.c_str(), (long long)took.count(),
+                    end.peak_kb, line_count(said));
+        EXPECT_TRUE(end.ended) << "still running after Quit Game!";
+        EXPECT_TRUE(WIFEXITED(end.status) && WEXITSTATUS(end.status) == 0);
+        EXPECT_LT(took.count(), 20);
+        EXPECT_LT(end.peak_kb, 64 * 1024);
+        EXPECT_TRUE(fs::exists(scratch / "screen.bmp")) << "no screenshot";
+        EXPECT_LE(line_count(said), c.most_lines) << said;
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    }
+    fs::remove_all(scratch);
+}
