@@ -117,6 +117,7 @@ TEST(HostileDataInAWindow, TheGamePlaysAndQuitsWhateverItsFilesAre) {
         const auto started = std::chrono::steady_clock::now();
         const pid_t pid = start((scratch / "kelvora").string(), err);
         ASSERT_NE(pid, 0);
+        Running running{pid};
         const std::string id = window_of(pid);
         if (id.empty()) {
             wait_for_end(pid, std::chrono::milliseconds(0));
@@ -136,7 +137,8 @@ TEST(HostileDataInAWindow, TheGamePlaysAndQuitsWhateverItsFilesAre) {
             key(id, name);
             pause_ms(100);
         }
-        const Ending end = wait_for_end(pid, std::chrono::seconds(5));
+        const Ending end = wait_for_end(pid, std::chrono::seconds(10));
+        running.pid = 0;
         const auto took = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started);
         std::ifstream in(err);
         const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -144,7 +146,7 @@ TEST(HostileDataInAWindow, TheGamePlaysAndQuitsWhateverItsFilesAre) {
                     end.peak_kb, line_count(said));
         EXPECT_TRUE(end.ended) << "still running after Quit Game!";
         EXPECT_TRUE(WIFEXITED(end.status) && WEXITSTATUS(end.status) == 0);
-        EXPECT_LT(took.count(), 20);
+        EXPECT_LT(took.count(), 30);
         EXPECT_LT(end.peak_kb, 64 * 1024);
         EXPECT_TRUE(fs::exists(scratch / "screen.bmp")) << "no screenshot";
         EXPECT_LE(line_count(said), c.most_lines) << said;

@@ -6,6 +6,7 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <csignal>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,9 +30,10 @@ inline void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::millisec
 
 // Held for a few frames: the game polls keys once a frame and acts on what it sees held.
 inline void key(const std::string& id, const std::string& name) {
-    support::command_output("xdotool windowactivate --sync " + id + " 2>/dev/null; xdotool keydown " + name);
+    // Each tool has a few seconds: a display under load must not hold a test for ever.
+    support::command_output("timeout 5 xdotool windowactivate --sync " + id + " 2>/dev/null; timeout 5 xdotool keydown " + name);
     pause_ms(120);
-    support::command_output("xdotool keyup " + name);
+    support::command_output("timeout 5 xdotool keyup " + name);
     pause_ms(150);
 }
 
@@ -61,7 +63,7 @@ struct Geometry {
 // The window's client area on the root window.
 inline Geometry window_geometry(const std::string& id) {
     Geometry g;
-    const std::string shell = support::command_output("xdotool getwindowgeometry --shell " + id);
+    const std::string shell = support::command_output("timeout 5 xdotool getwindowgeometry --shell " + id);
     std::sscanf(shell.c_str(), "WINDOW=%*d X=%d Y=%d WIDTH=%d HEIGHT=%d", &g.x, &g.y, &g.width, &g.height);
     return g;
 }
@@ -82,11 +84,12 @@ inline Shot screenshot(const std::string& id, const std::filesystem::path& png) 
     const int left = g.x + (g.width - 640 * scale) / 2, top = g.y + (g.height - 480 * scale) / 2;
     const std::filesystem::path root = std::filesystem::temp_directory_path() / "kelvora_root.png";
     const std::filesystem::path raw = std::filesystem::temp_directory_path() / "kelvora_shot.rgb";
-    support::command_output("import -window root " + root.string());
+    support::command_output("timeout 20 import -window root " + root.string());
     const std::string crop = std::to_string(640 * scale) + "x" + std::to_string(480 * scale) + "+" +
                              std::to_string(left) + "+" + std::to_string(top);
-    support::command_output("convert " + root.string() + " -crop " + crop + " +repage -sample 640x480! " + png.string());
-    support::command_output("convert " + png.string() + " -depth 8 rgb:" + raw.string());
+    support::command_output("timeout 20 convert " + root.string() + " -crop " + crop + " +repage -sample 640x480! " +
+                            png.string());
+    support::command_output("timeout 20 convert " + png.string() + " -depth 8 rgb:" + raw.string());
     std::ifstream in(raw, std::ios::binary);
     Shot shot;
     shot.rgb.assign(std::istreambuf_iterator<char>(in), {});
@@ -102,6 +105,17 @@ inline int count_colour(const Shot& s, int x1, int y1, int x2, int y2, std::uint
 
 // The action bar shows Scan as the current mode (amber): a turn is under way, no panel open.
 inline bool scanning(const Shot& shot) { return count_colour(shot, 106, 352, 211, 384, 0xFFFFC800) >= 200; }
+
+// Kills the program when a test leaves before it ended (a failed assertion, an exception).
+struct Running {
+    pid_t pid = 0;
+    ~Running() {
+        if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+};
 
 struct Ending {
     bool ended = false;  // false: it was still running and has been killed
