@@ -97,9 +97,10 @@ void start(unsigned seed) {
     headless::mouse_out();
 }
 
-// Runs the blocking call with the scripted player answering what blocks it, and takes the frame
-// shown at the end of the first frame where ready() holds.
-Frame capture(const std::function<void()>& call, const std::function<bool()>& ready, bot::Bot* player = nullptr) {
+// Runs the blocking call with act called on every frame until the first frame where ready()
+// holds, and takes the frame shown at its end.
+Frame capture_with(const std::function<void()>& call, const std::function<bool()>& ready,
+                   const std::function<void(int)>& act) {
     Frame frame;
     headless::set_frame_budget(headless::frame() + 1000);  // a screen that never comes fails fast
     headless::set_script([&](int frame_number) {
@@ -107,7 +108,7 @@ Frame capture(const std::function<void()>& call, const std::function<bool()>& re
             frame = headless::shown_frame();
             throw Captured{};
         }
-        if (player) player->on_frame(frame_number);
+        act(frame_number);
     });
     try {
         call();
@@ -119,28 +120,18 @@ Frame capture(const std::function<void()>& call, const std::function<bool()>& re
     return frame;
 }
 
-// The same with a script of the test's own acting on every frame (counted from 0 at the call)
-// before the screen is ready.
+// The scripted player answering what blocks the call.
+Frame capture(const std::function<void()>& call, const std::function<bool()>& ready, bot::Bot* player = nullptr) {
+    return capture_with(call, ready, [player](int frame) {
+        if (player) player->on_frame(frame);
+    });
+}
+
+// A script of the test's own, given the frames counted from 0 at the call.
 Frame capture_acting(const std::function<void()>& call, const std::function<bool()>& ready,
                      const std::function<void(int)>& act) {
-    Frame frame;
     const int first = headless::frame();
-    headless::set_frame_budget(first + 1000);
-    headless::set_script([&](int frame_number) {
-        if (ready()) {
-            frame = headless::shown_frame();
-            throw Captured{};
-        }
-        act(frame_number - first);  // counted from the call's first frame
-    });
-    try {
-        call();
-    } catch (const Captured&) {
-    } catch (const headless::FrameBudgetExceeded&) {
-        ADD_FAILURE() << "the screen never came";
-    }
-    headless::set_script(nullptr);
-    return frame;
+    return capture_with(call, ready, [first, &act](int frame) { act(frame - first); });
 }
 
 // Counts the ends of frames since the call began; ready on the given one.
