@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -160,7 +161,20 @@ TEST_F(Audio, TheGamesOwnSoundFontComesFirstAndPlaysTheSong) {
     const fs::path bare = scratch() / "bare";
     fs::create_directories(bare);
     use_program_folder(bare);
-    EXPECT_EQ(sdl_audio::soundfont_path().find(bare.string()), std::string::npos);
+    const std::string system = sdl_audio::soundfont_path();
+    EXPECT_EQ(system.find(bare.string()), std::string::npos);
+    // A broken one of ours (cut short, or no SoundFont at all) is passed over like a missing one.
+    fs::create_directories(bare / "music");
+    std::ifstream whole(program / "music" / "kelvora.sf2", std::ios::binary);
+    const std::string font((std::istreambuf_iterator<char>(whole)), std::istreambuf_iterator<char>());
+    for (const std::string& broken : {font.substr(0, font.size() / 2), std::string("RIFF\x04\0\0\0sfbk", 12), std::string(64, 'x')}) {
+        std::ofstream(bare / "music" / "kelvora.sf2", std::ios::binary | std::ios::trunc) << broken;
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(sdl_audio::soundfont_path(), system);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("kelvora.sf2: is not a whole SoundFont, not used"), std::string::npos) << said;
+    }
+    fs::remove_all(bare / "music");
 
     use_program_folder(program);
     EXPECT_EQ(fs::path(sdl_audio::soundfont_path()), program / "music/kelvora.sf2");
