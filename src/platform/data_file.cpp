@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -60,8 +61,8 @@ int open_checked(const std::string& path, std::size_t limit, DataRead& result, s
     return -1;
 }
 
-// Refusals reported in this run of the game.
-int refusal_lines = 0;
+// Refusals reported in this run of the game; the effects may load on a thread of their own.
+std::atomic<int> refusal_lines{0};
 
 }  // namespace
 
@@ -70,9 +71,9 @@ void reset_refused_file_report() { refusal_lines = 0; }
 void report_refused_file(std::string_view path, std::string_view reason) {
     // A folder of broken files says so in a few lines, not one per file.
     constexpr int MostLines = 8;
-    int& lines = refusal_lines;
-    if (lines > MostLines) return;
-    if (lines++ == MostLines) {
+    const int line = refusal_lines.fetch_add(1);
+    if (line > MostLines) return;
+    if (line == MostLines) {
         std::fprintf(stderr, "kelvora: more data files are not used; the rest are not listed\n");
         return;
     }
