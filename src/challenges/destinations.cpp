@@ -112,7 +112,7 @@ int pick_destination() {
         if ((space_up || enter_up) && slot_filled(selected)) choice = selected;
         if (released(escape, platform::key_down(platform::scan::Escape))) choice = -1;
 
-        const bool mouse_seen = !(mouse.x == -1 && mouse.y == -1 && mouse.buttons == -1);
+        const bool mouse_seen = platform::pointer_in_window(mouse);
         if (mouse_seen && released(mouse_latch, (mouse.buttons & 1) != 0)) {
             if (hover == HoverCancel) choice = -1;
             else if (hover >= 0) choice = selected;

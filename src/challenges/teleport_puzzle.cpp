@@ -190,7 +190,7 @@ std::int32_t teleport_activation_puzzle() {
             if (ui::confirm("Attempt connection?") == 1) finished = 2;
         }
 
-        const bool mouse_seen = !(mouse.x == -1 && mouse.y == -1 && mouse.buttons == -1);
+        const bool mouse_seen = platform::pointer_in_window(mouse);
         if (mouse_seen && released(mouse_latch, (mouse.buttons & 1) != 0)) {
             if (g.hovered >= 0) {
                 g.cursor = g.hovered;

@@ -138,7 +138,7 @@ std::int32_t terminal_access_puzzle() {
         platform::FSOUND_Update();
         bool submitting = false;
         const platform::MouseState mouse = platform::get_mouse();
-        const bool mouse_seen = !(mouse.x == -1 && mouse.y == -1 && mouse.buttons == -1);
+        const bool mouse_seen = platform::pointer_in_window(mouse);
         // The release counts for the button the pointer was over in the previous frame.
         if (mouse_seen && released(mouse_latch, (mouse.buttons & 1) != 0) && t.hovered != -1) {
             t.selection = t.hovered;

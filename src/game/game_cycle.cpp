@@ -276,7 +276,7 @@ void mouse_step() {
     PointerX = mouse.x;
     PointerY = mouse.y;
     PointerButtons = mouse.buttons;
-    MouseResult = mouse.x >= 0 ? 1 : 0;
+    MouseResult = platform::pointer_in_window(mouse) ? 1 : 0;
     if (!MouseResult) return;
     if (release_edge(Latches.mouse_left, (mouse.buttons & 1) != 0)) {
         if (GamePhase == phase::Scan) scan_click_handler();

@@ -121,6 +121,8 @@ MouseState get_mouse() {
     return MouseState{input.mouse_x, input.mouse_y, input.wheel, input.buttons};
 }
 
+bool pointer_in_window(const MouseState& mouse) { return mouse.x >= 0 && mouse.y >= 0 && mouse.buttons >= 0; }
+
 bool key_down(int scan_code) {
     current_host().poll();
     return scan_code > 0 && scan_code < KeyCount && input.held[scan_code];

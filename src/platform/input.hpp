@@ -47,6 +47,9 @@ bool open_screen();
 
 // All -1 when the pointer is outside the window or the window is inactive.
 MouseState get_mouse();
+// The one test of "the pointer is outside the window" for what get_mouse gave: false for its
+// all -1 (outside, or the window inactive), true for a pointer over the frame.
+bool pointer_in_window(const MouseState& mouse);
 bool key_down(int scan_code);
 // "" when the buffer is empty; one character, or 255 + scan code for an extended key.
 std::string read_key();

@@ -84,7 +84,7 @@ int run_choice_page(ChoicePage& page) {
         }
         const platform::MouseState mouse = platform::get_mouse();
         const int previous = hovered;
-        hovered = mouse.x >= 0 ? row_under(page, first, mouse.x, mouse.y) : -1;
+        hovered = platform::pointer_in_window(mouse) ? row_under(page, first, mouse.x, mouse.y) : -1;
         if (hovered != -1 && hovered != previous) {
             page.selection = hovered;
             platform::play_sound(platform::SoundEffect::Click);
@@ -107,7 +107,7 @@ int run_choice_page(ChoicePage& page) {
         const bool enter_up = poll_edge(enter, platform::key_down(Enter)) == Edge::Release;
         const bool space_up = poll_edge(space, platform::key_down(Space)) == Edge::Release;
         if ((enter_up || space_up) && page.selection >= 0) chosen = page.selection;
-        if (mouse.x >= 0 && poll_edge(mouse_latch, (mouse.buttons & 1) != 0) == Edge::Release && hovered != -1)
+        if (platform::pointer_in_window(mouse) && poll_edge(mouse_latch, (mouse.buttons & 1) != 0) == Edge::Release && hovered != -1)
             chosen = page.selection = hovered;
         if (poll_edge(escape, platform::key_down(Escape)) == Edge::Release) chosen = ChoiceBack;
         if (platform::read_key() == platform::CloseKey) chosen = ChoiceClose;

@@ -155,7 +155,7 @@ void show_how_to_play() {
         // Escape acts on its release, so the screen below does not see it still held.
         if (poll_edge(escape, platform::key_down(Escape)) == Edge::Release) done = true;
         if (poll_edge(help, platform::key_down(F1)) == Edge::Press) done = true;
-        if (mouse.x >= 0 && mouse.buttons >= 0 && poll_edge(mouse_latch, (mouse.buttons & 1) != 0) == Edge::Release) {
+        if (platform::pointer_in_window(mouse) && poll_edge(mouse_latch, (mouse.buttons & 1) != 0) == Edge::Release) {
             const bool on_turn = 32 < mouse.x && mouse.x < 312 && 424 < mouse.y && mouse.y < 456;
             const bool on_back = 328 < mouse.x && mouse.x < 608 && 424 < mouse.y && mouse.y < 456;
             if (on_turn) turn = page == 0 ? 1 : -1;

@@ -104,8 +104,6 @@ void draw_hold_hint(bool hold) {
     if (hold) platform::draw_text(2, 24, "Press Space to go on", platform::Amber);
 }
 
-bool mouse_in_window(const platform::MouseState& mouse) { return mouse.x >= 0 && mouse.y >= 0 && mouse.buttons >= 0; }
-
 void frame_pause() { platform::sleep_ms(10, platform::SleepKind::Hard); }
 
 // The skip of an intro scene: a release of Space, Enter or the left button.
@@ -117,7 +115,7 @@ bool skip_released(SkipLatches& latches) {
     bool skip = poll_edge(latches.space, platform::key_down(platform::scan::Space)) == Edge::Release;
     if (poll_edge(latches.enter, platform::key_down(platform::scan::Enter)) == Edge::Release) skip = true;
     const platform::MouseState mouse = platform::get_mouse();
-    if (mouse_in_window(mouse) && poll_edge(latches.mouse, (mouse.buttons & 1) != 0) == Edge::Release) skip = true;
+    if (platform::pointer_in_window(mouse) && poll_edge(latches.mouse, (mouse.buttons & 1) != 0) == Edge::Release) skip = true;
     return skip;
 }
 
@@ -242,7 +240,7 @@ void play_ending_story() {
         platform::unlock_screen();
         // A typed space or a click ends it; Enter does not.
         bool skip = platform::read_key() == " ";
-        if (mouse_in_window(mouse) && poll_edge(mouse_latch, (mouse.buttons & 1) != 0) == Edge::Release) skip = true;
+        if (platform::pointer_in_window(mouse) && poll_edge(mouse_latch, (mouse.buttons & 1) != 0) == Edge::Release) skip = true;
         if ((n + 1) % 2 == 0) --ship_y;  // climbs one pixel for every two it flies right
         ground = next_ground_offset(ground);
         frame_pause();

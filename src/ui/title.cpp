@@ -214,7 +214,7 @@ int title_menu(std::string_view practice_line, platform::Colour practice_colour)
         const bool enter_released = poll_edge(enter, platform::key_down(Enter)) == Edge::Release;
         if (space_released || enter_released) chosen = selection;
         const platform::MouseState again = platform::get_mouse();
-        if (again.x >= 0 && again.y >= 0 && again.buttons >= 0 &&
+        if (platform::pointer_in_window(again) &&
             poll_edge(mouse_latch, (again.buttons & 1) != 0) == Edge::Release && hovered != -1) {
             selection = hovered;
             chosen = selection;

@@ -47,9 +47,6 @@ Edge poll_edge(Latch& latch, bool down) {
 
 namespace {
 
-bool mouse_outside(const platform::MouseState& mouse) {
-    return mouse.x < 0 || mouse.y < 0 || mouse.buttons < 0;
-}
 
 void hard_frame_pause() { platform::sleep_ms(10, platform::SleepKind::Hard); }
 
@@ -118,7 +115,7 @@ void wait_for_click() {
     bool done = false;
     while (!done) {
         const platform::MouseState mouse = platform::get_mouse();
-        if (!mouse_outside(mouse) && poll_edge(mouse_latch, (mouse.buttons & 1) != 0) == Edge::Release) done = true;
+        if (platform::pointer_in_window(mouse) && poll_edge(mouse_latch, (mouse.buttons & 1) != 0) == Edge::Release) done = true;
         // The release, not the press, ends the wait: a held key must not run on into the next screen.
         if (poll_edge(space_latch, platform::key_down(platform::scan::Space)) == Edge::Release) done = true;
         if (poll_edge(enter_latch, platform::key_down(platform::scan::Enter)) == Edge::Release) done = true;
@@ -175,7 +172,7 @@ int confirm(std::string_view message) {
         if (poll_edge(space, platform::key_down(Space)) == Edge::Release) close = true;
         if (poll_edge(enter, platform::key_down(Enter)) == Edge::Release) close = true;
 
-        if (!mouse_outside(mouse) && poll_edge(mouse_latch, (mouse.buttons & 1) != 0) == Edge::Release &&
+        if (platform::pointer_in_window(mouse) && poll_edge(mouse_latch, (mouse.buttons & 1) != 0) == Edge::Release &&
             hovered != None) {
             close = true;
         }

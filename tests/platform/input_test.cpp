@@ -101,6 +101,7 @@ TEST_F(Input, MouseReadsAllMinusOneOutsideTheWindow) {
         EXPECT_EQ(m.y, -1);
         EXPECT_EQ(m.wheel, -1);
         EXPECT_EQ(m.buttons, -1);
+        EXPECT_FALSE(pointer_in_window(m));
     };
     expect_outside(get_mouse());
     headless::move_mouse(320, 200);
@@ -111,6 +112,9 @@ TEST_F(Input, MouseReadsAllMinusOneOutsideTheWindow) {
     EXPECT_EQ(m.y, 200);
     EXPECT_EQ(m.buttons, 1);
     EXPECT_EQ(m.wheel, 3);
+    EXPECT_TRUE(pointer_in_window(m));
+    headless::set_buttons(0);
+    EXPECT_TRUE(pointer_in_window(get_mouse()));  // no button held is still in the window
     const int outside[][2] = {{-1, 5}, {5, -1}, {640, 5}, {5, 480}};
     for (const auto& p : outside) {
         headless::move_mouse(p[0], p[1]);
@@ -118,6 +122,9 @@ TEST_F(Input, MouseReadsAllMinusOneOutsideTheWindow) {
     }
     headless::move_mouse(639, 479);
     EXPECT_EQ(get_mouse().x, 639);
+    EXPECT_TRUE(pointer_in_window(get_mouse()));
+    headless::move_mouse(0, 0);
+    EXPECT_TRUE(pointer_in_window(get_mouse()));
     headless::mouse_out();
     expect_outside(get_mouse());
 }
