@@ -82,7 +82,7 @@ int pick_destination() {
 
     int selected = 0;
     int choice = -2;  // -2 while choosing, -1 cancelled, else the slot
-    KeyLatch up, down, space, enter, escape, mouse_latch;
+    platform::EdgeLatch up, down, space, enter, escape, mouse_latch;
     while (choice == -2) {
         platform::lock_screen();
         const platform::MouseState mouse = platform::get_mouse();
@@ -105,15 +105,15 @@ int pick_destination() {
                         on_cancel ? 1 : 0, 0);
         platform::unlock_screen();
 
-        if (pressed(up, platform::key_down(platform::scan::Up))) selected = selected == 0 ? last : selected - 1;
-        if (pressed(down, platform::key_down(platform::scan::Down))) selected = selected >= last ? 0 : selected + 1;
-        const bool space_up = released(space, platform::key_down(platform::scan::Space));
-        const bool enter_up = released(enter, platform::key_down(platform::scan::Enter));
+        if (platform::pressed(up, platform::key_down(platform::scan::Up))) selected = selected == 0 ? last : selected - 1;
+        if (platform::pressed(down, platform::key_down(platform::scan::Down))) selected = selected >= last ? 0 : selected + 1;
+        const bool space_up = platform::released(space, platform::key_down(platform::scan::Space));
+        const bool enter_up = platform::released(enter, platform::key_down(platform::scan::Enter));
         if ((space_up || enter_up) && slot_filled(selected)) choice = selected;
-        if (released(escape, platform::key_down(platform::scan::Escape))) choice = -1;
+        if (platform::released(escape, platform::key_down(platform::scan::Escape))) choice = -1;
 
         const bool mouse_seen = platform::pointer_in_window(mouse);
-        if (mouse_seen && released(mouse_latch, (mouse.buttons & 1) != 0)) {
+        if (mouse_seen && platform::released(mouse_latch, (mouse.buttons & 1) != 0)) {
             if (hover == HoverCancel) choice = -1;
             else if (hover >= 0) choice = selected;
         }

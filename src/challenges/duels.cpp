@@ -107,7 +107,7 @@ std::int32_t run_duel(const DuelLayout& layout, const actors::Enemy& enemy, std:
     const ArithmeticQuestion q = ask_duel_question(question_level_for(enemy, difficulty), place);
     std::string typed;
     std::string line;
-    EnterLatch enter;
+    platform::EdgeLatch enter;
     bool finished = false;
     for (int frame = 0; !finished; ++frame) {
         platform::lock_screen();

@@ -198,33 +198,8 @@ bool equation_holds(QuestionOperator op, std::int32_t left, std::int32_t right, 
     return false;
 }
 
-bool enter_released(EnterLatch& latch) {
-    if (platform::key_down(platform::scan::Enter)) {
-        latch.armed = true;
-        return false;
-    }
-    if (!latch.armed) return false;
-    latch.armed = false;
-    return true;
-}
-
-bool pressed(KeyLatch& latch, bool down) {
-    if (down && !latch.held) {
-        latch.held = true;
-        return true;
-    }
-    if (!down) latch.held = false;
-    return false;
-}
-
-bool released(KeyLatch& latch, bool down) {
-    if (down) {
-        latch.held = true;
-        return false;
-    }
-    if (!latch.held) return false;
-    latch.held = false;
-    return true;
+bool enter_released(platform::EdgeLatch& latch) {
+    return platform::released(latch, platform::key_down(platform::scan::Enter));
 }
 
 void draw_text_block(int x, int y, const std::string_view* lines, int count) {

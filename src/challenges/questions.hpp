@@ -8,6 +8,7 @@
 
 #include "challenges/question_rules.hpp"
 #include "platform/graphics.hpp"
+#include "platform/input_edges.hpp"
 
 namespace actors {
 struct Enemy;
@@ -77,19 +78,9 @@ bool equation_holds(QuestionOperator op, std::int32_t left, std::int32_t right, 
 
 // Ends a typed entry: a frame that sees Enter held arms it, the first later frame that sees
 // it up ends it. Polls key_down once per call; true on the ending frame.
-struct EnterLatch {
-    bool armed = false;
-};
-bool enter_released(EnterLatch& latch);
+bool enter_released(platform::EdgeLatch& latch);
 
 // A press or release edge of one input, polled once per frame.
-struct KeyLatch {
-    bool held = false;
-};
-// True on the frame the input is first seen down.
-bool pressed(KeyLatch& latch, bool down);
-// True on the frame the input is first seen up after having been down.
-bool released(KeyLatch& latch, bool down);
 
 // The titled text block, drawn by ui::draw_text_page (green heading, its double rule, white
 // lines 14 pixels apart); leaves the colour of the last line current, as the challenge screens

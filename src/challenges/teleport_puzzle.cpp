@@ -161,7 +161,7 @@ std::int32_t teleport_activation_puzzle() {
     const std::string words = guided ? fraction_words(target) : std::string();
     Grid g;
     int finished = 0;
-    KeyLatch up, down, left, right, key_a, space, enter, mouse_latch;
+    platform::EdgeLatch up, down, left, right, key_a, space, enter, mouse_latch;
 
     while (finished == 0) {
         platform::FSOUND_Update();
@@ -177,21 +177,21 @@ std::int32_t teleport_activation_puzzle() {
         ui::draw_button(152, 296, 336, 32, "Connect...", ui::ButtonStyle::Enabled, g.hovered == HoverConnect ? 1 : 0, 0);
         platform::unlock_screen();
 
-        if (pressed(up, platform::key_down(platform::scan::Up)) && g.cursor - 4 >= 0) g.cursor -= 4;
-        if (pressed(right, platform::key_down(platform::scan::Right)) && g.cursor + 1 < Squares) g.cursor += 1;
-        if (pressed(down, platform::key_down(platform::scan::Down)) && g.cursor + 4 < Squares) g.cursor += 4;
-        if (pressed(left, platform::key_down(platform::scan::Left)) && g.cursor > 0) g.cursor -= 1;
-        if (pressed(key_a, platform::key_down(platform::scan::A))) {
+        if (platform::pressed(up, platform::key_down(platform::scan::Up)) && g.cursor - 4 >= 0) g.cursor -= 4;
+        if (platform::pressed(right, platform::key_down(platform::scan::Right)) && g.cursor + 1 < Squares) g.cursor += 1;
+        if (platform::pressed(down, platform::key_down(platform::scan::Down)) && g.cursor + 4 < Squares) g.cursor += 4;
+        if (platform::pressed(left, platform::key_down(platform::scan::Left)) && g.cursor > 0) g.cursor -= 1;
+        if (platform::pressed(key_a, platform::key_down(platform::scan::A))) {
             const bool all = selected_count(g) == Squares;
             g.selected.fill(!all);
         }
-        if (released(space, platform::key_down(platform::scan::Space))) toggle(g, g.cursor);
-        if (released(enter, platform::key_down(platform::scan::Enter))) {
+        if (platform::released(space, platform::key_down(platform::scan::Space))) toggle(g, g.cursor);
+        if (platform::released(enter, platform::key_down(platform::scan::Enter))) {
             if (ui::confirm("Attempt connection?") == 1) finished = 2;
         }
 
         const bool mouse_seen = platform::pointer_in_window(mouse);
-        if (mouse_seen && released(mouse_latch, (mouse.buttons & 1) != 0)) {
+        if (mouse_seen && platform::released(mouse_latch, (mouse.buttons & 1) != 0)) {
             if (g.hovered >= 0) {
                 g.cursor = g.hovered;
                 toggle(g, g.hovered);

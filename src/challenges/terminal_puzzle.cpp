@@ -132,7 +132,7 @@ void draw_buttons(Terminal& t, const platform::MouseState& mouse) {
 std::int32_t terminal_access_puzzle() {
     Terminal t;
     for (auto& q : t.questions) q = ask_terminal_question();
-    KeyLatch mouse_latch, left, right, space, enter;
+    platform::EdgeLatch mouse_latch, left, right, space, enter;
 
     while (t.current < TerminalQuestions) {
         platform::FSOUND_Update();
@@ -140,21 +140,21 @@ std::int32_t terminal_access_puzzle() {
         const platform::MouseState mouse = platform::get_mouse();
         const bool mouse_seen = platform::pointer_in_window(mouse);
         // The release counts for the button the pointer was over in the previous frame.
-        if (mouse_seen && released(mouse_latch, (mouse.buttons & 1) != 0) && t.hovered != -1) {
+        if (mouse_seen && platform::released(mouse_latch, (mouse.buttons & 1) != 0) && t.hovered != -1) {
             t.selection = t.hovered;
             submitting = true;
         }
-        if (pressed(left, platform::key_down(platform::scan::Left))) {
+        if (platform::pressed(left, platform::key_down(platform::scan::Left))) {
             t.selection = (t.selection + 3) % 4;
             platform::play_sound(platform::SoundEffect::Click);
         }
-        if (pressed(right, platform::key_down(platform::scan::Right))) {
+        if (platform::pressed(right, platform::key_down(platform::scan::Right))) {
             t.selection = (t.selection + 1) % 4;
             platform::play_sound(platform::SoundEffect::Click);
         }
         // Both latches are polled every frame, so one frame's Space and Enter submit once.
-        const bool space_up = released(space, platform::key_down(platform::scan::Space));
-        const bool enter_up = released(enter, platform::key_down(platform::scan::Enter));
+        const bool space_up = platform::released(space, platform::key_down(platform::scan::Space));
+        const bool enter_up = platform::released(enter, platform::key_down(platform::scan::Enter));
         if (space_up || enter_up) submitting = true;
         if (submitting) submit(t);
 

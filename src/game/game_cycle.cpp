@@ -278,14 +278,14 @@ void mouse_step() {
     PointerButtons = mouse.buttons;
     MouseResult = platform::pointer_in_window(mouse) ? 1 : 0;
     if (!MouseResult) return;
-    if (release_edge(Latches.mouse_left, (mouse.buttons & 1) != 0)) {
+    if (platform::released(Latches.mouse_left, (mouse.buttons & 1) != 0)) {
         if (GamePhase == phase::Scan) scan_click_handler();
         else if (GamePhase == phase::Move) move_click_handler();
         else if (GamePhase == phase::Attack) attack_click_handler();
         const int hit = ui::action_bar_hit(PointerX, PointerY);
         if (hit >= 0) do_action(hit);
     }
-    if (release_edge(Latches.mouse_right, (mouse.buttons & 2) != 0)) right_button_cycle();
+    if (platform::released(Latches.mouse_right, (mouse.buttons & 2) != 0)) right_button_cycle();
 }
 
 void area_passage() {
@@ -346,10 +346,10 @@ void run_frame() {
     if (key == "s") take_screenshot();
     if (actors::Hero.rescued == world::CiviliansTotal && InvadersLeft == 0)
         GameOutcome = outcome::Won;
-    if (release_edge(Latches.music, platform::key_down(platform::scan::M))) switch_music();
-    if (press_edge(Latches.help, platform::key_down(platform::scan::F1))) ui::show_how_to_play();
+    if (platform::released(Latches.music, platform::key_down(platform::scan::M))) switch_music();
+    if (platform::pressed(Latches.help, platform::key_down(platform::scan::F1))) ui::show_how_to_play();
     if (actors::Hero.health < 1) GameOutcome = outcome::Lost;
-    if (release_edge(Latches.escape, platform::key_down(platform::scan::Escape)))
+    if (platform::released(Latches.escape, platform::key_down(platform::scan::Escape)))
         GameOutcome = outcome::Quit;
     if (GameOutcome == outcome::Quit && ui::confirm("Quit this game?") == 0)
         GameOutcome = outcome::Playing;

@@ -33,26 +33,6 @@ int AttackSelect = 0;
 std::uint64_t PlayFrames = 0;
 KeyLatches Latches{};
 
-bool press_edge(int& latch, bool down) {
-    if (!down) {
-        latch = 0;
-        return false;
-    }
-    if (latch) return false;
-    latch = 1;
-    return true;
-}
-
-bool release_edge(int& latch, bool down) {
-    if (down) {
-        latch = 1;
-        return false;
-    }
-    if (!latch) return false;
-    latch = 0;
-    return true;
-}
-
 void reset_game_state() {
     GamePhase = phase::Scan;
     GameOutcome = outcome::Playing;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "actors/enemies.hpp"
+#include "platform/input_edges.hpp"
 
 namespace game {
 
@@ -78,19 +79,15 @@ extern std::uint64_t PlayFrames;
 
 // One edge latch per key or button that acts on an edge.
 struct KeyLatches {
-    int up = 0, right = 0, down = 0, left = 0;
-    int up_right = 0, down_right = 0, down_left = 0, up_left = 0;
-    int space = 0, enter = 0, escape = 0, music = 0, help = 0;
-    int mouse_left = 0, mouse_right = 0;
+    platform::EdgeLatch up, right, down, left;
+    platform::EdgeLatch up_right, down_right, down_left, up_left;
+    platform::EdgeLatch space, enter, escape, music, help;
+    platform::EdgeLatch mouse_left, mouse_right;
     // Attack mode's cursor keys move the cursor with latches of their own.
-    int cursor_up = 0, cursor_right = 0, cursor_down = 0, cursor_left = 0;
+    platform::EdgeLatch cursor_up, cursor_right, cursor_down, cursor_left;
 };
 extern KeyLatches Latches;
 
-// True in the first frame the input is seen down; the latch holds until it is seen up.
-bool press_edge(int& latch, bool down);
-// True in the first frame the input is seen up after a frame that saw it down.
-bool release_edge(int& latch, bool down);
 
 // Puts every value above back to how start-up leaves it.
 void reset_game_state();

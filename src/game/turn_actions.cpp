@@ -105,7 +105,7 @@ void attack_selection(world::CellPos cell, int px, int py) {
 struct MoveKey {
     int scan_code;
     int direction;
-    int KeyLatches::*latch;
+    platform::EdgeLatch KeyLatches::*latch;
     bool diagonal;
 };
 constexpr MoveKey MoveKeys[] = {
@@ -202,15 +202,15 @@ void update_mode_cursor() {
     follow_pointer();
     if (GamePhase == phase::Attack) {
         auto& l = Latches;
-        if (press_edge(l.cursor_up, platform::key_down(platform::scan::Up)) && CursorCell.y > 0)
+        if (platform::pressed(l.cursor_up, platform::key_down(platform::scan::Up)) && CursorCell.y > 0)
             CursorCell.y -= 1;
-        if (press_edge(l.cursor_right, platform::key_down(platform::scan::Right)) &&
+        if (platform::pressed(l.cursor_right, platform::key_down(platform::scan::Right)) &&
             CursorCell.x < world::ViewColumns - 1)
             CursorCell.x += 1;
-        if (press_edge(l.cursor_down, platform::key_down(platform::scan::Down)) &&
+        if (platform::pressed(l.cursor_down, platform::key_down(platform::scan::Down)) &&
             CursorCell.y < world::ViewRows - 1)
             CursorCell.y += 1;
-        if (press_edge(l.cursor_left, platform::key_down(platform::scan::Left)) &&
+        if (platform::pressed(l.cursor_left, platform::key_down(platform::scan::Left)) &&
             CursorCell.x > 0)
             CursorCell.x -= 1;
     }
@@ -232,24 +232,24 @@ void roll_result_handler() {
 void scan_keyboard_handler() {
     auto& l = Latches;
     auto& view = world::ScanView;
-    if (press_edge(l.up, platform::key_down(platform::scan::Up))) {
+    if (platform::pressed(l.up, platform::key_down(platform::scan::Up))) {
         if (CursorCell.y > 0) CursorCell.y -= 1;
         else if (view.y > 0) view.y -= 1;
     }
-    if (press_edge(l.right, platform::key_down(platform::scan::Right))) {
+    if (platform::pressed(l.right, platform::key_down(platform::scan::Right))) {
         if (CursorCell.x < world::ViewColumns - 1) CursorCell.x += 1;
         else if (view.x < world::ViewMaxX) view.x += 1;
     }
-    if (press_edge(l.down, platform::key_down(platform::scan::Down))) {
+    if (platform::pressed(l.down, platform::key_down(platform::scan::Down))) {
         if (CursorCell.y < world::ViewRows - 1) CursorCell.y += 1;
         else if (view.y < world::ViewMaxY) view.y += 1;
     }
-    if (press_edge(l.left, platform::key_down(platform::scan::Left))) {
+    if (platform::pressed(l.left, platform::key_down(platform::scan::Left))) {
         if (CursorCell.x > 0) CursorCell.x -= 1;
         else if (view.x > 0) view.x -= 1;
     }
-    const bool space = release_edge(l.space, platform::key_down(platform::scan::Space));
-    const bool enter = release_edge(l.enter, platform::key_down(platform::scan::Enter));
+    const bool space = platform::released(l.space, platform::key_down(platform::scan::Space));
+    const bool enter = platform::released(l.enter, platform::key_down(platform::scan::Enter));
     if (space || enter) ScanSelect = 1;
     if (ScanSelect == 1) {
         ScanSelect = 0;
@@ -263,7 +263,7 @@ void move_keyboard_handler() {
     if (ActionPoints <= 0) return;
     bool stepped = false;
     for (const auto& key : MoveKeys) {
-        const bool pressed = press_edge(Latches.*key.latch, platform::key_down(key.scan_code));
+        const bool pressed = platform::pressed(Latches.*key.latch, platform::key_down(key.scan_code));
         if (!pressed || (key.diagonal && actors::Hero.has_move_upgrade != 1)) continue;
         if (ActionPoints <= 0) continue;
         if (actors::move_player(key.direction) == 1) ActionPoints -= 1;
@@ -295,8 +295,8 @@ void after_step_checks() {
 }
 
 void attack_keyboard_handler() {
-    const bool space = release_edge(Latches.space, platform::key_down(platform::scan::Space));
-    const bool enter = release_edge(Latches.enter, platform::key_down(platform::scan::Enter));
+    const bool space = platform::released(Latches.space, platform::key_down(platform::scan::Space));
+    const bool enter = platform::released(Latches.enter, platform::key_down(platform::scan::Enter));
     if (space || enter) AttackSelect = 1;
     if (AttackSelect == 1) {
         AttackSelect = 0;

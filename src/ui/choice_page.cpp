@@ -74,7 +74,7 @@ int run_choice_page(ChoicePage& page) {
     page.selection = count == 0 ? -1 : std::clamp(page.selection, 0, count - 1);
     int first = 0;
     int hovered = -1;
-    Latch up, down, enter, space, escape, mouse_latch;
+    platform::EdgeLatch up, down, enter, space, escape, mouse_latch;
     platform::empty_key_buffer();
     for (;;) {
         platform::FSOUND_Update();
@@ -94,22 +94,22 @@ int run_choice_page(ChoicePage& page) {
         platform::unlock_screen();
 
         using namespace platform::scan;
-        if (count > 0 && poll_edge(up, platform::key_down(Up)) == Edge::Press) {
+        if (count > 0 && platform::poll_edge(up, platform::key_down(Up)) == platform::Edge::Press) {
             page.selection = (page.selection + count - 1) % count;
             platform::play_sound(platform::SoundEffect::Click);
         }
-        if (count > 0 && poll_edge(down, platform::key_down(Down)) == Edge::Press) {
+        if (count > 0 && platform::poll_edge(down, platform::key_down(Down)) == platform::Edge::Press) {
             page.selection = (page.selection + 1) % count;
             platform::play_sound(platform::SoundEffect::Click);
         }
         constexpr int NotYet = ChoiceClose - 1;
         int chosen = NotYet;
-        const bool enter_up = poll_edge(enter, platform::key_down(Enter)) == Edge::Release;
-        const bool space_up = poll_edge(space, platform::key_down(Space)) == Edge::Release;
+        const bool enter_up = platform::poll_edge(enter, platform::key_down(Enter)) == platform::Edge::Release;
+        const bool space_up = platform::poll_edge(space, platform::key_down(Space)) == platform::Edge::Release;
         if ((enter_up || space_up) && page.selection >= 0) chosen = page.selection;
-        if (platform::pointer_in_window(mouse) && poll_edge(mouse_latch, (mouse.buttons & 1) != 0) == Edge::Release && hovered != -1)
+        if (platform::pointer_in_window(mouse) && platform::poll_edge(mouse_latch, (mouse.buttons & 1) != 0) == platform::Edge::Release && hovered != -1)
             chosen = page.selection = hovered;
-        if (poll_edge(escape, platform::key_down(Escape)) == Edge::Release) chosen = ChoiceBack;
+        if (platform::poll_edge(escape, platform::key_down(Escape)) == platform::Edge::Release) chosen = ChoiceBack;
         if (platform::read_key() == platform::CloseKey) chosen = ChoiceClose;
         platform::empty_key_buffer();
         if (chosen != NotYet) {
@@ -122,7 +122,7 @@ int run_choice_page(ChoicePage& page) {
 
 bool ask_for_name(std::string_view prompt, std::string& name, std::size_t limit) {
     std::string typed = name;
-    Latch enter, escape;
+    platform::EdgeLatch enter, escape;
     platform::empty_key_buffer();
     for (int frame = 0;; ++frame) {
         platform::FSOUND_Update();
@@ -141,8 +141,8 @@ bool ask_for_name(std::string_view prompt, std::string& name, std::size_t limit)
             if (key.size() == 1 && key[0] == 8 && !typed.empty()) typed.pop_back();
             else if (key.size() == 1 && name_character(key[0]) && typed.size() < limit) typed += key[0];
         }
-        if (poll_edge(escape, platform::key_down(platform::scan::Escape)) == Edge::Release) return false;
-        if (poll_edge(enter, platform::key_down(platform::scan::Enter)) == Edge::Release) {
+        if (platform::poll_edge(escape, platform::key_down(platform::scan::Escape)) == platform::Edge::Release) return false;
+        if (platform::poll_edge(enter, platform::key_down(platform::scan::Enter)) == platform::Edge::Release) {
             name = typed;
             platform::play_sound(platform::SoundEffect::Click);
             return true;

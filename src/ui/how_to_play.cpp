@@ -134,7 +134,7 @@ void draw_how_to_play(int page) {
 void show_how_to_play() {
     using namespace platform::scan;
     // The key that opened the pages is still held: only a fresh press closes them.
-    Latch left, right, escape, help, space, enter, mouse_latch;
+    platform::EdgeLatch left, right, escape, help, space, enter, mouse_latch;
     escape.held = platform::key_down(Escape) ? 1 : 0;
     help.held = platform::key_down(F1) ? 1 : 0;
     space.held = platform::key_down(Space) ? 1 : 0;
@@ -148,14 +148,14 @@ void show_how_to_play() {
         draw_how_to_play(page);
         platform::unlock_screen();
         int turn = 0;
-        if (poll_edge(right, platform::key_down(Right)) == Edge::Press) turn = 1;
-        if (poll_edge(left, platform::key_down(Left)) == Edge::Press) turn = -1;
-        if (poll_edge(space, platform::key_down(Space)) == Edge::Release) turn = 1;
-        if (poll_edge(enter, platform::key_down(Enter)) == Edge::Release) done = true;
+        if (platform::poll_edge(right, platform::key_down(Right)) == platform::Edge::Press) turn = 1;
+        if (platform::poll_edge(left, platform::key_down(Left)) == platform::Edge::Press) turn = -1;
+        if (platform::poll_edge(space, platform::key_down(Space)) == platform::Edge::Release) turn = 1;
+        if (platform::poll_edge(enter, platform::key_down(Enter)) == platform::Edge::Release) done = true;
         // Escape acts on its release, so the screen below does not see it still held.
-        if (poll_edge(escape, platform::key_down(Escape)) == Edge::Release) done = true;
-        if (poll_edge(help, platform::key_down(F1)) == Edge::Press) done = true;
-        if (platform::pointer_in_window(mouse) && poll_edge(mouse_latch, (mouse.buttons & 1) != 0) == Edge::Release) {
+        if (platform::poll_edge(escape, platform::key_down(Escape)) == platform::Edge::Release) done = true;
+        if (platform::poll_edge(help, platform::key_down(F1)) == platform::Edge::Press) done = true;
+        if (platform::pointer_in_window(mouse) && platform::poll_edge(mouse_latch, (mouse.buttons & 1) != 0) == platform::Edge::Release) {
             const bool on_turn = 32 < mouse.x && mouse.x < 312 && 424 < mouse.y && mouse.y < 456;
             const bool on_back = 328 < mouse.x && mouse.x < 608 && 424 < mouse.y && mouse.y < 456;
             if (on_turn) turn = page == 0 ? 1 : -1;

@@ -108,14 +108,14 @@ void frame_pause() { platform::sleep_ms(10, platform::SleepKind::Hard); }
 
 // The skip of an intro scene: a release of Space, Enter or the left button.
 struct SkipLatches {
-    Latch space, enter, mouse;
+    platform::EdgeLatch space, enter, mouse;
 };
 
 bool skip_released(SkipLatches& latches) {
-    bool skip = poll_edge(latches.space, platform::key_down(platform::scan::Space)) == Edge::Release;
-    if (poll_edge(latches.enter, platform::key_down(platform::scan::Enter)) == Edge::Release) skip = true;
+    bool skip = platform::poll_edge(latches.space, platform::key_down(platform::scan::Space)) == platform::Edge::Release;
+    if (platform::poll_edge(latches.enter, platform::key_down(platform::scan::Enter)) == platform::Edge::Release) skip = true;
     const platform::MouseState mouse = platform::get_mouse();
-    if (platform::pointer_in_window(mouse) && poll_edge(latches.mouse, (mouse.buttons & 1) != 0) == Edge::Release) skip = true;
+    if (platform::pointer_in_window(mouse) && platform::poll_edge(latches.mouse, (mouse.buttons & 1) != 0) == platform::Edge::Release) skip = true;
     return skip;
 }
 
@@ -226,7 +226,7 @@ void show_lose_screen() {
 void play_ending_story() {
     platform::clear_screen();
     tint_font(255, 255, 255);
-    Latch mouse_latch;
+    platform::EdgeLatch mouse_latch;
     int ground = 0;
     int ship_y = 352;
     for (int n = 0; n < SceneFrames; ++n) {
@@ -240,7 +240,7 @@ void play_ending_story() {
         platform::unlock_screen();
         // A typed space or a click ends it; Enter does not.
         bool skip = platform::read_key() == " ";
-        if (platform::pointer_in_window(mouse) && poll_edge(mouse_latch, (mouse.buttons & 1) != 0) == Edge::Release) skip = true;
+        if (platform::pointer_in_window(mouse) && platform::poll_edge(mouse_latch, (mouse.buttons & 1) != 0) == platform::Edge::Release) skip = true;
         if ((n + 1) % 2 == 0) --ship_y;  // climbs one pixel for every two it flies right
         ground = next_ground_offset(ground);
         frame_pause();

@@ -180,7 +180,7 @@ int title_menu(std::string_view practice_line, platform::Colour practice_colour)
     int hovered = 0;
     Outcome outcome = Outcome::None;
     int difficulty = 0;
-    Latch up, down, space, enter, mouse_latch, help, guided;
+    platform::EdgeLatch up, down, space, enter, mouse_latch, help, guided;
     while (outcome == Outcome::None) {
         platform::FSOUND_Update();
         const platform::MouseState mouse = platform::get_mouse();
@@ -196,26 +196,26 @@ int title_menu(std::string_view practice_line, platform::Colour practice_colour)
 
         using namespace platform::scan;
         if (platform::key_down(Escape)) outcome = Outcome::Quit;
-        if (poll_edge(up, platform::key_down(Up)) == Edge::Press) {
+        if (platform::poll_edge(up, platform::key_down(Up)) == platform::Edge::Press) {
             selection = (selection + MenuItems - 1) % MenuItems;
             platform::play_sound(platform::SoundEffect::Click);
         }
-        if (poll_edge(down, platform::key_down(Down)) == Edge::Press) {
+        if (platform::poll_edge(down, platform::key_down(Down)) == platform::Edge::Press) {
             selection = (selection + 1) % MenuItems;
             platform::play_sound(platform::SoundEffect::Click);
         }
-        if (poll_edge(help, platform::key_down(F1)) == Edge::Press) show_how_to_play();
-        if (poll_edge(guided, platform::key_down(G)) == Edge::Press) {
+        if (platform::poll_edge(help, platform::key_down(F1)) == platform::Edge::Press) show_how_to_play();
+        if (platform::poll_edge(guided, platform::key_down(G)) == platform::Edge::Press) {
             GuidedPlay = !GuidedPlay;
             platform::play_sound(platform::SoundEffect::Click);
         }
         int chosen = -1;
-        const bool space_released = poll_edge(space, platform::key_down(Space)) == Edge::Release;
-        const bool enter_released = poll_edge(enter, platform::key_down(Enter)) == Edge::Release;
+        const bool space_released = platform::poll_edge(space, platform::key_down(Space)) == platform::Edge::Release;
+        const bool enter_released = platform::poll_edge(enter, platform::key_down(Enter)) == platform::Edge::Release;
         if (space_released || enter_released) chosen = selection;
         const platform::MouseState again = platform::get_mouse();
         if (platform::pointer_in_window(again) &&
-            poll_edge(mouse_latch, (again.buttons & 1) != 0) == Edge::Release && hovered != -1) {
+            platform::poll_edge(mouse_latch, (again.buttons & 1) != 0) == platform::Edge::Release && hovered != -1) {
             selection = hovered;
             chosen = selection;
         }

@@ -33,18 +33,6 @@ bool pointer_inside(const Button& button, int mouse_x, int mouse_y) {
            mouse_y < button.y + button.height;
 }
 
-Edge poll_edge(Latch& latch, bool down) {
-    if (down && latch.held == 0) {
-        latch.held = 1;
-        return Edge::Press;
-    }
-    if (!down && latch.held == 1) {
-        latch.held = 0;
-        return Edge::Release;
-    }
-    return Edge::None;
-}
-
 namespace {
 
 
@@ -111,14 +99,14 @@ void draw_text_page(int x, int y, const std::string_view* lines, int count) {
 void wait_for_click() {
     // A page drawn straight onto the screen shows at the first pause below.
     platform::empty_key_buffer();
-    Latch mouse_latch, space_latch, enter_latch;
+    platform::EdgeLatch mouse_latch, space_latch, enter_latch;
     bool done = false;
     while (!done) {
         const platform::MouseState mouse = platform::get_mouse();
-        if (platform::pointer_in_window(mouse) && poll_edge(mouse_latch, (mouse.buttons & 1) != 0) == Edge::Release) done = true;
+        if (platform::pointer_in_window(mouse) && platform::poll_edge(mouse_latch, (mouse.buttons & 1) != 0) == platform::Edge::Release) done = true;
         // The release, not the press, ends the wait: a held key must not run on into the next screen.
-        if (poll_edge(space_latch, platform::key_down(platform::scan::Space)) == Edge::Release) done = true;
-        if (poll_edge(enter_latch, platform::key_down(platform::scan::Enter)) == Edge::Release) done = true;
+        if (platform::poll_edge(space_latch, platform::key_down(platform::scan::Space)) == platform::Edge::Release) done = true;
+        if (platform::poll_edge(enter_latch, platform::key_down(platform::scan::Enter)) == platform::Edge::Release) done = true;
         hard_frame_pause();
     }
     platform::empty_key_buffer();
@@ -137,7 +125,7 @@ int confirm(std::string_view message) {
                                            make_button(424 - 64, 184, 64, 32, "No")};
     int selection = No;
     int hovered = Yes;  // as if the pointer were on "Yes": resting there at open selects nothing
-    Latch right, left, yes_key, no_key, space, enter, mouse_latch;
+    platform::EdgeLatch right, left, yes_key, no_key, space, enter, mouse_latch;
     bool close = false;
     while (!close) {
         const platform::MouseState mouse = platform::get_mouse();
@@ -159,20 +147,20 @@ int confirm(std::string_view message) {
         }
 
         using namespace platform::scan;
-        if (poll_edge(right, platform::key_down(Right)) == Edge::Press) selection = No;
-        if (poll_edge(left, platform::key_down(Left)) == Edge::Press) selection = Yes;
-        if (poll_edge(yes_key, platform::key_down(Y)) == Edge::Press) {
+        if (platform::poll_edge(right, platform::key_down(Right)) == platform::Edge::Press) selection = No;
+        if (platform::poll_edge(left, platform::key_down(Left)) == platform::Edge::Press) selection = Yes;
+        if (platform::poll_edge(yes_key, platform::key_down(Y)) == platform::Edge::Press) {
             selection = Yes;
             close = true;
         }
-        if (poll_edge(no_key, platform::key_down(N)) == Edge::Press) {
+        if (platform::poll_edge(no_key, platform::key_down(N)) == platform::Edge::Press) {
             selection = No;
             close = true;
         }
-        if (poll_edge(space, platform::key_down(Space)) == Edge::Release) close = true;
-        if (poll_edge(enter, platform::key_down(Enter)) == Edge::Release) close = true;
+        if (platform::poll_edge(space, platform::key_down(Space)) == platform::Edge::Release) close = true;
+        if (platform::poll_edge(enter, platform::key_down(Enter)) == platform::Edge::Release) close = true;
 
-        if (platform::pointer_in_window(mouse) && poll_edge(mouse_latch, (mouse.buttons & 1) != 0) == Edge::Release &&
+        if (platform::pointer_in_window(mouse) && platform::poll_edge(mouse_latch, (mouse.buttons & 1) != 0) == platform::Edge::Release &&
             hovered != None) {
             close = true;
         }

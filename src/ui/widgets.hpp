@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/graphics.hpp"
+#include "platform/input_edges.hpp"
 
 namespace ui {
 
@@ -31,11 +32,6 @@ bool pointer_inside(const Button& button, int mouse_x, int mouse_y);
 
 // An input's edge latch, 0 on entry to each dialog: a press edge is the input found down while
 // the latch is 0, a release edge the input found up while it is 1.
-enum class Edge { None, Press, Release };
-struct Latch {
-    int held = 0;
-};
-Edge poll_edge(Latch& latch, bool down);
 
 // Black box, red frame, red rule at y + 16, amber title at (x + 2, y + 1); the text colour is
 // amber afterwards.

@@ -244,7 +244,7 @@ TEST_F(Questions, OnlyDigitsAndBackspaceEditTheAnswer) {
 
 TEST_F(Questions, EnterEndsTheEntryOnlyWhenReleasedAfterBeingHeld) {
     auto next_frame = [] { platform::sleep_ms(10, platform::SleepKind::Hard); };
-    challenges::EnterLatch latch;
+    platform::EdgeLatch latch;
     EXPECT_FALSE(challenges::enter_released(latch));  // never held: nothing
     headless::press(platform::scan::Enter);
     EXPECT_FALSE(challenges::enter_released(latch));

@@ -264,11 +264,11 @@ TEST_F(Widgets, ConfirmDrawsItsPanelAndPreselectsNo) {
 }
 
 TEST(Latch, PressAndReleaseEdges) {
-    ui::Latch latch;
+    platform::EdgeLatch latch;
     const bool downs[] = {false, true, true, false, false, true};
-    const ui::Edge edges[] = {ui::Edge::None, ui::Edge::Press, ui::Edge::None,
-                              ui::Edge::Release, ui::Edge::None, ui::Edge::Press};
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(ui::poll_edge(latch, downs[i]), edges[i]) << i;
+    const platform::Edge edges[] = {platform::Edge::None, platform::Edge::Press, platform::Edge::None,
+                              platform::Edge::Release, platform::Edge::None, platform::Edge::Press};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(platform::poll_edge(latch, downs[i]), edges[i]) << i;
 }
 
 TEST(ButtonRecord, LabelIsCutTo31Characters) {
