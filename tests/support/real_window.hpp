@@ -6,8 +6,8 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <csignal>
 #include <unistd.h>
+#include <csignal>
 
 #include <algorithm>
 #include <chrono>
@@ -16,9 +16,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <vector>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/command_output.hpp"
 
@@ -31,7 +31,8 @@ inline void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::millisec
 // Held for a few frames: the game polls keys once a frame and acts on what it sees held.
 inline void key(const std::string& id, const std::string& name) {
     // Each tool has a few seconds: a display under load must not hold a test for ever.
-    support::command_output("timeout 5 xdotool windowactivate --sync " + id + " 2>/dev/null; timeout 5 xdotool keydown " + name);
+    support::command_output("timeout 5 xdotool windowactivate --sync " + id +
+                            " 2>/dev/null; timeout 5 xdotool keydown " + name);
     pause_ms(120);
     support::command_output("timeout 5 xdotool keyup " + name);
     pause_ms(150);
@@ -82,8 +83,10 @@ inline Shot screenshot(const std::string& id, const std::filesystem::path& png) 
     const Geometry g = window_geometry(id);
     const int scale = std::max(1, std::min(g.width / 640, g.height / 480));
     const int left = g.x + (g.width - 640 * scale) / 2, top = g.y + (g.height - 480 * scale) / 2;
-    const std::filesystem::path root = std::filesystem::temp_directory_path() / "kelvora_root.png";
-    const std::filesystem::path raw = std::filesystem::temp_directory_path() / "kelvora_shot.rgb";
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("kelvora_root-" + std::to_string(getpid()) + ".png");
+    const std::filesystem::path raw =
+        std::filesystem::temp_directory_path() / ("kelvora_shot-" + std::to_string(getpid()) + ".rgb");
     support::command_output("timeout 20 import -window root " + root.string());
     const std::string crop = std::to_string(640 * scale) + "x" + std::to_string(480 * scale) + "+" +
                              std::to_string(left) + "+" + std::to_string(top);
