@@ -74,9 +74,7 @@ void flush_pictures(const Pictures& pictures) {
 }
 }  // namespace
 
-void plain_copy() {
-    std::memcpy(platform::screen_pixels(), copy_source().data(), copy_source().size() * 4);
-}
+void plain_copy() { std::memcpy(platform::screen_pixels(), copy_source().data(), copy_source().size() * 4); }
 
 void flush_caches() {
     flush(platform::screen_pixels(), std::size_t(platform::ScreenWidth) * platform::ScreenHeight * 4);

@@ -82,11 +82,24 @@ void frame_in(benchmark::State& state, int phase, int area, bool shown = false) 
     bench::measure_against_copy<cache>(state, [] { game::draw_frame(); });
 }
 
-template <Cache c> void ScanWithHoverBox(benchmark::State& s) { frame_in<c>(s, game::phase::Scan, world::Ship); }
-template <Cache c> void MoveWithArrows(benchmark::State& s) { frame_in<c>(s, game::phase::Move, world::Ship); }
-template <Cache c> void AttackWithEnemyHover(benchmark::State& s) { frame_in<c>(s, game::phase::Attack, world::Ship); }
-template <Cache c> void ArcticScanWithSnow(benchmark::State& s) { frame_in<c>(s, game::phase::Scan, world::Arctic); }
-template <Cache c> void TitleMenu(benchmark::State& s) {
+template <Cache c>
+void ScanWithHoverBox(benchmark::State& s) {
+    frame_in<c>(s, game::phase::Scan, world::Ship);
+}
+template <Cache c>
+void MoveWithArrows(benchmark::State& s) {
+    frame_in<c>(s, game::phase::Move, world::Ship);
+}
+template <Cache c>
+void AttackWithEnemyHover(benchmark::State& s) {
+    frame_in<c>(s, game::phase::Attack, world::Ship);
+}
+template <Cache c>
+void ArcticScanWithSnow(benchmark::State& s) {
+    frame_in<c>(s, game::phase::Scan, world::Arctic);
+}
+template <Cache c>
+void TitleMenu(benchmark::State& s) {
     bench::start_game_once();
     bench::use_headless_unshown();
     bench::measure_against_copy<c>(s, [] { bench::draw_title_frame(); });

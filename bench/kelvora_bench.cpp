@@ -18,7 +18,7 @@ namespace {
 // Keeps each benchmark's median time per frame (its own "frame_ns" when it times the frame
 // apart from the paired copy) and its median ratio to the copy.
 class MedianReporter : public benchmark::ConsoleReporter {
-public:
+  public:
     std::map<std::string, double> ns;
     std::map<std::string, double> x_copy;
     std::map<std::string, double> x_faster;
@@ -39,8 +39,10 @@ public:
             if (const auto speed = run.counters.find("x_faster"); speed != run.counters.end())
                 x_faster[name] = speed->second;
             if (const auto share = run.counters.find("sent"); share != run.counters.end()) sent[name] = share->second;
-            if (const auto read = run.counters.find("read_ns"); read != run.counters.end()) read_ns[name] = read->second;
-            if (const auto ratio = run.counters.find("x_read"); ratio != run.counters.end()) x_read[name] = ratio->second;
+            if (const auto read = run.counters.find("read_ns"); read != run.counters.end())
+                read_ns[name] = read->second;
+            if (const auto ratio = run.counters.find("x_read"); ratio != run.counters.end())
+                x_read[name] = ratio->second;
         }
     }
 };
@@ -134,13 +136,14 @@ void print_row(const Goal& g, MedianReporter& medians) {
 }
 
 void print_table(MedianReporter& medians) {
-    std::printf("\nMedians of 5 runs. Frame costs: each frame's time over a plain copy of the 640x480 frame\n"
-                "timed right after it in the same iteration; \"cold\": the frame, the copy's source and every\n"
-                "picture flushed from the cache and a 10 ms sleep before each frame and each copy. Speed-ups:\n"
-                "the game's map frame (its own pictures, all blitted transparent as the game does) against\n"
-                "a plain inline per-pixel keyed blitter and SDL's colour-keyed blit, paired in each iteration.\n"
-                "Play-screen frames are the game's drawing; presenting is the window's row, the headless\n"
-                "host's copy one row of its own");
+    std::printf(
+        "\nMedians of 5 runs. Frame costs: each frame's time over a plain copy of the 640x480 frame\n"
+        "timed right after it in the same iteration; \"cold\": the frame, the copy's source and every\n"
+        "picture flushed from the cache and a 10 ms sleep before each frame and each copy. Speed-ups:\n"
+        "the game's map frame (its own pictures, all blitted transparent as the game does) against\n"
+        "a plain inline per-pixel keyed blitter and SDL's colour-keyed blit, paired in each iteration.\n"
+        "Play-screen frames are the game's drawing; presenting is the window's row, the headless\n"
+        "host's copy one row of its own");
     if (medians.ns.count(bench::names::PlainCopy))
         std::printf(" (a plain copy alone, hot: %.1f us)", medians.ns[bench::names::PlainCopy] / 1e3);
     std::printf(".\n%-36s %-16s %-20s %s\n", "figure", "measured", "goal", "mark");

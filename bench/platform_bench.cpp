@@ -97,8 +97,7 @@ void compose_ours(const Scene& scene) {
     if (scene.view_hides_what_is_under)
         draw_line(0, world::ViewRows * world::CellPixels, ScreenWidth - 1, ScreenHeight - 1, 0xFF000000,
                   LineShape::FilledBox);
-    else
-        clear_screen();
+    else clear_screen();
     for (const Blit& b : scene.map) put_image(b.x, b.y, *b.picture, BlitMode::Transparent);
     for (int i = 0; i < SpriteCount; ++i)
         put_image(sprite_x(i), sprite_y(i), scene.sprites[i % scene.sprites.size()], BlitMode::Transparent);
@@ -144,8 +143,8 @@ SDL_Surface* wrap(const Image& image) {
 
 SdlScene make_sdl_scene(const Scene& scene) {
     SdlScene sdl;
-    sdl.screen = SDL_CreateRGBSurfaceWithFormatFrom(screen_pixels(), ScreenWidth, ScreenHeight, 32,
-                                                    ScreenWidth * 4, SDL_PIXELFORMAT_ARGB8888);
+    sdl.screen = SDL_CreateRGBSurfaceWithFormatFrom(screen_pixels(), ScreenWidth, ScreenHeight, 32, ScreenWidth * 4,
+                                                    SDL_PIXELFORMAT_ARGB8888);
     SDL_SetSurfaceBlendMode(sdl.screen, SDL_BLENDMODE_NONE);
     for (const Blit& b : scene.map)
         sdl.map.push_back({SDL_Rect{b.x, b.y, b.picture->width, b.picture->height}, wrap(*b.picture)});
@@ -164,7 +163,6 @@ void compose_sdl(const Scene& scene, const SdlScene& sdl) {
 }
 
 Scene* scene = nullptr;
-
 
 template <Cache cache>
 void BM_ComposeOurs(benchmark::State& state) {
@@ -197,12 +195,14 @@ void BM_ComposeSdlBlit(benchmark::State& state) {
 // Ours and each other blitter in turn within one iteration, for speed-ups that hold under load.
 template <Cache cache>
 void BM_OursAgainstReference(benchmark::State& state) {
-    measure_speed_up<cache>(state, [] { compose_ours(*scene); }, [] { compose_reference(*scene); });
+    measure_speed_up<cache>(
+        state, [] { compose_ours(*scene); }, [] { compose_reference(*scene); });
 }
 template <Cache cache>
 void BM_OursAgainstSdl(benchmark::State& state) {
     static SdlScene sdl = make_sdl_scene(*scene);
-    measure_speed_up<cache>(state, [] { compose_ours(*scene); }, [] { compose_sdl(*scene, sdl); });
+    measure_speed_up<cache>(
+        state, [] { compose_ours(*scene); }, [] { compose_sdl(*scene, sdl); });
 }
 
 // The frame's parts on their own, to see where the time goes.
@@ -318,7 +318,8 @@ void register_platform_benchmarks() {
     repeat(benchmark::RegisterBenchmark(names::ComposeReference, BM_ComposeReference));
     repeat(benchmark::RegisterBenchmark(names::ComposeSdl, BM_ComposeSdlBlit));
     repeat(benchmark::RegisterBenchmark(names::OursAgainstReference, BM_OursAgainstReference<Cache::Hot>));
-    repeat(benchmark::RegisterBenchmark(cold(names::OursAgainstReference).c_str(), BM_OursAgainstReference<Cache::Cold>));
+    repeat(
+        benchmark::RegisterBenchmark(cold(names::OursAgainstReference).c_str(), BM_OursAgainstReference<Cache::Cold>));
     repeat(benchmark::RegisterBenchmark(names::OursAgainstSdl, BM_OursAgainstSdl<Cache::Hot>));
     repeat(benchmark::RegisterBenchmark(cold(names::OursAgainstSdl).c_str(), BM_OursAgainstSdl<Cache::Cold>));
     repeat(benchmark::RegisterBenchmark("part/clear", BM_PartClear));

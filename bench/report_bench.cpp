@@ -78,8 +78,9 @@ void report_100k(benchmark::State& state) {
         const auto start = Clock::now();
         const practice::HistoryRead read = practice::read_history(history);
         const practice::ReportFigures figures = practice::report_figures(read.records);
-        const bool written = write_text(folder + "/report.csv", practice::report_csv(read.records)) &&
-                             write_text(folder + "/report.html", practice::report_html("Bench", figures, read, "report.csv"));
+        const bool written =
+            write_text(folder + "/report.csv", practice::report_csv(read.records)) &&
+            write_text(folder + "/report.html", practice::report_html("Bench", figures, read, "report.csv"));
         const auto reported = Clock::now();
         const practice::HistoryRead alone = practice::read_history(history);
         benchmark::DoNotOptimize(alone.records.data());

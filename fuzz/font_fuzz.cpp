@@ -1,12 +1,12 @@
 // Feeds arbitrary font pictures through the bitmap font: loading, tinting, measuring and drawing
 // must stay inside the picture, its header row and the screen.
+#include <unistd.h>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "platform/graphics.hpp"
 #include "platform/host.hpp"

@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int op = 0; op < challenges::OperatorCount; ++op) {
         require(r.weights[op] >= 0 && r.weights[op] <= 100);
         total += r.weights[op];
-        if (r.has_range[op]) require(r.ranges[op].low >= 0 && r.ranges[op].low <= r.ranges[op].high && r.ranges[op].high <= 999);
+        if (r.has_range[op])
+            require(r.ranges[op].low >= 0 && r.ranges[op].low <= r.ranges[op].high && r.ranges[op].high <= 999);
     }
     require(total > 0);
     require(r.tables < (1u << challenges::TableCount));

@@ -51,9 +51,7 @@ void set_name(Enemy& enemy, int kind) {
     std::strncpy(enemy.name, EnemyKinds[kind].name, sizeof enemy.name - 1);
 }
 
-bool shown_in(const Enemy& enemy) {
-    return enemy.alive == 1 && enemy.area == EnemyArea;
-}
+bool shown_in(const Enemy& enemy) { return enemy.alive == 1 && enemy.area == EnemyArea; }
 
 void draw_through(int view_x, int view_y) {
     const world::CellPos origin = enemy_area_origin();
@@ -77,17 +75,11 @@ void draw_through(int view_x, int view_y) {
 
 }  // namespace
 
-bool spawnable(const world::MapCell& cell) {
-    return cell.terrain == world::Ground || cell.terrain == world::Floor;
-}
+bool spawnable(const world::MapCell& cell) { return cell.terrain == world::Ground || cell.terrain == world::Floor; }
 
-world::CellPos enemy_area_origin() {
-    return world::area_origin(EnemyArea);
-}
+world::CellPos enemy_area_origin() { return world::area_origin(EnemyArea); }
 
-int enemies_per_area(int difficulty) {
-    return difficulty == 0 ? 3 : 6;
-}
+int enemies_per_area(int difficulty) { return difficulty == 0 ? 3 : 6; }
 
 void load_enemy_pictures() {
     for (auto& picture : EnemyPictures) {
@@ -99,13 +91,9 @@ void load_enemy_pictures() {
     }
 }
 
-void set_enemy_area(int area) {
-    EnemyArea = area;
-}
+void set_enemy_area(int area) { EnemyArea = area; }
 
-void zero_roster() {
-    EnemyRoster.fill(Enemy{});
-}
+void zero_roster() { EnemyRoster.fill(Enemy{}); }
 
 void clear_roster() {
     for (Enemy& enemy : EnemyRoster) {
@@ -178,8 +166,7 @@ int enemy_at_view_cell(int col, int row) {
     const world::CellPos origin = enemy_area_origin();
     for (int s = 0; s < RosterSize; ++s) {
         const Enemy& enemy = EnemyRoster[s];
-        if (shown_in(enemy) && enemy.x - Hero.view_x - origin.x == col &&
-            enemy.y - Hero.view_y - origin.y == row) {
+        if (shown_in(enemy) && enemy.x - Hero.view_x - origin.x == col && enemy.y - Hero.view_y - origin.y == row) {
             return s;
         }
     }
@@ -209,13 +196,9 @@ int enemy_at_pixel(int px, int py) {
     return enemy_at_view_cell(c, r);
 }
 
-void draw_enemies() {
-    draw_through(Hero.view_x, Hero.view_y);
-}
+void draw_enemies() { draw_through(Hero.view_x, Hero.view_y); }
 
-void draw_enemies_scan() {
-    draw_through(world::ScanView.x, world::ScanView.y);
-}
+void draw_enemies_scan() { draw_through(world::ScanView.x, world::ScanView.y); }
 
 void draw_enemy_picture(int x, int y, int kind) {
     if (kind >= 0 && kind < int(EnemyKinds.size())) {

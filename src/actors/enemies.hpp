@@ -15,13 +15,13 @@ enum EnemyKind : std::int32_t { SpaceJelly = 0, SpaceAlien = 1, EliteAlien = 2 }
 inline constexpr int EnemyNameSize = 20;
 
 struct Enemy {
-    std::int32_t alive = 0;  // 1: on the map and active
-    std::int32_t slot = 0;   // the record's own index in the roster
-    std::int32_t area = 0;   // the Area it belongs to; it never leaves it
-    std::int32_t kind = 0;   // EnemyKind; -1 only in copy_enemy_at_view_cell's empty record
+    std::int32_t alive = 0;         // 1: on the map and active
+    std::int32_t slot = 0;          // the record's own index in the roster
+    std::int32_t area = 0;          // the Area it belongs to; it never leaves it
+    std::int32_t kind = 0;          // EnemyKind; -1 only in copy_enemy_at_view_cell's empty record
     char name[EnemyNameSize] = {};  // zero-terminated display name
-    std::int32_t x = 0;  // absolute map column
-    std::int32_t y = 0;  // absolute map row
+    std::int32_t x = 0;             // absolute map column
+    std::int32_t y = 0;             // absolute map row
     std::int32_t health = 0;
     std::int32_t speed = 0;  // steps per enemy turn
 };

@@ -11,9 +11,7 @@ namespace actors {
 
 namespace {
 
-int sign(int value) {
-    return (value > 0) - (value < 0);
-}
+int sign(int value) { return (value > 0) - (value < 0); }
 
 // A step is allowed when it closes in on the target on every axis it moves along and its
 // destination is free.

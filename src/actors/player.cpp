@@ -43,8 +43,7 @@ void single_move(int direction) {
             else if (p.view_x > 0) --p.view_x;
             else --p.view_col;
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -54,8 +53,14 @@ struct MovePair {
     int second;
 };
 constexpr std::array<MovePair, 8> DirectionMoves{{
-    {Up, -1}, {Right, -1}, {Down, -1}, {Left, -1},
-    {Up, Right}, {Down, Right}, {Down, Left}, {Up, Left},
+    {Up, -1},
+    {Right, -1},
+    {Down, -1},
+    {Left, -1},
+    {Up, Right},
+    {Down, Right},
+    {Down, Left},
+    {Up, Left},
 }};
 
 struct ArrowLine {
@@ -64,8 +69,13 @@ struct ArrowLine {
 };
 // Drawing order of the arrow lines: four straight, then four diagonal.
 constexpr std::array<ArrowLine, 8> DrawnLines{{
-    {Right, RightArrowSlot}, {Left, LeftArrowSlot}, {Down, DownArrowSlot}, {Up, UpArrowSlot},
-    {DownRight, DiagArrowSlot}, {UpLeft, DiagArrowSlot}, {DownLeft, Diag2ArrowSlot},
+    {Right, RightArrowSlot},
+    {Left, LeftArrowSlot},
+    {Down, DownArrowSlot},
+    {Up, UpArrowSlot},
+    {DownRight, DiagArrowSlot},
+    {UpLeft, DiagArrowSlot},
+    {DownLeft, Diag2ArrowSlot},
     {UpRight, Diag2ArrowSlot},
 }};
 // Order in which the mouse test tries the lines.
@@ -84,13 +94,9 @@ int arrow_count(int direction, int points) {
     return count;
 }
 
-int line_count() {
-    return Hero.has_move_upgrade == 1 ? 8 : 4;
-}
+int line_count() { return Hero.has_move_upgrade == 1 ? 8 : 4; }
 
-const platform::Image& hero_picture() {
-    return PlayerPictures[WalkFrame == 1 ? HeroWalkSlot : HeroSlot];
-}
+const platform::Image& hero_picture() { return PlayerPictures[WalkFrame == 1 ? HeroWalkSlot : HeroSlot]; }
 
 }  // namespace
 
@@ -120,8 +126,7 @@ world::CellPos hero_cell() {
 }
 
 void draw_player() {
-    platform::put_image(Hero.view_col * 32, Hero.view_row * 32, hero_picture(),
-                        platform::BlitMode::Transparent);
+    platform::put_image(Hero.view_col * 32, Hero.view_row * 32, hero_picture(), platform::BlitMode::Transparent);
 }
 
 void draw_player_scan() {
@@ -133,9 +138,7 @@ void draw_player_scan() {
     platform::put_image(c * 32, r * 32, hero_picture(), platform::BlitMode::Transparent);
 }
 
-void draw_player_picture(int x, int y) {
-    platform::put_image(x, y, hero_picture(), platform::BlitMode::Transparent);
-}
+void draw_player_picture(int x, int y) { platform::put_image(x, y, hero_picture(), platform::BlitMode::Transparent); }
 
 int player_blocked(int dx, int dy) {
     const world::CellPos cell = hero_cell();
@@ -217,9 +220,7 @@ int move_arrow_at(int px, int py, int points) {
     return -1;
 }
 
-int point_in_cell(int px, int py, int cx, int cy) {
-    return cx < px && px < cx + 32 && cy < py && py < cy + 32 ? 1 : 0;
-}
+int point_in_cell(int px, int py, int cx, int cy) { return cx < px && px < cx + 32 && cy < py && py < cy + 32 ? 1 : 0; }
 
 int next_to_player(int ax, int ay) {
     const int hx = Hero.view_x + Hero.view_col;

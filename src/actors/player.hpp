@@ -78,7 +78,14 @@ struct Offset {
 
 // (dx, dy) of each Direction.
 inline constexpr std::array<Offset, 8> DirectionOffsets{{
-    {0, -1}, {1, 0}, {0, 1}, {-1, 0}, {1, -1}, {1, 1}, {-1, 1}, {-1, -1},
+    {0, -1},
+    {1, 0},
+    {0, 1},
+    {-1, 0},
+    {1, -1},
+    {1, 1},
+    {-1, 1},
+    {-1, -1},
 }};
 
 // Start-up: creates the 11 slots 32 x 32 light green and loads PlayerPictureFiles.

@@ -105,8 +105,10 @@ int pick_destination() {
                         on_cancel ? 1 : 0, 0);
         platform::unlock_screen();
 
-        if (platform::pressed(up, platform::key_down(platform::scan::Up))) selected = selected == 0 ? last : selected - 1;
-        if (platform::pressed(down, platform::key_down(platform::scan::Down))) selected = selected >= last ? 0 : selected + 1;
+        if (platform::pressed(up, platform::key_down(platform::scan::Up)))
+            selected = selected == 0 ? last : selected - 1;
+        if (platform::pressed(down, platform::key_down(platform::scan::Down)))
+            selected = selected >= last ? 0 : selected + 1;
         const bool space_up = platform::released(space, platform::key_down(platform::scan::Space));
         const bool enter_up = platform::released(enter, platform::key_down(platform::scan::Enter));
         if ((space_up || enter_up) && slot_filled(selected)) choice = selected;

@@ -10,11 +10,11 @@ namespace challenges {
 
 // One teleport target; area -1 marks an empty slot.
 struct TeleportDestination {
-    std::int32_t area = -1;      // Area 0..3
-    std::int32_t view_x = 0;     // the hero's view_x there (0..12)
-    std::int32_t view_y = 0;     // the hero's view_y there (0..5)
-    std::int32_t view_col = 0;   // the hero's view_col there (0..19)
-    std::int32_t view_row = 0;   // the hero's view_row there (0..10)
+    std::int32_t area = -1;     // Area 0..3
+    std::int32_t view_x = 0;    // the hero's view_x there (0..12)
+    std::int32_t view_y = 0;    // the hero's view_y there (0..5)
+    std::int32_t view_col = 0;  // the hero's view_col there (0..19)
+    std::int32_t view_row = 0;  // the hero's view_row there (0..10)
 };
 
 inline constexpr int DestinationSlots = 4;
@@ -27,8 +27,8 @@ extern std::array<TeleportDestination, DestinationSlots> TeleportDestinations;
 void clear_destinations();
 // Stores the spot in the first empty slot; a fifth destination is dropped.
 // Arguments in the rules' order: area, cell column, cell row, view column, view row.
-void add_destination(std::int32_t area, std::int32_t view_col, std::int32_t view_row,
-                     std::int32_t view_x, std::int32_t view_y);
+void add_destination(std::int32_t area, std::int32_t view_col, std::int32_t view_row, std::int32_t view_x,
+                     std::int32_t view_y);
 // "Ship", "Forest", "Volcanic", "Arctic", or "empty" for an empty slot (or any other value).
 std::string_view destination_label(int slot);
 

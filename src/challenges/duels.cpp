@@ -24,10 +24,10 @@ struct DuelLayout {
     bool player_on_left;
     std::string_view instructions[3];  // at rows 136, 152, 168; empty lines draw nothing
     int question_row;
-    std::string_view right_line;   // green, at result_row
-    std::string_view wrong_line;   // red, at result_row; a block failure adds the result
+    std::string_view right_line;  // green, at result_row
+    std::string_view wrong_line;  // red, at result_row; a block failure adds the result
     bool wrong_line_has_result;
-    bool extra_line;               // red "The correct answer was " + result, at row 232
+    bool extra_line;  // red "The correct answer was " + result, at row 232
     int result_row;
 };
 

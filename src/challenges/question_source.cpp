@@ -13,9 +13,7 @@ ArithmeticQuestion ask_duel_question(QuestionLevel level, QuestionPlace place) {
     return Source ? Source->duel_question(level, place) : make_duel_question(level);
 }
 
-ArithmeticQuestion ask_terminal_question() {
-    return Source ? Source->terminal_question() : make_terminal_question();
-}
+ArithmeticQuestion ask_terminal_question() { return Source ? Source->terminal_question() : make_terminal_question(); }
 
 FractionTarget ask_fraction_target() { return Source ? Source->fraction_target() : make_fraction_target(); }
 

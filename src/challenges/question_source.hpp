@@ -23,14 +23,14 @@ struct AnsweredQuestion {
 };
 
 class QuestionSource {
-public:
+  public:
     virtual ArithmeticQuestion duel_question(QuestionLevel level, QuestionPlace place) = 0;
     virtual ArithmeticQuestion terminal_question() = 0;
     virtual FractionTarget fraction_target() = 0;
     // Called once per answer, also from inside a challenge's frame loop: must not allocate.
     virtual void answered(const AnsweredQuestion& answer) = 0;
 
-protected:
+  protected:
     ~QuestionSource() = default;
 };
 

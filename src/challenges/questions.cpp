@@ -50,31 +50,24 @@ std::int32_t draw_table(const QuestionRules& rules) {
 
 void set_result(ArithmeticQuestion& q) {
     switch (q.op) {
-    case QuestionOperator::Add:
-        q.result = q.left + q.right;
-        break;
-    case QuestionOperator::Subtract:
-        if (q.right > q.left) std::swap(q.left, q.right);
-        q.result = q.left - q.right;
-        break;
-    default:
-        q.result = q.left * q.right;
-        break;
+        case QuestionOperator::Add: q.result = q.left + q.right; break;
+        case QuestionOperator::Subtract:
+            if (q.right > q.left) std::swap(q.left, q.right);
+            q.result = q.left - q.right;
+            break;
+        default: q.result = q.left * q.right; break;
     }
 }
 
 // Fills the operands and result for op; division draws divisor then quotient.
 void fill_operands(ArithmeticQuestion& q, OperandRange range, const QuestionRules& rules) {
     const int op = static_cast<int>(q.op);
-    const bool tables = rules.tables != 0 &&
-                        (q.op == QuestionOperator::Multiply || q.op == QuestionOperator::Divide);
+    const bool tables = rules.tables != 0 && (q.op == QuestionOperator::Multiply || q.op == QuestionOperator::Divide);
     if (q.op == QuestionOperator::Divide) {
         OperandRange divisors = DivisorRange, quotients = QuotientRange;
         if (rules.has_range[op]) divisors = quotients = rules.ranges[op];
-        const std::int32_t divisor =
-            tables ? draw_table(rules) : draw_between(divisors.low, divisors.high);
-        const std::int32_t quotient =
-            tables ? draw_between(1, 12) : draw_between(quotients.low, quotients.high);
+        const std::int32_t divisor = tables ? draw_table(rules) : draw_between(divisors.low, divisors.high);
+        const std::int32_t quotient = tables ? draw_between(1, 12) : draw_between(quotients.low, quotients.high);
         q.left = quotient * divisor;
         q.right = divisor;
         q.result = quotient;
@@ -101,10 +94,10 @@ void fill_operands(ArithmeticQuestion& q, OperandRange range, const QuestionRule
 std::string_view duel_operator_text(QuestionOperator op) {
     static const std::string divide = std::string(" ") + DivisionSign + " ";
     switch (op) {
-    case QuestionOperator::Add: return " + ";
-    case QuestionOperator::Subtract: return " - ";
-    case QuestionOperator::Multiply: return " x ";
-    case QuestionOperator::Divide: return divide;
+        case QuestionOperator::Add: return " + ";
+        case QuestionOperator::Subtract: return " - ";
+        case QuestionOperator::Multiply: return " x ";
+        case QuestionOperator::Divide: return divide;
     }
     return " ? ";
 }
@@ -112,10 +105,10 @@ std::string_view duel_operator_text(QuestionOperator op) {
 std::string_view symbol_text(QuestionOperator op) {
     static const std::string divide(1, DivisionSign);
     switch (op) {
-    case QuestionOperator::Add: return "+";
-    case QuestionOperator::Subtract: return "-";
-    case QuestionOperator::Multiply: return "x";
-    case QuestionOperator::Divide: return divide;
+        case QuestionOperator::Add: return "+";
+        case QuestionOperator::Subtract: return "-";
+        case QuestionOperator::Multiply: return "x";
+        case QuestionOperator::Divide: return divide;
     }
     return "?";
 }
@@ -190,10 +183,10 @@ bool typed_answer_is_right(std::string_view typed, std::int32_t result) {
 bool equation_holds(QuestionOperator op, std::int32_t left, std::int32_t right, std::int32_t result) {
     const std::int64_t l = left, r = right, res = result;
     switch (op) {
-    case QuestionOperator::Add: return l + r == res;
-    case QuestionOperator::Subtract: return l - r == res;
-    case QuestionOperator::Multiply: return l * r == res;
-    case QuestionOperator::Divide: return r != 0 && l == res * r;  // exact: no remainder
+        case QuestionOperator::Add: return l + r == res;
+        case QuestionOperator::Subtract: return l - r == res;
+        case QuestionOperator::Multiply: return l * r == res;
+        case QuestionOperator::Divide: return r != 0 && l == res * r;  // exact: no remainder
     }
     return false;
 }
@@ -219,8 +212,6 @@ void draw_clipped_text(int x, int y, std::string_view text, platform::Colour col
     platform::draw_text(x, y, text, colour);
 }
 
-void draw_challenge_panel(std::string_view title) {
-    ui::draw_panel(PanelX, PanelY, PanelWidth, PanelHeight, title);
-}
+void draw_challenge_panel(std::string_view title) { ui::draw_panel(PanelX, PanelY, PanelWidth, PanelHeight, title); }
 
 }  // namespace challenges

@@ -48,12 +48,8 @@ std::string target_line(const FractionTarget& target) {
 // fills the first empty line after it (the second would run into the grid).
 void draw_block(std::string_view target_line, std::string_view guided_line = {}) {
     const std::string_view lines[6] = {
-        "Teleport Activation",
-        "===================",
-        "To teleport, highlight the following amount",
-        target_line,
-        guided_line,
-        "",
+        "Teleport Activation", "===================", "To teleport, highlight the following amount",
+        target_line,           guided_line,           "",
     };
     draw_text_block(TextX, 42, lines, 6);
 }
@@ -66,7 +62,8 @@ void draw_grid(const Grid& g, platform::Colour fill, int cursor) {
     for (int i = 0; i < Squares; ++i) {
         const int x = square_x(i), y = square_y(i);
         if (g.selected[i]) platform::draw_line(x, y, x + 31, y + 31, fill, platform::LineShape::FilledBox);
-        platform::draw_line(x, y, x + 31, y + 31, i == cursor ? platform::Amber : platform::FrameRed, platform::LineShape::Box);
+        platform::draw_line(x, y, x + 31, y + 31, i == cursor ? platform::Amber : platform::FrameRed,
+                            platform::LineShape::Box);
     }
 }
 
@@ -116,8 +113,8 @@ std::string fraction_words(const FractionTarget& t) {
 std::string tried_words(const FractionTarget& t, int lit) {
     const int off = t.required - lit;
     return "You lit " + std::to_string(lit) + ", but " + std::to_string(t.required) +
-           (t.required == 1 ? " was wanted: " : " were wanted: ") +
-           std::to_string(off > 0 ? off : -off) + (off > 0 ? " more!" : " fewer!");
+           (t.required == 1 ? " was wanted: " : " were wanted: ") + std::to_string(off > 0 ? off : -off) +
+           (off > 0 ? " more!" : " fewer!");
 }
 
 FractionTarget fraction_target_for(std::int32_t required) {
@@ -174,11 +171,13 @@ std::int32_t teleport_activation_puzzle() {
         const platform::MouseState mouse = platform::get_mouse();
         find_hover(g, mouse);
         draw_grid(g, platform::Amber, g.cursor);
-        ui::draw_button(152, 296, 336, 32, "Connect...", ui::ButtonStyle::Enabled, g.hovered == HoverConnect ? 1 : 0, 0);
+        ui::draw_button(152, 296, 336, 32, "Connect...", ui::ButtonStyle::Enabled, g.hovered == HoverConnect ? 1 : 0,
+                        0);
         platform::unlock_screen();
 
         if (platform::pressed(up, platform::key_down(platform::scan::Up)) && g.cursor - 4 >= 0) g.cursor -= 4;
-        if (platform::pressed(right, platform::key_down(platform::scan::Right)) && g.cursor + 1 < Squares) g.cursor += 1;
+        if (platform::pressed(right, platform::key_down(platform::scan::Right)) && g.cursor + 1 < Squares)
+            g.cursor += 1;
         if (platform::pressed(down, platform::key_down(platform::scan::Down)) && g.cursor + 4 < Squares) g.cursor += 4;
         if (platform::pressed(left, platform::key_down(platform::scan::Left)) && g.cursor > 0) g.cursor -= 1;
         if (platform::pressed(key_a, platform::key_down(platform::scan::A))) {
@@ -225,10 +224,10 @@ std::int32_t teleport_activation_puzzle() {
         ui::draw_panel(136, 16, 368, 320, "Failed to connect to teleporter...");
         draw_grid(g, platform::Red, -1);
         draw_clipped_text(TextX, 256, "Teleporter access DENIED.", platform::Red);
-        draw_clipped_text(TextX, 272,
-                          std::to_string(target.required) + " squares were required (" + std::to_string(count) +
-                              " selected).",
-                          platform::Red);
+        draw_clipped_text(
+            TextX, 272,
+            std::to_string(target.required) + " squares were required (" + std::to_string(count) + " selected).",
+            platform::Red);
         ui::draw_button(152, 296, 336, 32, "Continue...", ui::ButtonStyle::Enabled, 1, 0);
     }
     if (guided && !granted) {

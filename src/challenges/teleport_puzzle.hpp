@@ -10,10 +10,10 @@
 namespace challenges {
 
 struct FractionTarget {
-    std::int32_t required = 1;     // squares to highlight, 1..16
-    std::int32_t numerator = 1;    // required / 16 in lowest terms
+    std::int32_t required = 1;   // squares to highlight, 1..16
+    std::int32_t numerator = 1;  // required / 16 in lowest terms
     std::int32_t denominator = 16;
-    std::string_view label;        // "(half)", "(quarter)", "(three quarters)" or empty
+    std::string_view label;  // "(half)", "(quarter)", "(three quarters)" or empty
 };
 
 // The target for a given count (1..16), reduced by the first of 16, 8, 4, 2 that divides it.

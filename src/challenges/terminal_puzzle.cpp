@@ -24,7 +24,13 @@ constexpr std::string_view TextBlock[11] = {
     "===============",
     "To access this terminal, click on the",
     "missing symbol for each question.",
-    "", "", "", "", "", "", "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
 };
 
 constexpr int ButtonX = 160;
@@ -123,7 +129,8 @@ void draw_buttons(Terminal& t, const platform::MouseState& mouse) {
     if (t.hovered != -1 && t.hovered != previous) t.selection = t.hovered;
     for (int n = 0; n < 4; ++n) {
         ui::draw_button(ButtonX + ButtonStep * n, ButtonY, ButtonSize, ButtonSize,
-                        symbol_text(static_cast<QuestionOperator>(n)), ui::ButtonStyle::Enabled, n == t.selection ? 1 : 0, 0);
+                        symbol_text(static_cast<QuestionOperator>(n)), ui::ButtonStyle::Enabled,
+                        n == t.selection ? 1 : 0, 0);
     }
 }
 

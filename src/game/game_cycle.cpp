@@ -19,9 +19,9 @@
 #include "platform/graphics.hpp"
 #include "platform/input.hpp"
 #include "platform/screenshot.hpp"
-#include "platform/user_folders.hpp"
 #include "platform/sound.hpp"
 #include "platform/sound_effects.hpp"
+#include "platform/user_folders.hpp"
 #include "ui/guided.hpp"
 #include "ui/how_to_play.hpp"
 #include "ui/hud.hpp"
@@ -116,10 +116,8 @@ void right_button_cycle() {
 // The notice says where the screenshot went, or why it could not be saved; the game goes on.
 void take_screenshot() {
     const platform::ScreenshotOutcome shot = platform::save_screenshot(std::time(nullptr));
-    if (shot.saved)
-        ui::show_notice("Screenshot saved", platform::home_shortened(shot.path));
-    else
-        ui::show_notice("Screenshot not saved", platform::home_shortened(shot.path) + ": " + shot.error);
+    if (shot.saved) ui::show_notice("Screenshot saved", platform::home_shortened(shot.path));
+    else ui::show_notice("Screenshot not saved", platform::home_shortened(shot.path) + ": " + shot.error);
 }
 
 }  // namespace
@@ -203,9 +201,7 @@ void draw_phase() {
         case phase::PlayerAttack:
         case phase::Pickup:
         case phase::EnemyAttack:
-        case phase::Teleport:
-            draw_at_player_view();
-            break;
+        case phase::Teleport: draw_at_player_view(); break;
         default:  // Terminal: the map area stays black in this frame
             break;
     }
@@ -299,8 +295,7 @@ namespace {
 bool map_hides_its_area() {
     switch (GamePhase) {
         case phase::ScanInfo:
-        case phase::Scan:
-            return world::view_hides_what_is_under(world::ScanView.x, world::ScanView.y);
+        case phase::Scan: return world::view_hides_what_is_under(world::ScanView.x, world::ScanView.y);
         case phase::RollResult:
         case phase::Move:
         case phase::Attack:
@@ -308,10 +303,8 @@ bool map_hides_its_area() {
         case phase::PlayerAttack:
         case phase::Pickup:
         case phase::EnemyAttack:
-        case phase::Teleport:
-            return world::view_hides_what_is_under(actors::Hero.view_x, actors::Hero.view_y);
-        default:
-            return false;
+        case phase::Teleport: return world::view_hides_what_is_under(actors::Hero.view_x, actors::Hero.view_y);
+        default: return false;
     }
 }
 
@@ -321,10 +314,9 @@ void draw_frame() {
     platform::lock_screen();
     // Under a view of opaque pictures only the rows below the map need clearing.
     if (map_hides_its_area())
-        platform::draw_line(0, world::ViewRows * world::CellPixels, platform::ScreenWidth - 1, platform::ScreenHeight - 1,
-                            platform::Black, platform::LineShape::FilledBox);
-    else
-        platform::clear_screen();
+        platform::draw_line(0, world::ViewRows * world::CellPixels, platform::ScreenWidth - 1,
+                            platform::ScreenHeight - 1, platform::Black, platform::LineShape::FilledBox);
+    else platform::clear_screen();
     draw_phase();
     ui::draw_action_bar(PointerX, PointerY, GamePhase);
     draw_counters();
@@ -344,15 +336,12 @@ void run_frame() {
     const std::string key = platform::read_key();
     if (key.size() == 1 && key[0] >= '1' && key[0] <= '6') do_action(key[0] - '1');
     if (key == "s") take_screenshot();
-    if (actors::Hero.rescued == world::CiviliansTotal && InvadersLeft == 0)
-        GameOutcome = outcome::Won;
+    if (actors::Hero.rescued == world::CiviliansTotal && InvadersLeft == 0) GameOutcome = outcome::Won;
     if (platform::released(Latches.music, platform::key_down(platform::scan::M))) switch_music();
     if (platform::pressed(Latches.help, platform::key_down(platform::scan::F1))) ui::show_how_to_play();
     if (actors::Hero.health < 1) GameOutcome = outcome::Lost;
-    if (platform::released(Latches.escape, platform::key_down(platform::scan::Escape)))
-        GameOutcome = outcome::Quit;
-    if (GameOutcome == outcome::Quit && ui::confirm("Quit this game?") == 0)
-        GameOutcome = outcome::Playing;
+    if (platform::released(Latches.escape, platform::key_down(platform::scan::Escape))) GameOutcome = outcome::Quit;
+    if (GameOutcome == outcome::Quit && ui::confirm("Quit this game?") == 0) GameOutcome = outcome::Playing;
     if (key == platform::CloseKey && ui::confirm("Exit the game?") == 1) {
         GameOutcome = outcome::Quit;
         ExitRequested = 1;

@@ -88,7 +88,6 @@ struct KeyLatches {
 };
 extern KeyLatches Latches;
 
-
 // Puts every value above back to how start-up leaves it.
 void reset_game_state();
 

@@ -102,8 +102,7 @@ void guided_barriers_lowering() {
                 cells[std::size_t(row)] |= 1u << col;
             }
     const auto& hero = actors::Hero;
-    ui::show_message(
-        barrier_message(count, columns, rows, hero.view_x + hero.view_col, hero.view_y + hero.view_row));
+    ui::show_message(barrier_message(count, columns, rows, hero.view_x + hero.view_col, hero.view_y + hero.view_row));
     ui::show_lowered(CurrentArea, cells);
 }
 

@@ -11,8 +11,8 @@
 #include "platform/host.hpp"
 #include "platform/sound.hpp"
 #include "platform/window_mode.hpp"
-#include "ui/guided.hpp"
 #include "practice/report.hpp"
+#include "ui/guided.hpp"
 
 namespace game {
 namespace {

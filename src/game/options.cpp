@@ -16,13 +16,34 @@ namespace {
 
 constexpr int LargestScale = 8;
 
-std::string set_help(Options& o, std::string_view) { o.help = true; return ""; }
-std::string set_version(Options& o, std::string_view) { o.version = true; return ""; }
-std::string set_fullscreen(Options& o, std::string_view) { o.fullscreen = true; return ""; }
-std::string set_window(Options& o, std::string_view) { o.fullscreen = false; return ""; }
-std::string set_no_music(Options& o, std::string_view) { o.no_music = true; return ""; }
-std::string set_no_sound(Options& o, std::string_view) { o.no_sound = true; return ""; }
-std::string set_guided(Options& o, std::string_view) { o.guided = true; return ""; }
+std::string set_help(Options& o, std::string_view) {
+    o.help = true;
+    return "";
+}
+std::string set_version(Options& o, std::string_view) {
+    o.version = true;
+    return "";
+}
+std::string set_fullscreen(Options& o, std::string_view) {
+    o.fullscreen = true;
+    return "";
+}
+std::string set_window(Options& o, std::string_view) {
+    o.fullscreen = false;
+    return "";
+}
+std::string set_no_music(Options& o, std::string_view) {
+    o.no_music = true;
+    return "";
+}
+std::string set_no_sound(Options& o, std::string_view) {
+    o.no_sound = true;
+    return "";
+}
+std::string set_guided(Options& o, std::string_view) {
+    o.guided = true;
+    return "";
+}
 
 std::string set_scale(Options& o, std::string_view value) {
     int n = 0;
@@ -52,7 +73,10 @@ std::string set_player(Options& o, std::string_view value) {
     return "";
 }
 
-std::string set_report(Options& o, std::string_view) { o.report = true; return ""; }
+std::string set_report(Options& o, std::string_view) {
+    o.report = true;
+    return "";
+}
 
 std::string set_out(Options& o, std::string_view value) {
     if (value.empty()) return "--out wants a file";

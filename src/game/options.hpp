@@ -17,7 +17,7 @@ struct Options {
     int scale = 0;                   // --scale N; 0: the largest whole number that fits
     bool no_music = false;
     bool no_sound = false;
-    bool guided = false;  // --guided: guided play for this run, whatever the settings say
+    bool guided = false;      // --guided: guided play for this run, whatever the settings say
     std::string data_folder;  // --data DIR; "": found beside the program
     std::string mission;      // --mission NAME|FILE; "": as chosen last time, or none
     std::string player;       // --player NAME; "": as chosen last time, or none

@@ -151,14 +151,14 @@ std::vector<PracticeRow> practice_rows() {
                         choose_guided_play(!ui::GuidedPlay);
                         return false;  // the page again, with the row's new word
                     }});
-    rows.push_back({"Standard game", "The sums of the standard game, at the level chosen on the title menu.",
-                    !c.mission, [] {
-                        PracticeChoice& c = choice();
-                        c.mission.reset();
-                        c.refusal.clear();
-                        remember_choices();
-                        return true;
-                    }});
+    rows.push_back(
+        {"Standard game", "The sums of the standard game, at the level chosen on the title menu.", !c.mission, [] {
+             PracticeChoice& c = choice();
+             c.mission.reset();
+             c.refusal.clear();
+             remember_choices();
+             return true;
+         }});
     const practice::MissionList list = practice::find_missions(practice::mission_folders());
     for (const practice::Mission& m : list.missions) {
         const bool marked = c.mission && c.mission->name == m.name;
@@ -167,11 +167,11 @@ std::vector<PracticeRow> practice_rows() {
                             return true;
                         }});
     }
-    rows.push_back({"How to play", "The turn, the six actions, duels, terminals, beacons and the teleporter (F1).",
-                    false, [] {
-                        ui::show_how_to_play();
-                        return false;
-                    }});
+    rows.push_back(
+        {"How to play", "The turn, the six actions, duels, terminals, beacons and the teleporter (F1).", false, [] {
+             ui::show_how_to_play();
+             return false;
+         }});
     rows.push_back({"Back to the title", "", false, [] { return true; }});
     return rows;
 }

@@ -4,8 +4,8 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
-#include <optional>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <type_traits>
 
@@ -75,8 +75,7 @@ SettingsLoad load_settings(const std::string& path) {
         table = toml::parse(text, path);
     } catch (const toml::parse_error& fault) {
         std::string line = "the settings file " + path + " is broken (line " +
-                           std::to_string(fault.source().begin.line) + ": " +
-                           std::string(fault.description()) + ")";
+                           std::to_string(fault.source().begin.line) + ": " + std::string(fault.description()) + ")";
         const platform::WriteOutcome aside = platform::move_aside(path, ".broken");
         line += aside.ok ? "; kept as " + aside.path + ", using the defaults"
                          : "; using the defaults (it could not be kept aside: " + aside.error + ")";
@@ -93,11 +92,10 @@ SettingsLoad load_settings(const std::string& path) {
         std::visit(
             [&](auto field) {
                 using Value = std::remove_reference_t<decltype(load.settings.*field)>;
-                if (auto value = exact_value<Value>(*node))
-                    load.settings.*field = *value;
+                if (auto value = exact_value<Value>(*node)) load.settings.*field = *value;
                 else
-                    load.problems.push_back("the settings file " + path + ": " + std::string(row.key) +
-                                            " should be " + kind_name(field) + "; using its default");
+                    load.problems.push_back("the settings file " + path + ": " + std::string(row.key) + " should be " +
+                                            kind_name(field) + "; using its default");
             },
             row.field);
     }
@@ -147,8 +145,8 @@ void save_current_settings() {
     if (current.path.empty() || current.settings == current.saved) return;
     if (std::string error = save_settings(current.path, current.settings); !error.empty()) {
         if (!current.failure_said)
-            std::fprintf(stderr, "kelvora: the settings file %s cannot be written (%s)\n",
-                         current.path.c_str(), error.c_str());
+            std::fprintf(stderr, "kelvora: the settings file %s cannot be written (%s)\n", current.path.c_str(),
+                         error.c_str());
         current.failure_said = true;
         return;
     }

@@ -14,7 +14,7 @@ namespace game {
 struct Settings {
     bool music = true;
     bool fullscreen = false;
-    bool guided = false;  // switched on the title menu (G)
+    bool guided = false;       // switched on the title menu (G)
     std::string last_mission;  // the mission file chosen last, "" for the standard game
     std::string last_player;   // the player chosen last, "" for none
     bool operator==(const Settings&) const = default;

@@ -41,8 +41,8 @@ std::string_view window_title();
 // What the player chose before the game started (options, settings); the defaults are the
 // game as its rules say.
 struct StartChoices {
-    bool music = true;   // the music plays from the start (M switches it either way)
-    bool sound = true;   // false: no sound device at all, every effect and the music silent
+    bool music = true;  // the music plays from the start (M switches it either way)
+    bool sound = true;  // false: no sound device at all, every effect and the music silent
 };
 
 // Everything up to the title cycle. False when no window could be opened (the platform has

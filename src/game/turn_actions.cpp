@@ -47,8 +47,8 @@ void work_out_hover(int origin_col, int origin_row) {
 void follow_pointer() {
     for (int row = 0; row < world::ViewRows; ++row) {
         for (int col = 0; col < world::ViewColumns; ++col) {
-            const bool inside = 32 * col < PointerX && PointerX < 32 * col + 32 &&
-                                32 * row < PointerY && PointerY < 32 * row + 32;
+            const bool inside =
+                32 * col < PointerX && PointerX < 32 * col + 32 && 32 * row < PointerY && PointerY < 32 * row + 32;
             if (inside && (col != PointerCell.x || row != PointerCell.y)) {
                 CursorCell = {col, row};
                 PointerCell = {col, row};
@@ -58,8 +58,7 @@ void follow_pointer() {
 }
 
 void draw_cursor() {
-    platform::put_image(32 * CursorCell.x, 32 * CursorCell.y, Pictures[CursorKind],
-                        platform::BlitMode::Transparent);
+    platform::put_image(32 * CursorCell.x, 32 * CursorCell.y, Pictures[CursorKind], platform::BlitMode::Transparent);
 }
 
 void scan_selection(world::CellPos cell) {
@@ -74,8 +73,8 @@ void scan_selection(world::CellPos cell) {
         HoverCode = world::BeaconOn;
         const auto& p = actors::Hero;
         challenges::add_destination(CurrentArea, p.view_col, p.view_row, p.view_x, p.view_y);
-        grid_cell(world::area_origin(CurrentArea).x + c.x, world::area_origin(CurrentArea).y + c.y)
-            .terrain = world::BeaconOn;
+        grid_cell(world::area_origin(CurrentArea).x + c.x, world::area_origin(CurrentArea).y + c.y).terrain =
+            world::BeaconOn;
     }
     if (GamePhase == phase::Scan) {
         GamePhase = phase::ScanInfo;
@@ -109,14 +108,10 @@ struct MoveKey {
     bool diagonal;
 };
 constexpr MoveKey MoveKeys[] = {
-    {platform::scan::Up, 0, &KeyLatches::up, false},
-    {platform::scan::Right, 1, &KeyLatches::right, false},
-    {platform::scan::Down, 2, &KeyLatches::down, false},
-    {platform::scan::Left, 3, &KeyLatches::left, false},
-    {platform::scan::Pad9, 4, &KeyLatches::up_right, true},
-    {platform::scan::Pad3, 5, &KeyLatches::down_right, true},
-    {platform::scan::Pad1, 6, &KeyLatches::down_left, true},
-    {platform::scan::Pad7, 7, &KeyLatches::up_left, true},
+    {platform::scan::Up, 0, &KeyLatches::up, false},         {platform::scan::Right, 1, &KeyLatches::right, false},
+    {platform::scan::Down, 2, &KeyLatches::down, false},     {platform::scan::Left, 3, &KeyLatches::left, false},
+    {platform::scan::Pad9, 4, &KeyLatches::up_right, true},  {platform::scan::Pad3, 5, &KeyLatches::down_right, true},
+    {platform::scan::Pad1, 6, &KeyLatches::down_left, true}, {platform::scan::Pad7, 7, &KeyLatches::up_left, true},
 };
 
 void end_enemy_turn() {
@@ -131,9 +126,7 @@ void end_enemy_turn() {
 
 }  // namespace
 
-bool button_enabled(int index) {
-    return ui::ActionBar[index].style == ui::ButtonStyle::Enabled;
-}
+bool button_enabled(int index) { return ui::ActionBar[index].style == ui::ButtonStyle::Enabled; }
 
 void set_button_enabled(int index, bool enabled) {
     ui::ActionBar[index].style = enabled ? ui::ButtonStyle::Enabled : ui::ButtonStyle::Disabled;
@@ -210,8 +203,7 @@ void update_mode_cursor() {
         if (platform::pressed(l.cursor_down, platform::key_down(platform::scan::Down)) &&
             CursorCell.y < world::ViewRows - 1)
             CursorCell.y += 1;
-        if (platform::pressed(l.cursor_left, platform::key_down(platform::scan::Left)) &&
-            CursorCell.x > 0)
+        if (platform::pressed(l.cursor_left, platform::key_down(platform::scan::Left)) && CursorCell.x > 0)
             CursorCell.x -= 1;
     }
     draw_cursor();
@@ -300,8 +292,7 @@ void attack_keyboard_handler() {
     if (space || enter) AttackSelect = 1;
     if (AttackSelect == 1) {
         AttackSelect = 0;
-        if (ActionPoints > 0)
-            attack_selection(CursorCell, 32 * CursorCell.x + 8, 32 * CursorCell.y + 8);
+        if (ActionPoints > 0) attack_selection(CursorCell, 32 * CursorCell.x + 8, 32 * CursorCell.y + 8);
     }
 }
 
@@ -349,8 +340,7 @@ void enemy_turn_handler() {
     for (int step = 0; step < speed; ++step) {
         actors::enemy_step(s);
         const auto& enemy = actors::EnemyRoster[s];
-        if (enemy.alive == 1 && enemy.area == CurrentArea && enemy.x == hero_x &&
-            enemy.y == hero_y) {
+        if (enemy.alive == 1 && enemy.area == CurrentArea && enemy.x == hero_x && enemy.y == hero_y) {
             TargetRecord = enemy;
             GamePhase = phase::EnemyAttack;
             platform::empty_key_buffer();

@@ -2,9 +2,9 @@
 // 32-bit encoding the screenshot uses. Every read is bounds-checked against the file.
 #include "platform/bmp.hpp"
 
+#include <algorithm>
 #include <array>
 #include <bit>
-#include <algorithm>
 #include <climits>
 
 #include "platform/colours.hpp"
@@ -13,7 +13,6 @@ namespace platform {
 namespace {
 
 constexpr std::int64_t MaxSide = 1 << 15;
-
 
 enum Compression : std::uint32_t {
     Rgb = 0,
@@ -130,14 +129,14 @@ bool read_header(const Bytes& file, Header& h) {
 
 bool valid_format(const Header& h) {
     switch (h.compression) {
-    case Rgb:
-        return h.bits == 1 || h.bits == 2 || h.bits == 4 || h.bits == 8 || h.bits == 16 || h.bits == 24 ||
-               h.bits == 32;
-    case Rle8: return h.bits == 8;
-    case Rle4: return h.bits == 4;
-    case BitFields:
-    case AlphaBitFields: return h.bits == 16 || h.bits == 32;
-    default: return false;  // JPEG, PNG and anything newer
+        case Rgb:
+            return h.bits == 1 || h.bits == 2 || h.bits == 4 || h.bits == 8 || h.bits == 16 || h.bits == 24 ||
+                   h.bits == 32;
+        case Rle8: return h.bits == 8;
+        case Rle4: return h.bits == 4;
+        case BitFields:
+        case AlphaBitFields: return h.bits == 16 || h.bits == 32;
+        default: return false;  // JPEG, PNG and anything newer
     }
 }
 
@@ -215,30 +214,30 @@ bool decode_plain(const Bytes& file, const Header& h, std::size_t offset, const 
         for (std::int64_t x = 0; x < h.width; ++x) {
             Colour colour = Black;
             switch (h.bits) {
-            case 1:
-            case 2:
-            case 4:
-            case 8: {
-                const std::int64_t bit = x * h.bits;
-                const int shift = 8 - h.bits - int(bit % 8);
-                const int index = (src[bit / 8] >> shift) & ((1 << h.bits) - 1);
-                // An index past the palette shows black, as viewers do.
-                colour = index < palette_count ? palette[std::size_t(index)] : Black;
-                break;
-            }
-            case 16: colour = from_masks(masks, std::uint32_t(src[2 * x] | (src[2 * x + 1] << 8))); break;
-            case 24:
-                colour = Black | (std::uint32_t(src[3 * x + 2]) << 16) | (std::uint32_t(src[3 * x + 1]) << 8) |
-                         src[3 * x];
-                break;
-            case 32: {
-                const std::uint32_t value = std::uint32_t(src[4 * x]) | (std::uint32_t(src[4 * x + 1]) << 8) |
-                                            (std::uint32_t(src[4 * x + 2]) << 16) |
-                                            (std::uint32_t(src[4 * x + 3]) << 24);
-                // Plain 32-bit files keep their fourth byte as stored: the font's header row needs it.
-                colour = keep_alpha ? value : from_masks(masks, value);
-                break;
-            }
+                case 1:
+                case 2:
+                case 4:
+                case 8: {
+                    const std::int64_t bit = x * h.bits;
+                    const int shift = 8 - h.bits - int(bit % 8);
+                    const int index = (src[bit / 8] >> shift) & ((1 << h.bits) - 1);
+                    // An index past the palette shows black, as viewers do.
+                    colour = index < palette_count ? palette[std::size_t(index)] : Black;
+                    break;
+                }
+                case 16: colour = from_masks(masks, std::uint32_t(src[2 * x] | (src[2 * x + 1] << 8))); break;
+                case 24:
+                    colour = Black | (std::uint32_t(src[3 * x + 2]) << 16) | (std::uint32_t(src[3 * x + 1]) << 8) |
+                             src[3 * x];
+                    break;
+                case 32: {
+                    const std::uint32_t value = std::uint32_t(src[4 * x]) | (std::uint32_t(src[4 * x + 1]) << 8) |
+                                                (std::uint32_t(src[4 * x + 2]) << 16) |
+                                                (std::uint32_t(src[4 * x + 3]) << 24);
+                    // Plain 32-bit files keep their fourth byte as stored: the font's header row needs it.
+                    colour = keep_alpha ? value : from_masks(masks, value);
+                    break;
+                }
             }
             dst[x] = colour;
         }
@@ -250,9 +249,7 @@ bool decode_plain(const Bytes& file, const Header& h, std::size_t offset, const 
 bool decode_rle(const Bytes& file, const Header& h, std::size_t offset, const std::array<Colour, 256>& palette,
                 int palette_count, std::vector<Colour>& out) {
     const bool four = h.bits == 4;
-    auto colour_of = [&](std::uint32_t index) {
-        return int(index) < palette_count ? palette[index] : Black;
-    };
+    auto colour_of = [&](std::uint32_t index) { return int(index) < palette_count ? palette[index] : Black; };
     std::int64_t x = 0;
     std::int64_t row = 0;
     std::size_t at = offset;
@@ -333,7 +330,7 @@ bool decode_bmp(const std::uint8_t* data, std::size_t size, Image& image, std::i
     if (!run_length && !file.has(pixel_offset, std::size_t(stride * h.height))) return false;  // before allocating
     std::vector<Colour> pixels(std::size_t(h.width * h.height), Black);
     const bool ok = run_length ? decode_rle(file, h, pixel_offset, palette, palette_count, pixels)
-                        : decode_plain(file, h, pixel_offset, palette, palette_count, pixels);
+                               : decode_plain(file, h, pixel_offset, palette, palette_count, pixels);
     if (!ok) return false;
     image.width = int(h.width);
     image.height = int(h.height);

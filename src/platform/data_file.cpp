@@ -23,8 +23,7 @@ const char* kind_of(mode_t mode) {
 }
 
 std::string too_large(long long size, std::size_t limit) {
-    return "is " + std::to_string(size) + " bytes, more than the " + std::to_string(limit) +
-           " this file can use";
+    return "is " + std::to_string(size) + " bytes, more than the " + std::to_string(limit) + " this file can use";
 }
 
 // Opens path for reading without blocking and checks what it is. Returns the descriptor, or -1
@@ -41,7 +40,7 @@ int open_checked(const std::string& path, std::size_t limit, DataRead& result, s
             result = DataRead::Missing;
         } else if (error == ELOOP) {
             report_refused_file(path, "is a loop of links");
-        } else if (struct stat what {}; ::stat(path.c_str(), &what) == 0 && !S_ISREG(what.st_mode)) {
+        } else if (struct stat what{}; ::stat(path.c_str(), &what) == 0 && !S_ISREG(what.st_mode)) {
             report_refused_file(path, kind_of(what.st_mode));  // a socket cannot even be opened
         } else {
             report_refused_file(path, std::string("cannot be opened (") + std::strerror(error) + ")");

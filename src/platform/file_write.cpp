@@ -28,8 +28,8 @@ std::string error_text(int error) { return std::strerror(error); }
 
 // A new, private file in folder holding all of data, flushed to the disk; "" and the error
 // when it could not be made whole (nothing is left behind then).
-std::string write_temporary(const std::string& folder, const std::string& name,
-                            std::span<const std::uint8_t> data, std::string& error) {
+std::string write_temporary(const std::string& folder, const std::string& name, std::span<const std::uint8_t> data,
+                            std::string& error) {
     std::string path = folder + "/." + name + ".XXXXXX";
     std::vector<char> buffer(path.begin(), path.end());
     buffer.push_back('\0');
@@ -137,15 +137,14 @@ WriteOutcome replace_file(const std::string& path, std::span<const std::uint8_t>
     return outcome;
 }
 
-WriteOutcome create_new_file(const std::string& folder, const std::string& stem,
-                             const std::string& extension, std::span<const std::uint8_t> data) {
+WriteOutcome create_new_file(const std::string& folder, const std::string& stem, const std::string& extension,
+                             std::span<const std::uint8_t> data) {
     WriteOutcome outcome;
     outcome.path = folder + "/" + stem + extension;
     const std::string temporary = write_temporary(folder, stem + extension, data, outcome.error);
     if (temporary.empty()) return outcome;
-    outcome = rename_to_free_name(temporary, [&](const std::string& counter) {
-        return folder + "/" + stem + counter + extension;
-    });
+    outcome = rename_to_free_name(
+        temporary, [&](const std::string& counter) { return folder + "/" + stem + counter + extension; });
     if (!outcome.ok) ::unlink(temporary.c_str());
     return outcome;
 }

@@ -20,8 +20,8 @@ WriteOutcome replace_file(const std::string& path, std::span<const std::uint8_t>
 
 // Writes data to folder/stem + extension, or stem-2, stem-3 ... when that name is taken; never
 // replaces anything.
-WriteOutcome create_new_file(const std::string& folder, const std::string& stem,
-                             const std::string& extension, std::span<const std::uint8_t> data);
+WriteOutcome create_new_file(const std::string& folder, const std::string& stem, const std::string& extension,
+                             std::span<const std::uint8_t> data);
 
 // Renames path to path + suffix (or + suffix-2, ...) without replacing anything there.
 WriteOutcome move_aside(const std::string& path, const std::string& suffix);

@@ -97,12 +97,17 @@ void draw_clipped_line(int x1, int y1, int x2, int y2, Colour colour) {
     long long err = dx - dy;
     long long x = x1, y = y1;
     for (;;) {
-        if (x >= 0 && x < ScreenWidth && y >= 0 && y < ScreenHeight)
-            screen.pixels[y * ScreenWidth + x] = colour;
+        if (x >= 0 && x < ScreenWidth && y >= 0 && y < ScreenHeight) screen.pixels[y * ScreenWidth + x] = colour;
         if (x == x2 && y == y2) break;
         long long e2 = 2 * err;
-        if (e2 > -dy) { err -= dy; x += sx; }
-        if (e2 < dx) { err += dx; y += sy; }
+        if (e2 > -dy) {
+            err -= dy;
+            x += sx;
+        }
+        if (e2 < dx) {
+            err += dx;
+            y += sy;
+        }
     }
 }
 
@@ -121,8 +126,8 @@ void copy_rows(std::uint32_t* dst, const std::uint32_t* src, int width, int heig
 }
 
 template <int FixedWidth>
-void transparent_rows(std::uint32_t* __restrict dst, const std::uint32_t* __restrict src, int width,
-                      int height, int src_pitch) {
+void transparent_rows(std::uint32_t* __restrict dst, const std::uint32_t* __restrict src, int width, int height,
+                      int src_pitch) {
     const int columns = FixedWidth ? FixedWidth : width;
     for (int row = 0; row < height; ++row) {
         // Reading and writing every destination pixel lets the compiler turn this into a blend.
@@ -136,12 +141,9 @@ void transparent_rows(std::uint32_t* __restrict dst, const std::uint32_t* __rest
 }
 
 template <int FixedWidth>
-void blit_rows(std::uint32_t* dst, const std::uint32_t* src, int width, int height, int src_pitch,
-               BlitMode mode) {
-    if (mode == BlitMode::Copy)
-        copy_rows<FixedWidth>(dst, src, width, height, src_pitch);
-    else
-        transparent_rows<FixedWidth>(dst, src, width, height, src_pitch);
+void blit_rows(std::uint32_t* dst, const std::uint32_t* src, int width, int height, int src_pitch, BlitMode mode) {
+    if (mode == BlitMode::Copy) copy_rows<FixedWidth>(dst, src, width, height, src_pitch);
+    else transparent_rows<FixedWidth>(dst, src, width, height, src_pitch);
 }
 
 }  // namespace
@@ -180,8 +182,8 @@ void load_bmp(std::string_view path, Image& image) {
     std::int64_t width = 0, height = 0;
     if (bmp_declared_size(data.data(), data.size(), width, height) && width * height > most_pixels) {
         report_refused_file(file, "claims " + std::to_string(width) + " x " + std::to_string(height) +
-                                      " pixels, far more than the picture's place of " +
-                                      std::to_string(place_width) + " x " + std::to_string(place_height));
+                                      " pixels, far more than the picture's place of " + std::to_string(place_width) +
+                                      " x " + std::to_string(place_height));
         return;
     }
     decode_bmp(data.data(), data.size(), image, most_pixels);
@@ -226,13 +228,25 @@ void put_image(int x, int y, const Image& image, SourceRect source, BlitMode mod
     // The rectangle is clipped to the image; the part that remains keeps its place at (x, y).
     long long sx1 = source.x1, sy1 = source.y1, sx2 = source.x2, sy2 = source.y2;
     long long dx = x, dy = y;
-    if (sx1 < 0) { dx -= sx1; sx1 = 0; }
-    if (sy1 < 0) { dy -= sy1; sy1 = 0; }
+    if (sx1 < 0) {
+        dx -= sx1;
+        sx1 = 0;
+    }
+    if (sy1 < 0) {
+        dy -= sy1;
+        sy1 = 0;
+    }
     sx2 = std::min<long long>(sx2, image.width - 1);
     sy2 = std::min<long long>(sy2, image.height - 1);
     // Then to the screen.
-    if (dx < 0) { sx1 -= dx; dx = 0; }
-    if (dy < 0) { sy1 -= dy; dy = 0; }
+    if (dx < 0) {
+        sx1 -= dx;
+        dx = 0;
+    }
+    if (dy < 0) {
+        sy1 -= dy;
+        dy = 0;
+    }
     sx2 = std::min<long long>(sx2, sx1 + (ScreenWidth - 1 - dx));
     sy2 = std::min<long long>(sy2, sy1 + (ScreenHeight - 1 - dy));
     if (sx1 > sx2 || sy1 > sy2) return;
@@ -242,35 +256,31 @@ void put_image(int x, int y, const Image& image, SourceRect source, BlitMode mod
     std::uint32_t* dst = &screen.pixels[dy * ScreenWidth + dx];
     const std::uint32_t* src = &image.pixels[sy1 * image.width + sx1];
     if (image.opaque) mode = BlitMode::Copy;
-    if (width == TileWidth)
-        blit_rows<TileWidth>(dst, src, width, height, image.width, mode);
-    else
-        blit_rows<0>(dst, src, width, height, image.width, mode);
+    if (width == TileWidth) blit_rows<TileWidth>(dst, src, width, height, image.width, mode);
+    else blit_rows<0>(dst, src, width, height, image.width, mode);
 }
 
 void draw_line(int x1, int y1, int x2, int y2, Colour colour, LineShape shape) {
     touched();
     switch (shape) {
-    case LineShape::Line:
-        draw_clipped_line(x1, y1, x2, y2, colour);
-        break;
-    case LineShape::Box:
-        draw_clipped_line(x1, y1, x2, y1, colour);
-        draw_clipped_line(x1, y2, x2, y2, colour);
-        draw_clipped_line(x1, y1, x1, y2, colour);
-        draw_clipped_line(x2, y1, x2, y2, colour);
-        break;
-    case LineShape::FilledBox: {
-        if (x1 > x2) std::swap(x1, x2);
-        if (y1 > y2) std::swap(y1, y2);
-        x1 = std::max(x1, 0);
-        y1 = std::max(y1, 0);
-        x2 = std::min(x2, ScreenWidth - 1);
-        y2 = std::min(y2, ScreenHeight - 1);
-        if (x1 > x2 || y1 > y2) return;
-        for (int y = y1; y <= y2; ++y) fill_span(&screen.pixels[y * ScreenWidth], x1, x2, colour);
-        break;
-    }
+        case LineShape::Line: draw_clipped_line(x1, y1, x2, y2, colour); break;
+        case LineShape::Box:
+            draw_clipped_line(x1, y1, x2, y1, colour);
+            draw_clipped_line(x1, y2, x2, y2, colour);
+            draw_clipped_line(x1, y1, x1, y2, colour);
+            draw_clipped_line(x2, y1, x2, y2, colour);
+            break;
+        case LineShape::FilledBox: {
+            if (x1 > x2) std::swap(x1, x2);
+            if (y1 > y2) std::swap(y1, y2);
+            x1 = std::max(x1, 0);
+            y1 = std::max(y1, 0);
+            x2 = std::min(x2, ScreenWidth - 1);
+            y2 = std::min(y2, ScreenHeight - 1);
+            if (x1 > x2 || y1 > y2) return;
+            for (int y = y1; y <= y2; ++y) fill_span(&screen.pixels[y * ScreenWidth], x1, x2, colour);
+            break;
+        }
     }
 }
 

@@ -29,9 +29,9 @@ void null_volume(void*, const char*, int) {}
 void null_nothing() {}
 
 constexpr Host NullHost{
-    null_open_window, null_set_title, null_present, null_poll, null_wait, null_clock_seed,
-    null_program_folder, null_audio_open, null_load, null_load, null_play, null_volume, null_play,
-    null_nothing, null_nothing, null_nothing,
+    null_open_window,    null_set_title,  null_present, null_poll,    null_wait, null_clock_seed,
+    null_program_folder, null_audio_open, null_load,    null_load,    null_play, null_volume,
+    null_play,           null_nothing,    null_nothing, null_nothing,
 };
 
 Host installed = NullHost;

@@ -57,12 +57,12 @@ const Host& current_host();
 const Host& null_host();
 
 // Calls from the host into the platform, while it polls.
-void host_key(int scan_code, bool down);         // a set-1 key went down or up
-void host_key_entry(std::string_view entry);     // one key-buffer entry (a character or 255+code)
-void host_mouse(int x, int y, int buttons);      // in frame pixels; x < 0 means outside
-void host_wheel(int steps);                      // relative wheel movement
+void host_key(int scan_code, bool down);      // a set-1 key went down or up
+void host_key_entry(std::string_view entry);  // one key-buffer entry (a character or 255+code)
+void host_mouse(int x, int y, int buttons);   // in frame pixels; x < 0 means outside
+void host_wheel(int steps);                   // relative wheel movement
 void host_window_active(bool active);
-void host_close_request();                       // the close box: 255 + "k"
+void host_close_request();  // the close box: 255 + "k"
 // Number of key presses so far; an ordinary wait ends when this moves.
 std::uint64_t key_press_count();
 

@@ -112,9 +112,9 @@ void audio_update() { ++current.sound_updates; }
 void audio_close() { record("close", ""); }
 
 constexpr Host HeadlessHost{
-    open_window, set_title, present, poll, wait, clock_seed, program_folder,
-    audio_open, load_sample, load_song, play_sample, set_song_volume, play_song, stop_songs,
-    audio_update, audio_close,
+    open_window,    set_title,  present,      poll,        wait,        clock_seed,
+    program_folder, audio_open, load_sample,  load_song,   play_sample, set_song_volume,
+    play_song,      stop_songs, audio_update, audio_close,
 };
 
 }  // namespace
@@ -141,10 +141,8 @@ void press(int scan_code) {
     latch.release_pending[scan_code] = false;
     host_key(scan_code, true);
     const char character = scan_code_character(scan_code);
-    if (character != '\0')
-        host_key_entry(std::string_view(&character, 1));
-    else
-        host_key_entry(std::string{char(255), char(scan_code)});
+    if (character != '\0') host_key_entry(std::string_view(&character, 1));
+    else host_key_entry(std::string{char(255), char(scan_code)});
 }
 
 void release(int scan_code) {

@@ -86,19 +86,19 @@ bool key_types_text(const SDL_Keysym& key) {
     if (key.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) return false;
     if (is_keypad_number(key.scancode)) return false;  // decided by the text event, if any
     switch (key.scancode) {
-    case SDL_SCANCODE_KP_DIVIDE: case SDL_SCANCODE_KP_MULTIPLY:
-    case SDL_SCANCODE_KP_MINUS: case SDL_SCANCODE_KP_PLUS:
-        return true;
-    default:
-        return key.sym >= 32 && key.sym < 127;
+        case SDL_SCANCODE_KP_DIVIDE:
+        case SDL_SCANCODE_KP_MULTIPLY:
+        case SDL_SCANCODE_KP_MINUS:
+        case SDL_SCANCODE_KP_PLUS: return true;
+        default: return key.sym >= 32 && key.sym < 127;
     }
 }
 
 // F11 and Alt+Enter switch fullscreen; neither reaches the game.
 bool is_fullscreen_key(const SDL_Keysym& key) {
     if (key.scancode == SDL_SCANCODE_F11) return true;
-    return (key.scancode == SDL_SCANCODE_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER) &&
-           (key.mod & KMOD_ALT) && !(key.mod & (KMOD_CTRL | KMOD_GUI));
+    return (key.scancode == SDL_SCANCODE_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER) && (key.mod & KMOD_ALT) &&
+           !(key.mod & (KMOD_CTRL | KMOD_GUI));
 }
 
 void present_frame(const std::uint32_t* frame, bool whole);
@@ -137,10 +137,11 @@ void key_pressed(const SDL_KeyboardEvent& event) {
     }
     if (key_types_text(event.keysym)) return;  // the character comes as text input
     switch (event.keysym.scancode) {
-    case SDL_SCANCODE_BACKSPACE: host_key_entry("\x08"); return;
-    case SDL_SCANCODE_RETURN: case SDL_SCANCODE_KP_ENTER: host_key_entry("\r"); return;
-    case SDL_SCANCODE_ESCAPE: host_key_entry("\x1b"); return;
-    default: break;
+        case SDL_SCANCODE_BACKSPACE: host_key_entry("\x08"); return;
+        case SDL_SCANCODE_RETURN:
+        case SDL_SCANCODE_KP_ENTER: host_key_entry("\r"); return;
+        case SDL_SCANCODE_ESCAPE: host_key_entry("\x1b"); return;
+        default: break;
     }
     if (code == 0 || code == 1) return;
     // SDL's NumLock state can be stale: a pad key typed a digit exactly when text input follows.
@@ -199,55 +200,45 @@ void handle_event(const SDL_Event& event) {
     if (event.type == SDL_TEXTINPUT && sdl.pending_pad_code) sdl.pending_pad_code = 0;
     flush_pending_pad_key();
     switch (event.type) {
-    case SDL_QUIT:
-        host_close_request();
-        break;
-    case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_CLOSE) host_close_request();
-        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) window_away(true, sdl.minimised);
-        if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) window_away(false, sdl.minimised);
-        if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) window_away(sdl.unfocused, true);
-        if (event.window.event == SDL_WINDOWEVENT_RESTORED) window_away(sdl.unfocused, false);
-        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-            event.window.event == SDL_WINDOWEVENT_EXPOSED) {
-            if (sdl.last_frame) present_frame(sdl.last_frame, true);
-        }
-        break;
-    case SDL_KEYDOWN:
-        key_pressed(event.key);
-        break;
-    case SDL_KEYUP:
-        if (sdl.kept_keys[event.key.keysym.scancode]) {
-            sdl.kept_keys[event.key.keysym.scancode] = false;
+        case SDL_QUIT: host_close_request(); break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) host_close_request();
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) window_away(true, sdl.minimised);
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) window_away(false, sdl.minimised);
+            if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) window_away(sdl.unfocused, true);
+            if (event.window.event == SDL_WINDOWEVENT_RESTORED) window_away(sdl.unfocused, false);
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                if (sdl.last_frame) present_frame(sdl.last_frame, true);
+            }
+            break;
+        case SDL_KEYDOWN: key_pressed(event.key); break;
+        case SDL_KEYUP:
+            if (sdl.kept_keys[event.key.keysym.scancode]) {
+                sdl.kept_keys[event.key.keysym.scancode] = false;
+                break;
+            }
+            if (int code = scan_code_from_usb(event.key.keysym.scancode)) {
+                if (sdl.pressed_this_frame[code]) sdl.release_pending[code] = true;
+                else host_key(code, false);
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN: {
+            const int bit = event.button.button == SDL_BUTTON_LEFT     ? 0
+                            : event.button.button == SDL_BUTTON_RIGHT  ? 1
+                            : event.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                                       : -1;
+            if (bit >= 0) {
+                sdl.buttons_this_frame |= 1 << bit;
+                sdl.button_pressed_at_read[std::size_t(bit)] = sdl.reads;
+                sdl.button_kept_a_frame[std::size_t(bit)] = false;
+            }
             break;
         }
-        if (int code = scan_code_from_usb(event.key.keysym.scancode)) {
-            if (sdl.pressed_this_frame[code])
-                sdl.release_pending[code] = true;
-            else
-                host_key(code, false);
-        }
-        break;
-    case SDL_MOUSEBUTTONDOWN: {
-        const int bit = event.button.button == SDL_BUTTON_LEFT    ? 0
-                        : event.button.button == SDL_BUTTON_RIGHT ? 1
-                        : event.button.button == SDL_BUTTON_MIDDLE ? 2
-                                                                   : -1;
-        if (bit >= 0) {
-            sdl.buttons_this_frame |= 1 << bit;
-            sdl.button_pressed_at_read[std::size_t(bit)] = sdl.reads;
-            sdl.button_kept_a_frame[std::size_t(bit)] = false;
-        }
-        break;
-    }
-    case SDL_TEXTINPUT:
-        text_typed(event.text.text);
-        break;
-    case SDL_MOUSEWHEEL:
-        host_wheel(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y);
-        break;
-    default:
-        break;
+        case SDL_TEXTINPUT: text_typed(event.text.text); break;
+        case SDL_MOUSEWHEEL:
+            host_wheel(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y);
+            break;
+        default: break;
     }
 }
 
@@ -331,8 +322,8 @@ bool open_window(const char* title, std::string& error) {
     // time the window takes to open; with no compose file there is nothing to read. A compose file
     // the player chose (XCOMPOSEFILE, ~/.XCompose) is still read.
     const char* home = SDL_getenv("HOME");
-    const bool skip_compose = !SDL_getenv("XCOMPOSEFILE") &&
-                              !(home && *home && is_regular_file(std::string(home) + "/.XCompose"));
+    const bool skip_compose =
+        !SDL_getenv("XCOMPOSEFILE") && !(home && *home && is_regular_file(std::string(home) + "/.XCompose"));
     if (skip_compose) setenv("XCOMPOSEFILE", "/dev/null", 1);
     const bool initialised = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
     if (skip_compose) unsetenv("XCOMPOSEFILE");
@@ -358,8 +349,8 @@ bool open_window(const char* title, std::string& error) {
     scale = std::max(1, scale);
     Uint32 flags = SDL_WINDOW_RESIZABLE;
     if (mode.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    sdl.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  ScreenWidth * scale, ScreenHeight * scale, flags);
+    sdl.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenWidth * scale,
+                                  ScreenHeight * scale, flags);
     if (!sdl.window) {
         error = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -446,17 +437,29 @@ void wait(int milliseconds, bool ordinary) {
     }
 }
 
-std::uint64_t clock_seed() {
-    return SDL_GetPerformanceCounter() ^ (std::uint64_t(std::time(nullptr)) << 20);
-}
+std::uint64_t clock_seed() { return SDL_GetPerformanceCounter() ^ (std::uint64_t(std::time(nullptr)) << 20); }
 
 std::string program_folder() { return installed_data_folder(); }
 
 constexpr Host SdlHost{
-    open_window, set_title, present, poll, wait, clock_seed, program_folder,
-    sdl_audio::open, sdl_audio::load_sample, sdl_audio::load_song, sdl_audio::play_sample,
-    sdl_audio::set_song_volume, sdl_audio::play_song, sdl_audio::stop_songs, sdl_audio::update,
-    sdl_audio::close, sdl_audio::start_loading, sdl_audio::finish_loading,
+    open_window,
+    set_title,
+    present,
+    poll,
+    wait,
+    clock_seed,
+    program_folder,
+    sdl_audio::open,
+    sdl_audio::load_sample,
+    sdl_audio::load_song,
+    sdl_audio::play_sample,
+    sdl_audio::set_song_volume,
+    sdl_audio::play_song,
+    sdl_audio::stop_songs,
+    sdl_audio::update,
+    sdl_audio::close,
+    sdl_audio::start_loading,
+    sdl_audio::finish_loading,
 };
 
 // Opt-in start-up and frame-rate report (KELVORA_STARTUP_REPORT set): the host's calls are timed
@@ -534,8 +537,8 @@ void timed_play_song(void* song, const char* file) {
         const std::lock_guard<std::mutex> lock(effects_report_mutex);
         report.first_song = false;
         report.pictures_ms = ms_since(report.window_done);
-        report.pictures_kb = resident_kb() - report.start_kb - report.audio_kb - report.effects_kb -
-                             report.song_kb - report.window_kb;
+        report.pictures_kb =
+            resident_kb() - report.start_kb - report.audio_kb - report.effects_kb - report.song_kb - report.window_kb;
     }
     sdl_audio::play_song(song, file);
 }
@@ -544,13 +547,14 @@ void timed_present(const std::uint32_t* frame) {
     const auto now = Report::Clock::now();
     if (report.frames++ == 0) {
         const std::lock_guard<std::mutex> lock(effects_report_mutex);
-        const auto wall = std::chrono::duration_cast<std::chrono::nanoseconds>(
-            std::chrono::system_clock::now().time_since_epoch());
+        const auto wall =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch());
         std::fprintf(stderr,
-                     "kelvora: first frame shown %.1f ms after start (audio %.1f, effects %.1f so far in the background, song %.1f, "
+                     "kelvora: first frame shown %.1f ms after start (audio %.1f, effects %.1f so far in the "
+                     "background, song %.1f, "
                      "window %.1f, pictures and tables %.1f ms); clock %lld ns\n",
-                     ms_since(report.start), report.audio_ms, report.effects_ms, report.song_ms,
-                     report.window_ms, report.pictures_ms, static_cast<long long>(wall.count()));
+                     ms_since(report.start), report.audio_ms, report.effects_ms, report.song_ms, report.window_ms,
+                     report.pictures_ms, static_cast<long long>(wall.count()));
         std::fprintf(stderr,
                      "kelvora: resident %ld kB at the first frame: %ld kB at start, then audio +%ld, "
                      "effects +%ld, song +%ld, window +%ld, pictures and the rest +%ld kB\n",

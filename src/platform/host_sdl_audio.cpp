@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -306,10 +306,8 @@ void hold_music(bool held) {
     audio.held = held;
     if (!audio.open) return;
     // Resuming music that M stopped starts nothing: a halted song stays halted.
-    if (held)
-        Mix_PauseMusic();
-    else
-        Mix_ResumeMusic();
+    if (held) Mix_PauseMusic();
+    else Mix_ResumeMusic();
 }
 
 void close() {

@@ -40,7 +40,7 @@ struct Area {
 // Changed rows' spans joined into areas. A span joins an area it touches or nearly touches on
 // the row above; past the last area it joins the one it grows least.
 class Areas {
-public:
+  public:
     static constexpr int Most = MostRectangles;
     static constexpr int Near = 16;
 
@@ -82,7 +82,7 @@ public:
     int count() const { return count_; }
     const Area& operator[](int i) const { return areas_[i]; }
 
-private:
+  private:
     static constexpr int MostSpansInARow = 32;
     static void grow(Area& a, int y, int first, int end) {
         a.x1 = std::min(a.x1, first);
@@ -119,8 +119,8 @@ Target target_for(SDL_Surface* surface) {
     const int s = t.layout.scale;
     t.columns = std::min(ScreenWidth * s, surface->w) / s;
     t.rows = std::min(ScreenHeight * s, surface->h) / s;
-    t.direct = t.bytes_per_pixel == 4 && surface->format->Rmask == 0x00FF0000 &&
-               surface->format->Gmask == 0x0000FF00 && surface->format->Bmask == 0x000000FF;
+    t.direct = t.bytes_per_pixel == 4 && surface->format->Rmask == 0x00FF0000 && surface->format->Gmask == 0x0000FF00 &&
+               surface->format->Bmask == 0x000000FF;
     return t;
 }
 
@@ -246,9 +246,10 @@ void for_each_changed_span(const std::uint32_t* shown, const std::uint32_t* src,
 void write_changes(const Target& t, const std::uint32_t* frame, std::uint32_t* copy, Areas& areas) {
     for (int y = 0; y < t.rows; ++y) {
         const std::uint32_t* src = frame + y * ScreenWidth;
-        std::uint32_t* shown = copy ? copy + y * ScreenWidth
-                                    : reinterpret_cast<std::uint32_t*>(t.base + std::size_t(t.layout.offset_y + y) * t.pitch) +
-                                          t.layout.offset_x;
+        std::uint32_t* shown =
+            copy ? copy + y * ScreenWidth
+                 : reinterpret_cast<std::uint32_t*>(t.base + std::size_t(t.layout.offset_y + y) * t.pitch) +
+                       t.layout.offset_x;
         if (std::memcmp(shown, src, std::size_t(t.columns) * 4) == 0) continue;
         for_each_changed_span(shown, src, t.columns, [&](int first, int end) {
             if (copy) std::memcpy(shown + first, src + first, std::size_t(end - first) * 4);
@@ -265,8 +266,8 @@ void send(const Target& t, SDL_Window* window, const Areas& areas) {
     long pixels = 0;
     for (int i = 0; i < areas.count(); ++i) {
         const Area& a = areas[i];
-        rects[i] = SDL_Rect{t.layout.offset_x + a.x1 * s, t.layout.offset_y + a.y1 * s, (a.x2 - a.x1) * s,
-                            (a.y2 - a.y1) * s};
+        rects[i] =
+            SDL_Rect{t.layout.offset_x + a.x1 * s, t.layout.offset_y + a.y1 * s, (a.x2 - a.x1) * s, (a.y2 - a.y1) * s};
         pixels += long(rects[i].w) * rects[i].h;
     }
     if (areas.count() > 0) SDL_UpdateWindowSurfaceRects(window, rects, areas.count());
@@ -285,8 +286,8 @@ Layout layout_for(int width, int height) {
 
 Layout present_frame(SDL_Window* window, const std::uint32_t* frame, bool whole) {
     SDL_Surface* surface = SDL_GetWindowSurface(window);
-    if (!surface) return state.shown.surface ? Layout{state.shown.scale, state.shown.offset_x, state.shown.offset_y}
-                                             : Layout{};
+    if (!surface)
+        return state.shown.surface ? Layout{state.shown.scale, state.shown.offset_x, state.shown.offset_y} : Layout{};
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
     const Target t = target_for(surface);
     const Shown now{surface, surface->w, surface->h, t.layout.scale, t.layout.offset_x, t.layout.offset_y};

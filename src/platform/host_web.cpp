@@ -57,7 +57,7 @@ struct Web {
     int buttons_held = 0;
     int buttons_this_frame = 0;
     int pointer_x = -1, pointer_y = -1;  // in frame pixels; -1 outside the canvas
-    int screenshot_frames = 0;            // frames left to look for a screenshot after "s"
+    int screenshot_frames = 0;           // frames left to look for a screenshot after "s"
 };
 Web web;
 
@@ -109,10 +109,8 @@ EM_BOOL key_down(int, const EmscriptenKeyboardEvent* e, void*) {
 EM_BOOL key_up(int, const EmscriptenKeyboardEvent* e, void*) {
     const int usage = usb_from_key_name(e->code);
     if (const int code = scan_code_from_usb(usage)) {
-        if (web.pressed_this_frame[code])
-            web.release_pending[code] = true;
-        else
-            host_key(code, false);
+        if (web.pressed_this_frame[code]) web.release_pending[code] = true;
+        else host_key(code, false);
         return !has_command_modifier(*e) && !browser_key(usage);
     }
     return false;
@@ -262,8 +260,7 @@ void wait(int milliseconds, bool ordinary) {
 }
 
 std::uint64_t clock_seed() {
-    if (const double high = page_seed(); high >= 0)
-        return (std::uint64_t(high) << 32) | std::uint64_t(page_seed_low());
+    if (const double high = page_seed(); high >= 0) return (std::uint64_t(high) << 32) | std::uint64_t(page_seed_low());
     const double now = emscripten_get_now() * 1000.0;
     const double wall = emscripten_date_now();
     return std::uint64_t(now) ^ (std::uint64_t(wall) << 20);
@@ -272,9 +269,21 @@ std::uint64_t clock_seed() {
 std::string program_folder() { return Folder; }
 
 constexpr Host WebHost{
-    open_window, set_title, present, poll, wait, clock_seed, program_folder,
-    web_audio::open, web_audio::load_sample, web_audio::load_song, web_audio::play_sample,
-    web_audio::set_song_volume, web_audio::play_song, web_audio::stop_songs, web_audio::update,
+    open_window,
+    set_title,
+    present,
+    poll,
+    wait,
+    clock_seed,
+    program_folder,
+    web_audio::open,
+    web_audio::load_sample,
+    web_audio::load_song,
+    web_audio::play_sample,
+    web_audio::set_song_volume,
+    web_audio::play_song,
+    web_audio::stop_songs,
+    web_audio::update,
     web_audio::close,
 };
 

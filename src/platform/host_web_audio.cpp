@@ -1,6 +1,6 @@
 // The web host's audio, through the page's Web Audio side (kelvora_page.js): the browser decodes
-// the MP3 effects (their bytes as the sound layer read them), and the song plays from a recording of it made at build time, beside the MIDI
-// file with the same name and ".ogg". Browsers start sound only after the first key or click;
+// the MP3 effects (their bytes as the sound layer read them), and the song plays from a recording of it made at build
+// time, beside the MIDI file with the same name and ".ogg". Browsers start sound only after the first key or click;
 // until then every call is taken and nothing is heard. A missing or broken file is silent.
 #include <emscripten.h>
 

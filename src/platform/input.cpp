@@ -67,7 +67,12 @@ void reset_input_state() {
 char scan_code_character(int scan_code) {
     // Set-1 codes 0..57 on a US layout, unshifted.
     static constexpr char Row[] =
-        "\0\x1b" "1234567890-=\x08" "\0qwertyuiop[]\r" "\0asdfghjkl;'`" "\0\\zxcvbnm,./" "\0*\0 ";
+        "\0\x1b"
+        "1234567890-=\x08"
+        "\0qwertyuiop[]\r"
+        "\0asdfghjkl;'`"
+        "\0\\zxcvbnm,./"
+        "\0*\0 ";
     if (scan_code >= 0 && scan_code < int(sizeof Row) - 1) return Row[scan_code];
     return '\0';
 }
@@ -115,8 +120,7 @@ bool open_screen() {
 
 MouseState get_mouse() {
     current_host().poll();
-    if (!input.active || input.mouse_x < 0 || input.mouse_y < 0 || input.mouse_x >= 640 ||
-        input.mouse_y >= 480)
+    if (!input.active || input.mouse_x < 0 || input.mouse_y < 0 || input.mouse_x >= 640 || input.mouse_y >= 480)
         return MouseState{};
     return MouseState{input.mouse_x, input.mouse_y, input.wheel, input.buttons};
 }
@@ -138,8 +142,7 @@ std::string read_key() {
 }
 
 void empty_key_buffer() {
-    while (!read_key().empty()) {
-    }
+    while (!read_key().empty()) {}
 }
 
 void sleep_ms(int milliseconds, SleepKind kind) {

@@ -10,19 +10,19 @@ namespace {
 constexpr int UsageCount = 232;
 
 namespace usb {
-constexpr int A = 4, Digit1 = 30, Digit0 = 39, Enter = 40, Escape = 41, Backspace = 42, Tab = 43,
-              Space = 44, Minus = 45, Equals = 46, LeftBracket = 47, RightBracket = 48,
-              Backslash = 49, Semicolon = 51, Apostrophe = 52, Grave = 53, Comma = 54, Period = 55,
-              Slash = 56, CapsLock = 57, F1 = 58, F11 = 68, F12 = 69, ScrollLock = 71, Insert = 73,
-              Home = 74, PageUp = 75, Delete = 76, End = 77, PageDown = 78, Right = 79, Left = 80,
-              Down = 81, Up = 82, NumLock = 83, PadDivide = 84, PadMultiply = 85, PadMinus = 86,
-              PadPlus = 87, PadEnter = 88, Pad1 = 89, Pad0 = 98, PadPeriod = 99, LeftCtrl = 224,
-              LeftShift = 225, LeftAlt = 226, RightCtrl = 228, RightShift = 229, RightAlt = 230;
+constexpr int A = 4, Digit1 = 30, Digit0 = 39, Enter = 40, Escape = 41, Backspace = 42, Tab = 43, Space = 44,
+              Minus = 45, Equals = 46, LeftBracket = 47, RightBracket = 48, Backslash = 49, Semicolon = 51,
+              Apostrophe = 52, Grave = 53, Comma = 54, Period = 55, Slash = 56, CapsLock = 57, F1 = 58, F11 = 68,
+              F12 = 69, ScrollLock = 71, Insert = 73, Home = 74, PageUp = 75, Delete = 76, End = 77, PageDown = 78,
+              Right = 79, Left = 80, Down = 81, Up = 82, NumLock = 83, PadDivide = 84, PadMultiply = 85, PadMinus = 86,
+              PadPlus = 87, PadEnter = 88, Pad1 = 89, Pad0 = 98, PadPeriod = 99, LeftCtrl = 224, LeftShift = 225,
+              LeftAlt = 226, RightCtrl = 228, RightShift = 229, RightAlt = 230;
 }  // namespace usb
 
 constexpr std::array<unsigned char, UsageCount> make_table() {
     std::array<unsigned char, UsageCount> t{};
-    constexpr const char* letters = "\x1e\x30\x2e\x20\x12\x21\x22\x23\x17\x24\x25\x26\x32\x31\x18\x19\x10\x13\x1f\x14\x16\x2f\x11\x2d\x15\x2c";
+    constexpr const char* letters =
+        "\x1e\x30\x2e\x20\x12\x21\x22\x23\x17\x24\x25\x26\x32\x31\x18\x19\x10\x13\x1f\x14\x16\x2f\x11\x2d\x15\x2c";
     for (int i = 0; i < 26; ++i) t[usb::A + i] = (unsigned char)letters[i];
     for (int i = 0; i < 9; ++i) t[usb::Digit1 + i] = (unsigned char)(2 + i);
     t[usb::Escape] = 1;
@@ -85,20 +85,48 @@ struct NamedKey {
     unsigned char usage;
 };
 constexpr NamedKey NamedKeys[] = {
-    {"Enter", usb::Enter}, {"Escape", usb::Escape}, {"Backspace", usb::Backspace}, {"Tab", usb::Tab},
-    {"Space", usb::Space}, {"Minus", usb::Minus}, {"Equal", usb::Equals},
-    {"BracketLeft", usb::LeftBracket}, {"BracketRight", usb::RightBracket},
-    {"Backslash", usb::Backslash}, {"Semicolon", usb::Semicolon}, {"Quote", usb::Apostrophe},
-    {"Backquote", usb::Grave}, {"Comma", usb::Comma}, {"Period", usb::Period}, {"Slash", usb::Slash},
-    {"CapsLock", usb::CapsLock}, {"ScrollLock", usb::ScrollLock}, {"Insert", usb::Insert},
-    {"Home", usb::Home}, {"PageUp", usb::PageUp}, {"Delete", usb::Delete}, {"End", usb::End},
-    {"PageDown", usb::PageDown}, {"ArrowRight", usb::Right}, {"ArrowLeft", usb::Left},
-    {"ArrowDown", usb::Down}, {"ArrowUp", usb::Up}, {"NumLock", usb::NumLock},
-    {"NumpadDivide", usb::PadDivide}, {"NumpadMultiply", usb::PadMultiply},
-    {"NumpadSubtract", usb::PadMinus}, {"NumpadAdd", usb::PadPlus}, {"NumpadEnter", usb::PadEnter},
-    {"Numpad0", usb::Pad0}, {"NumpadDecimal", usb::PadPeriod}, {"ControlLeft", usb::LeftCtrl},
-    {"ShiftLeft", usb::LeftShift}, {"AltLeft", usb::LeftAlt}, {"ControlRight", usb::RightCtrl},
-    {"ShiftRight", usb::RightShift}, {"AltRight", usb::RightAlt},
+    {"Enter", usb::Enter},
+    {"Escape", usb::Escape},
+    {"Backspace", usb::Backspace},
+    {"Tab", usb::Tab},
+    {"Space", usb::Space},
+    {"Minus", usb::Minus},
+    {"Equal", usb::Equals},
+    {"BracketLeft", usb::LeftBracket},
+    {"BracketRight", usb::RightBracket},
+    {"Backslash", usb::Backslash},
+    {"Semicolon", usb::Semicolon},
+    {"Quote", usb::Apostrophe},
+    {"Backquote", usb::Grave},
+    {"Comma", usb::Comma},
+    {"Period", usb::Period},
+    {"Slash", usb::Slash},
+    {"CapsLock", usb::CapsLock},
+    {"ScrollLock", usb::ScrollLock},
+    {"Insert", usb::Insert},
+    {"Home", usb::Home},
+    {"PageUp", usb::PageUp},
+    {"Delete", usb::Delete},
+    {"End", usb::End},
+    {"PageDown", usb::PageDown},
+    {"ArrowRight", usb::Right},
+    {"ArrowLeft", usb::Left},
+    {"ArrowDown", usb::Down},
+    {"ArrowUp", usb::Up},
+    {"NumLock", usb::NumLock},
+    {"NumpadDivide", usb::PadDivide},
+    {"NumpadMultiply", usb::PadMultiply},
+    {"NumpadSubtract", usb::PadMinus},
+    {"NumpadAdd", usb::PadPlus},
+    {"NumpadEnter", usb::PadEnter},
+    {"Numpad0", usb::Pad0},
+    {"NumpadDecimal", usb::PadPeriod},
+    {"ControlLeft", usb::LeftCtrl},
+    {"ShiftLeft", usb::LeftShift},
+    {"AltLeft", usb::LeftAlt},
+    {"ControlRight", usb::RightCtrl},
+    {"ShiftRight", usb::RightShift},
+    {"AltRight", usb::RightAlt},
 };
 
 // The number after a prefix ("F11" -> 11), or -1.
@@ -116,10 +144,12 @@ int number_after(std::string_view name, std::string_view prefix) {
 }  // namespace
 
 int usb_from_key_name(std::string_view name) {
-    if (name.size() == 4 && name.substr(0, 3) == "Key" && name[3] >= 'A' && name[3] <= 'Z') return usb::A + (name[3] - 'A');
+    if (name.size() == 4 && name.substr(0, 3) == "Key" && name[3] >= 'A' && name[3] <= 'Z')
+        return usb::A + (name[3] - 'A');
     if (name.size() == 6 && name.substr(0, 5) == "Digit" && name[5] >= '0' && name[5] <= '9')
         return name[5] == '0' ? usb::Digit0 : usb::Digit1 + (name[5] - '1');
-    if (name.size() == 7 && name.substr(0, 6) == "Numpad" && name[6] >= '1' && name[6] <= '9') return usb::Pad1 + (name[6] - '1');
+    if (name.size() == 7 && name.substr(0, 6) == "Numpad" && name[6] >= '1' && name[6] <= '9')
+        return usb::Pad1 + (name[6] - '1');
     if (const int f = number_after(name, "F"); f >= 1 && f <= 12) return usb::F1 + f - 1;
     for (const NamedKey& key : NamedKeys)
         if (key.name == name) return key.usage;

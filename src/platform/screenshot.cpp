@@ -13,7 +13,7 @@
 namespace platform {
 
 std::string screenshot_stem(std::time_t now) {
-    std::tm local {};
+    std::tm local{};
     localtime_r(&now, &local);
     char stem[64];
     std::strftime(stem, sizeof stem, "kelvora-%Y-%m-%d-%H%M%S", &local);
@@ -44,8 +44,8 @@ ScreenshotOutcome save_screenshot(std::time_t now) {
             return outcome;
         }
         outcome.error = written.error;
-        std::fprintf(stderr, "kelvora: the screenshot could not be written as %s (%s)\n",
-                     written.path.c_str(), written.error.c_str());
+        std::fprintf(stderr, "kelvora: the screenshot could not be written as %s (%s)\n", written.path.c_str(),
+                     written.error.c_str());
     }
     const std::vector<std::string> folders = screenshot_folders();
     if (folders.empty() && outcome.error.empty()) outcome.error = "there is no pictures folder";

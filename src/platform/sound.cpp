@@ -49,9 +49,7 @@ bool read_sound_file(const std::string& path, std::size_t limit, std::string (*c
 
 }  // namespace
 
-bool FSOUND_Init(int mixing_rate, int channels, int) {
-    return current_host().audio_open(mixing_rate, channels);
-}
+bool FSOUND_Init(int mixing_rate, int channels, int) { return current_host().audio_open(mixing_rate, channels); }
 
 FSOUND_SAMPLE* FSOUND_Sample_Load(int, const char* file_name, int, int, int) {
     if (!file_name) return nullptr;

@@ -14,7 +14,7 @@ bool FSOUND_Init(int mixing_rate, int channels, int flags);
 FSOUND_SAMPLE* FSOUND_Sample_Load(int index, const char* file_name, int mode, int offset, int length);
 FMUSIC_MODULE* FMUSIC_LoadSong(const char* file_name);
 bool FMUSIC_SetMasterVolume(FMUSIC_MODULE* song, int volume);  // 0..256
-bool FMUSIC_PlaySong(FMUSIC_MODULE* song);                      // loops until stopped
+bool FMUSIC_PlaySong(FMUSIC_MODULE* song);                     // loops until stopped
 bool FMUSIC_StopAllSongs();
 void FSOUND_Update();
 int FSOUND_PlaySound(int channel, FSOUND_SAMPLE* sample);

@@ -22,8 +22,7 @@ enum class SoundEffect : int {
 inline constexpr int SoundEffectCount = 8;
 // Effect n is "snd\" + n + ".mp3".
 inline constexpr std::array<const char*, SoundEffectCount> SoundEffectPaths = {
-    "snd\\0.mp3", "snd\\1.mp3", "snd\\2.mp3", "snd\\3.mp3",
-    "snd\\4.mp3", "snd\\5.mp3", "snd\\6.mp3", "snd\\7.mp3"};
+    "snd\\0.mp3", "snd\\1.mp3", "snd\\2.mp3", "snd\\3.mp3", "snd\\4.mp3", "snd\\5.mp3", "snd\\6.mp3", "snd\\7.mp3"};
 
 // Null until loaded, and for a file that could not be loaded: that effect is silent.
 extern std::array<FSOUND_SAMPLE*, SoundEffectCount> SoundEffectSamples;

@@ -111,7 +111,7 @@ bool walk_track(const std::uint8_t* p, const std::uint8_t* end, SongEvents& song
 
 // Seconds from the start at each tick, through the song's tempo changes.
 class Clock {
-public:
+  public:
     Clock(std::vector<Tempo> tempos, int division) : division_(division) {
         std::stable_sort(tempos.begin(), tempos.end(), [](const Tempo& a, const Tempo& b) { return a.tick < b.tick; });
         double seconds = 0;
@@ -130,7 +130,7 @@ public:
         return m.seconds + double(tick - m.tick) * m.micros / 1e6 / division_;
     }
 
-private:
+  private:
     struct Mark {
         std::uint64_t tick;
         std::uint32_t micros;
@@ -211,7 +211,7 @@ double mpeg_audio_seconds(const std::uint8_t* data, std::size_t size) {
     double seconds = 0;
     while (at + 4 <= size) {
         const std::uint8_t* h = data + at;
-        const int version = (h[1] >> 3) & 3;  // 0 MPEG-2.5, 2 MPEG-2, 3 MPEG-1
+        const int version = (h[1] >> 3) & 3;      // 0 MPEG-2.5, 2 MPEG-2, 3 MPEG-1
         const int layer = 4 - ((h[1] >> 1) & 3);  // 1..3; 4 is reserved
         const int bitrate_index = h[2] >> 4;
         const int rate_index = (h[2] >> 2) & 3;

@@ -60,7 +60,8 @@ std::string pictures_from_user_dirs() {
         std::string_view line = rest.substr(0, end);
         rest = end == rest.npos ? std::string_view{} : rest.substr(end + 1);
         while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
-        while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r')) line.remove_suffix(1);
+        while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r'))
+            line.remove_suffix(1);
         constexpr std::string_view Key = "XDG_PICTURES_DIR=";
         if (line.starts_with(Key)) found = expand_user_dir(line.substr(Key.size()));
     }

@@ -172,8 +172,9 @@ bool parse_record(std::string_view line, HistoryRecord& r) {
     }
     if (f[1] == "g" && count >= 8) {
         r.kind = RecordKind::GameEnd;
-        return read_text(f[3], r.mission) && read_field(f[4], r.difficulty, 0, 2) && read_field(f[5], r.outcome, 0, 2) &&
-               read_field(f[6], r.asked, 0, INT32_MAX) && read_field(f[7], r.answered_right, 0, INT32_MAX);
+        return read_text(f[3], r.mission) && read_field(f[4], r.difficulty, 0, 2) &&
+               read_field(f[5], r.outcome, 0, 2) && read_field(f[6], r.asked, 0, INT32_MAX) &&
+               read_field(f[7], r.answered_right, 0, INT32_MAX);
     }
     return false;
 }
@@ -237,7 +238,8 @@ bool HistoryWriter::open(const std::string& path) {
         const platform::WriteOutcome moved = platform::move_aside(path, stamp);
         const std::string aside = moved.path;
         if (!moved.ok) {
-            note_ = "The history " + path + " cannot be read or is damaged, and could not be moved aside: "
+            note_ = "The history " + path +
+                    " cannot be read or is damaged, and could not be moved aside: "
                     "answers are not recorded this time.";
             return false;
         }

@@ -24,7 +24,7 @@ enum class GameResult : std::int32_t { Won = 0, Lost = 1, Quit = 2 };
 
 struct HistoryRecord {
     RecordKind kind = RecordKind::Answer;
-    std::int64_t when_ms = 0;  // milliseconds since 1970 (UTC)
+    std::int64_t when_ms = 0;                 // milliseconds since 1970 (UTC)
     char mission[HistoryTextLimit + 1] = {};  // "" for the standard rules
     std::int32_t difficulty = 0;
     // Answers: where (challenges::QuestionPlace), the question, what was typed, how long.
@@ -58,7 +58,7 @@ struct HistoryRead {
     // The last line has no line end: an append cut short when the game was killed mid-write
     // (a write crossing a page of the file can be). Not a record; not counted as damage.
     bool cut_tail = false;
-    std::size_t whole_length = 0;  // the bytes up to the end of the last whole line
+    std::size_t whole_length = 0;   // the bytes up to the end of the last whole line
     std::size_t other_version = 0;  // whole lines of a version this game does not know
     bool missing = false;
     bool unreadable = false;  // not a regular file, or reading failed
@@ -68,11 +68,11 @@ HistoryRead read_history(const std::string& path);
 HistoryRead parse_history(std::string_view text);
 
 // Appends to one player's history. Opening checks the file first: a cut-off last line is
-// removed (it was never a whole record); a file with damaged lines, or that cannot be read, is renamed aside (history.log.damaged-<time>, never overwritten) and a
-// new history is started with every good record of it. Nothing a writer does allocates after
-// open().
+// removed (it was never a whole record); a file with damaged lines, or that cannot be read, is renamed aside
+// (history.log.damaged-<time>, never overwritten) and a new history is started with every good record of it. Nothing a
+// writer does allocates after open().
 class HistoryWriter {
-public:
+  public:
     HistoryWriter() = default;
     HistoryWriter(const HistoryWriter&) = delete;
     HistoryWriter& operator=(const HistoryWriter&) = delete;
@@ -88,7 +88,7 @@ public:
     const std::string& note() const { return note_; }
     const std::string& path() const { return path_; }
 
-private:
+  private:
     int fd_ = -1;
     std::string path_;
     std::string note_;

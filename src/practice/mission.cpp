@@ -9,8 +9,8 @@
 
 #include <toml++/toml.h>
 
-#include "platform/host.hpp"
 #include "platform/file_write.hpp"
+#include "platform/host.hpp"
 #include "practice/player.hpp"
 
 namespace practice {
@@ -84,7 +84,8 @@ void read_operators(const toml::node& node, challenges::QuestionRules& rules) {
     for (const auto& [key, value] : *table) {
         const auto op = operator_named(key.str());
         if (!op) refuse(value, "unknown operator \"" + std::string(key.str()) + "\": use " + operator_words);
-        rules.weights[*op] = static_cast<std::int32_t>(whole_number(value, "the weight of " + std::string(key.str()), 0, 100));
+        rules.weights[*op] =
+            static_cast<std::int32_t>(whole_number(value, "the weight of " + std::string(key.str()), 0, 100));
     }
     if (std::all_of(rules.weights.begin(), rules.weights.end(), [](std::int32_t w) { return w == 0; }))
         refuse(node, "every operator has weight 0: at least one must be above 0");
@@ -98,7 +99,8 @@ void read_ranges(const toml::node& node, challenges::QuestionRules& rules) {
         if (!op) refuse(value, "unknown operator \"" + std::string(key.str()) + "\" in ranges: use " + operator_words);
         const auto* pair = value.as_array();
         if (!pair || pair->size() != 2)
-            refuse(value, "the range of " + std::string(OperatorNames[*op]) + " must be two numbers, lowest and highest, such as [1, 10]");
+            refuse(value, "the range of " + std::string(OperatorNames[*op]) +
+                              " must be two numbers, lowest and highest, such as [1, 10]");
         const std::int64_t low_end = *op == 3 ? 1 : 0;
         const std::int64_t low = whole_number((*pair)[0], "the lowest number", low_end, 999);
         const std::int64_t high = whole_number((*pair)[1], "the highest number", low_end, 999);
@@ -144,7 +146,10 @@ void read_fractions(const toml::node& node, challenges::QuestionRules& rules) {
         if (bottom == 0) refuse(item, "\"" + f + "\" divides by nothing");
         if (top == 0 || top > bottom) refuse(item, "\"" + f + "\" must be more than nothing and at most one whole");
         if ((top * challenges::FractionSquares) % bottom != 0)
-            refuse(item, "\"" + f + "\" cannot be made from the teleporter's 16 squares (use halves, quarters, eighths or sixteenths)");
+            refuse(
+                item,
+                "\"" + f +
+                    "\" cannot be made from the teleporter's 16 squares (use halves, quarters, eighths or sixteenths)");
         rules.fraction_squares |= 1u << (top * challenges::FractionSquares / bottom - 1);
     }
 }
@@ -176,8 +181,10 @@ int plain_ascii(std::string_view text, std::string& plain, std::string& what) {
             const std::string_view rest = text.substr(i);
             const bool sign = in != In::Plain && (rest.starts_with("\xc3\xb7") || rest.starts_with("\xc3\x97"));
             if (!sign) {
-                what = in == In::Plain ? "a character outside plain letters, digits and punctuation, not in quotes or a comment"
-                                       : "only plain letters, digits and punctuation may be used in quotes (and the signs for divide and times)";
+                what = in == In::Plain
+                           ? "a character outside plain letters, digits and punctuation, not in quotes or a comment"
+                           : "only plain letters, digits and punctuation may be used in quotes (and the signs for "
+                             "divide and times)";
                 return line;
             }
             plain += rest[1] == '\xb7' ? '/' : 'x';
@@ -191,40 +198,44 @@ int plain_ascii(std::string_view text, std::string& plain, std::string& what) {
             continue;
         }
         switch (in) {
-        case In::Plain:
-            if (c == '#') in = In::Comment;
-            else if (c == '"' || c == '\'') {
-                const bool long_string = quotes_at(i, c);
-                in = c == '"' ? (long_string ? In::LongBasic : In::Basic) : (long_string ? In::LongLiteral : In::Literal);
-                if (long_string) {
-                    plain.append(2, c);
-                    i += 2;
+            case In::Plain:
+                if (c == '#') in = In::Comment;
+                else if (c == '"' || c == '\'') {
+                    const bool long_string = quotes_at(i, c);
+                    in = c == '"' ? (long_string ? In::LongBasic : In::Basic)
+                                  : (long_string ? In::LongLiteral : In::Literal);
+                    if (long_string) {
+                        plain.append(2, c);
+                        i += 2;
+                    }
                 }
+                break;
+            case In::Comment: break;
+            case In::Basic:
+                if (c == '\\' && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0x80 &&
+                    text[i + 1] != '\n')
+                    plain += text[++i];
+                else if (c == '"') in = In::Plain;
+                break;
+            case In::Literal:
+                if (c == '\'') in = In::Plain;
+                break;
+            case In::LongBasic:
+            case In::LongLiteral: {
+                const char q = in == In::LongBasic ? '"' : '\'';
+                if (in == In::LongBasic && c == '\\' && i + 1 < text.size() &&
+                    static_cast<unsigned char>(text[i + 1]) < 0x80) {
+                    if (text[i + 1] == '\n') ++line;
+                    plain += text[++i];
+                } else if (c == q && quotes_at(i, q)) {
+                    // Up to two more quotes belong to the string's text.
+                    plain.append(2, q);
+                    i += 2;
+                    while (i + 1 < text.size() && text[i + 1] == q) plain += text[++i];
+                    in = In::Plain;
+                }
+                break;
             }
-            break;
-        case In::Comment: break;
-        case In::Basic:
-            if (c == '\\' && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0x80 && text[i + 1] != '\n') plain += text[++i];
-            else if (c == '"') in = In::Plain;
-            break;
-        case In::Literal:
-            if (c == '\'') in = In::Plain;
-            break;
-        case In::LongBasic:
-        case In::LongLiteral: {
-            const char q = in == In::LongBasic ? '"' : '\'';
-            if (in == In::LongBasic && c == '\\' && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0x80) {
-                if (text[i + 1] == '\n') ++line;
-                plain += text[++i];
-            } else if (c == q && quotes_at(i, q)) {
-                // Up to two more quotes belong to the string's text.
-                plain.append(2, q);
-                i += 2;
-                while (i + 1 < text.size() && text[i + 1] == q) plain += text[++i];
-                in = In::Plain;
-            }
-            break;
-        }
         }
     }
     return 0;
@@ -282,8 +293,7 @@ Mission check_mission(const toml::table& top, std::string_view file) {
                               "difficulty, missed_sums_come_back and guided)");
         }
     }
-    if (tables && multiply_range)
-        refuse(*tables, "give either tables or a range for multiply and divide, not both");
+    if (tables && multiply_range) refuse(*tables, "give either tables or a range for multiply and divide, not both");
     if (tables && rules.weights[2] == 0 && rules.weights[3] == 0)
         refuse(*tables, "tables are for multiply and divide, but operators asks neither");
     return m;
@@ -342,7 +352,8 @@ MissionList find_missions(const std::vector<std::string>& folders) {
         std::vector<std::string> files;
         while (const dirent* entry = ::readdir(dir)) {
             const std::string name = entry->d_name;
-            if (name.size() > 5 && name[0] != '.' && name.compare(name.size() - 5, 5, ".toml") == 0) files.push_back(name);
+            if (name.size() > 5 && name[0] != '.' && name.compare(name.size() - 5, 5, ".toml") == 0)
+                files.push_back(name);
         }
         ::closedir(dir);
         std::sort(files.begin(), files.end());
@@ -375,7 +386,8 @@ MissionRead find_mission(std::string_view name_or_file, const std::vector<std::s
     };
     MissionList list = find_missions(folders);
     for (Mission& m : list.missions) {
-        if (lower(m.name) == lower(wanted) || lower(file_stem(m.file)) == lower(wanted)) return {true, std::move(m), {}};
+        if (lower(m.name) == lower(wanted) || lower(file_stem(m.file)) == lower(wanted))
+            return {true, std::move(m), {}};
     }
     return {false, {}, {wanted, 0, "no mission of that name (the missions are listed on the Practice page)"}};
 }

@@ -78,7 +78,8 @@ bool open_player(std::string_view name, const std::string& root, Player& player,
         return false;
     }
     std::string stored, error;
-    if (!platform::read_small_file(player.folder + NameFile, 256, stored, error) || clean_player_name(stored) != player.name) {
+    if (!platform::read_small_file(player.folder + NameFile, 256, stored, error) ||
+        clean_player_name(stored) != player.name) {
         const std::string text = player.name + "\n";
         platform::replace_file(player.folder + NameFile,
                                {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});

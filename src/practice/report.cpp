@@ -10,8 +10,8 @@
 #include <unordered_map>
 
 #include "challenges/question_source.hpp"
-#include "practice/player.hpp"
 #include "platform/file_write.hpp"
+#include "practice/player.hpp"
 
 namespace practice {
 namespace {
@@ -44,11 +44,11 @@ std::string escape(std::string_view text) {
     out.reserve(text.size());
     for (char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            default: out += c;
         }
     }
     return out;
@@ -69,7 +69,9 @@ std::string number(double value, int decimals) {
     return buf;
 }
 
-std::string percent(int part, int whole) { return whole == 0 ? "-" : std::to_string((part * 100 + whole / 2) / whole) + "%"; }
+std::string percent(int part, int whole) {
+    return whole == 0 ? "-" : std::to_string((part * 100 + whole / 2) / whole) + "%";
+}
 
 // The question as the report writes it (UTF-8 signs).
 constexpr const char* Signs[4] = {"+", "-", "\xc3\x97", "\xc3\xb7"};
@@ -105,7 +107,8 @@ void mastery_grid(std::string& html, const ReportFigures& fig) {
                     "</title></rect>";
             if (f.answers > 0)
                 html += "<text x=\"" + std::to_string(x + Cell / 2 - 1) + "\" y=\"" + std::to_string(y + Cell / 2 + 4) +
-                        "\" class=\"cell\">" + std::to_string(static_cast<int>(std::lround(100 * f.weighted()))) + "</text>";
+                        "\" class=\"cell\">" + std::to_string(static_cast<int>(std::lround(100 * f.weighted()))) +
+                        "</text>";
             html += "\n";
         }
     }
@@ -121,8 +124,8 @@ void week_plot(std::string& html, const ReportFigures& fig, const char* label, d
     const int weeks = static_cast<int>(fig.weeks.size());
     auto x_of = [&](int i) { return Left + (weeks <= 1 ? plot_w / 2 : plot_w * i / (weeks - 1)); };
     auto y_of = [&](double v) { return Top + plot_h - static_cast<int>(std::lround(plot_h * std::min(v, top) / top)); };
-    html += "<svg class=\"plot\" viewBox=\"0 0 " + std::to_string(Width) + " " + std::to_string(Height) + "\" width=\"" +
-            std::to_string(Width) + "\" role=\"img\" aria-label=\"" + label + "\">\n";
+    html += "<svg class=\"plot\" viewBox=\"0 0 " + std::to_string(Width) + " " + std::to_string(Height) +
+            "\" width=\"" + std::to_string(Width) + "\" role=\"img\" aria-label=\"" + label + "\">\n";
     for (int g = 0; g <= 4; ++g) {
         const double v = top * g / 4;
         const int y = y_of(v);
@@ -154,8 +157,8 @@ void week_plot(std::string& html, const ReportFigures& fig, const char* label, d
                     "</title></circle>";
         }
         if (!path.empty())
-            html += "<path d=\"" + path + "\" fill=\"none\" stroke=\"" + OperatorColours[op] + "\" stroke-width=\"2.5\"/>" +
-                    dots + "\n";
+            html += "<path d=\"" + path + "\" fill=\"none\" stroke=\"" + OperatorColours[op] +
+                    "\" stroke-width=\"2.5\"/>" + dots + "\n";
     }
     html += "</svg>\n";
 }
@@ -223,7 +226,8 @@ ReportFigures report_figures(const std::vector<HistoryRecord>& records) {
     });
     if (fig.most_missed.size() > MostMissedShown) fig.most_missed.resize(MostMissedShown);
     for (auto& [name, g] : games) fig.games.push_back(g);
-    std::sort(fig.games.begin(), fig.games.end(), [](const MissionGames& x, const MissionGames& y) { return x.mission < y.mission; });
+    std::sort(fig.games.begin(), fig.games.end(),
+              [](const MissionGames& x, const MissionGames& y) { return x.mission < y.mission; });
     return fig;
 }
 
@@ -263,19 +267,21 @@ svg text{font-family:inherit}.axis{font-size:14px;font-weight:bold;text-anchor:m
     }
     html += "</p>\n";
     if (read.damaged > 0)
-        html += "<p class=\"note\">" + std::to_string(read.damaged) + " damaged line(s) of the history were passed over.</p>\n";
+        html += "<p class=\"note\">" + std::to_string(read.damaged) +
+                " damaged line(s) of the history were passed over.</p>\n";
     if (read.other_version > 0)
         html += "<p class=\"note\">" + std::to_string(read.other_version) +
                 " record(s) written by a newer version of the game are not shown.</p>\n";
 
     html += "<h2>Times tables</h2>\n<div class=\"cols\"><div>\n";
     mastery_grid(html, fig);
-    html += "</div><div><p>Each square is one fact, such as 7 \xc3\x97 8, from the duels' multiplications and "
-            "divisions.<br>The number is how well it is known, out of 100: recent answers count most.</p>\n"
-            "<p class=\"key\"><span><i class=\"swatch\" style=\"background:hsl(120,70%,62%)\"></i>known</span>"
-            "<span><i class=\"swatch\" style=\"background:hsl(60,70%,62%)\"></i>getting there</span>"
-            "<span><i class=\"swatch\" style=\"background:hsl(0,70%,62%)\"></i>needs practice</span>"
-            "<span><i class=\"swatch\" style=\"background:#e8e8e8\"></i>not asked yet</span></p></div></div>\n";
+    html +=
+        "</div><div><p>Each square is one fact, such as 7 \xc3\x97 8, from the duels' multiplications and "
+        "divisions.<br>The number is how well it is known, out of 100: recent answers count most.</p>\n"
+        "<p class=\"key\"><span><i class=\"swatch\" style=\"background:hsl(120,70%,62%)\"></i>known</span>"
+        "<span><i class=\"swatch\" style=\"background:hsl(60,70%,62%)\"></i>getting there</span>"
+        "<span><i class=\"swatch\" style=\"background:hsl(0,70%,62%)\"></i>needs practice</span>"
+        "<span><i class=\"swatch\" style=\"background:#e8e8e8\"></i>not asked yet</span></p></div></div>\n";
 
     html += "<h2>Week by week</h2>\n<p class=\"key\">";
     for (int op = 0; op < 4; ++op)
@@ -308,9 +314,9 @@ svg text{font-family:inherit}.axis{font-size:14px;font-weight:bold;text-anchor:m
     } else {
         html += "<table><tr><th>Sum</th><th>Answer</th><th>Missed</th><th>Asked</th></tr>\n";
         for (const MissedSum& m : fig.most_missed) {
-            html += "<tr><td>" + question_text(static_cast<int>(m.sum.op), m.sum.left, m.sum.right) + "</td><td class=\"n\">" +
-                    std::to_string(m.sum.result) + "</td><td class=\"n\">" + std::to_string(m.missed) +
-                    "</td><td class=\"n\">" + std::to_string(m.asked) + "</td></tr>\n";
+            html += "<tr><td>" + question_text(static_cast<int>(m.sum.op), m.sum.left, m.sum.right) +
+                    "</td><td class=\"n\">" + std::to_string(m.sum.result) + "</td><td class=\"n\">" +
+                    std::to_string(m.missed) + "</td><td class=\"n\">" + std::to_string(m.asked) + "</td></tr>\n";
         }
         html += "</table>\n";
     }
@@ -326,15 +332,16 @@ svg text{font-family:inherit}.axis{font-size:14px;font-weight:bold;text-anchor:m
         }
         html += "</table>\n";
     }
-    html += "<p class=\"small\">Every answer, for a spreadsheet: <a href=\"" + escape(csv_name) + "\">" + escape(csv_name) +
-            "</a>. Times are UTC.</p>\n</body>\n</html>\n";
+    html += "<p class=\"small\">Every answer, for a spreadsheet: <a href=\"" + escape(csv_name) + "\">" +
+            escape(csv_name) + "</a>. Times are UTC.</p>\n</body>\n</html>\n";
     return html;
 }
 
 std::string report_csv(const std::vector<HistoryRecord>& records) {
     std::string csv;
     csv.reserve(records.size() * 80 + 128);
-    csv += "when_utc,kind,mission,difficulty,place,question,answer,typed,right,seconds,outcome,asked,answered_right\r\n";
+    csv +=
+        "when_utc,kind,mission,difficulty,place,question,answer,typed,right,seconds,outcome,asked,answered_right\r\n";
     static constexpr const char* Difficulties[3] = {"easy", "normal", "hard"};
     static constexpr const char* Outcomes[3] = {"won", "lost", "quit"};
     auto quoted = [&](std::string_view text) {
@@ -374,8 +381,8 @@ std::string report_csv(const std::vector<HistoryRecord>& records) {
             std::snprintf(buf, sizeof buf, ",%s,%.3f,,,\r\n", r.correct ? "yes" : "no", r.took_ms / 1000.0);
             csv += buf;
         } else {
-            std::snprintf(buf, sizeof buf, ",,,,,,,%s,%d,%d\r\n", Outcomes[std::clamp(static_cast<int>(r.outcome), 0, 2)],
-                          r.asked, r.answered_right);
+            std::snprintf(buf, sizeof buf, ",,,,,,,%s,%d,%d\r\n",
+                          Outcomes[std::clamp(static_cast<int>(r.outcome), 0, 2)], r.asked, r.answered_right);
             csv += buf;
         }
     }
@@ -389,7 +396,9 @@ int run_report(const std::string& name, const std::string& out) {
         const std::vector<Player> players = list_players(root);
         if (players.size() != 1) {
             if (players.empty()) {
-                std::fprintf(stderr, "kelvora: no players yet: a player is made by choosing one on the Practice page (P on the title) or with --player NAME\n");
+                std::fprintf(stderr,
+                             "kelvora: no players yet: a player is made by choosing one on the Practice page (P on the "
+                             "title) or with --player NAME\n");
             } else {
                 std::fprintf(stderr, "kelvora: which player? Use --report --player NAME with one of:\n");
                 for (const Player& p : players) std::fprintf(stderr, "  %s\n", p.name.c_str());
@@ -429,7 +438,8 @@ int run_report(const std::string& name, const std::string& out) {
         std::fprintf(stderr, "kelvora: cannot write the report to %s\n", page.c_str());
         return 1;
     }
-    if (read.damaged > 0) std::fprintf(stderr, "kelvora: %zu damaged line(s) of the history passed over\n", read.damaged);
+    if (read.damaged > 0)
+        std::fprintf(stderr, "kelvora: %zu damaged line(s) of the history passed over\n", read.damaged);
     std::printf("%s's report: %s (every answer: %s)\n", player.name.c_str(), page.c_str(), csv.c_str());
     return 0;
 }

@@ -52,7 +52,7 @@ struct ReportFigures {
     // The times tables 1 to 12: [a][b] for the fact a x b (and b x a, and their divisions),
     // from the duels' multiplications and divisions.
     std::array<std::array<FactScore, 13>, 13> facts{};
-    std::vector<WeekFigures> weeks;  // the duels' answers by operator, oldest week first
+    std::vector<WeekFigures> weeks;      // the duels' answers by operator, oldest week first
     std::vector<MissedSum> most_missed;  // duel sums, most missed first
     std::vector<MissionGames> games;
     std::int64_t first_ms = 0, last_ms = 0;

@@ -91,7 +91,8 @@ void Session::answered(const challenges::AnsweredQuestion& answer) {
     if (answer.right) ++tally_.right;
     else remember_missed(sum);
 
-    const bool duel = answer.place == challenges::QuestionPlace::Attack || answer.place == challenges::QuestionPlace::Block;
+    const bool duel =
+        answer.place == challenges::QuestionPlace::Attack || answer.place == challenges::QuestionPlace::Block;
     if (duel && !answer.right && rules_.missed_come_back) {
         if (pending_count_ == PendingLimit) {
             // The oldest waiting sum gives way to the newest.

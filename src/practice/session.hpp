@@ -31,7 +31,7 @@ inline constexpr int PendingLimit = 16;
 inline constexpr int MissedListLimit = 12;
 
 struct SessionTally {
-    int asked = 0;   // every question answered: duels, terminals, teleporters
+    int asked = 0;  // every question answered: duels, terminals, teleporters
     int right = 0;
     int missed = 0;
     // The different sums missed, first misses first (at most MissedListLimit).
@@ -40,14 +40,15 @@ struct SessionTally {
 };
 
 class Session final : public challenges::QuestionSource {
-public:
+  public:
     // mission: nullptr for the standard rules. history: nullptr records nothing. The caller
     // keeps both alive until finish().
     void start(const Mission* mission, HistoryWriter* history, std::int32_t difficulty);
     // Writes the game's end to the history.
     void finish(GameResult outcome);
 
-    challenges::ArithmeticQuestion duel_question(challenges::QuestionLevel level, challenges::QuestionPlace place) override;
+    challenges::ArithmeticQuestion duel_question(challenges::QuestionLevel level,
+                                                 challenges::QuestionPlace place) override;
     challenges::ArithmeticQuestion terminal_question() override;
     challenges::FractionTarget fraction_target() override;
     void answered(const challenges::AnsweredQuestion& answer) override;
@@ -57,7 +58,7 @@ public:
     // Missed sums waiting to come back.
     int pending() const { return pending_count_; }
 
-private:
+  private:
     struct Pending {
         Sum sum;
         int due = 0;  // the duel question number from which it may be asked again

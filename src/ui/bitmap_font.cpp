@@ -178,7 +178,7 @@ void draw_font_text(int x, int y, std::string_view text) {
             const std::uint32_t* source =
                 &font.pixels[std::size_t(row + 1) * std::size_t(font.width) + std::size_t(source_x)];
             auto* line = reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(frame) +
-                                                           std::size_t(y + row) * std::size_t(screen.bytes_per_row));
+                                                          std::size_t(y + row) * std::size_t(screen.bytes_per_row));
             for (int col = col_first; col < col_end; ++col) {
                 const std::uint32_t pixel = source[col];
                 line[pen + col] = (pixel & 0x00FFFFFF) == 0x00FF00FF ? line[pen + col] : pixel;

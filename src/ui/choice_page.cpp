@@ -42,8 +42,8 @@ void draw_page(const ChoicePage& page, int first) {
     for (int i = 0; i < VisibleRows && first + i < static_cast<int>(page.rows.size()); ++i) {
         const ChoiceRow& row = page.rows[first + i];
         std::string label = row.marked ? "* " + row.label : row.label;
-        draw_button(RowX, FirstRowY + RowStep * i, RowWidth, RowHeight, fit(label, LineChars - 2),
-                    ButtonStyle::Enabled, first + i == page.selection ? 1 : 0, 0);
+        draw_button(RowX, FirstRowY + RowStep * i, RowWidth, RowHeight, fit(label, LineChars - 2), ButtonStyle::Enabled,
+                    first + i == page.selection ? 1 : 0, 0);
     }
     if (first > 0) platform::draw_text(RowX + RowWidth - 16, 40, "^", platform::Amber);
     if (first + VisibleRows < static_cast<int>(page.rows.size()))
@@ -51,13 +51,15 @@ void draw_page(const ChoicePage& page, int first) {
     if (page.selection >= 0 && page.selection < static_cast<int>(page.rows.size())) {
         const std::string& detail = page.rows[page.selection].detail;
         platform::draw_text(RowX, DetailY, fit(detail), platform::White);
-        if (detail.size() > LineChars) platform::draw_text(RowX, DetailY + 16, fit(std::string_view(detail).substr(LineChars)), platform::White);
+        if (detail.size() > LineChars)
+            platform::draw_text(RowX, DetailY + 16, fit(std::string_view(detail).substr(LineChars)), platform::White);
     }
     // The notes, wrapped: three lines at most.
     int note_line = 0;
     for (const std::string& note : page.notes) {
         for (std::size_t from = 0; from < note.size() && note_line < 3; from += LineChars)
-            platform::draw_text(RowX, NotesY + 16 * note_line++, fit(std::string_view(note).substr(from)), platform::Red);
+            platform::draw_text(RowX, NotesY + 16 * note_line++, fit(std::string_view(note).substr(from)),
+                                platform::Red);
     }
     platform::draw_text(RowX, HintY, "Up and Down to choose, Enter or click to pick, Esc to go back", platform::Amber);
 }
@@ -107,7 +109,8 @@ int run_choice_page(ChoicePage& page) {
         const bool enter_up = platform::poll_edge(enter, platform::key_down(Enter)) == platform::Edge::Release;
         const bool space_up = platform::poll_edge(space, platform::key_down(Space)) == platform::Edge::Release;
         if ((enter_up || space_up) && page.selection >= 0) chosen = page.selection;
-        if (platform::pointer_in_window(mouse) && platform::poll_edge(mouse_latch, (mouse.buttons & 1) != 0) == platform::Edge::Release && hovered != -1)
+        if (platform::pointer_in_window(mouse) &&
+            platform::poll_edge(mouse_latch, (mouse.buttons & 1) != 0) == platform::Edge::Release && hovered != -1)
             chosen = page.selection = hovered;
         if (platform::poll_edge(escape, platform::key_down(Escape)) == platform::Edge::Release) chosen = ChoiceBack;
         if (platform::read_key() == platform::CloseKey) chosen = ChoiceClose;
@@ -141,7 +144,8 @@ bool ask_for_name(std::string_view prompt, std::string& name, std::size_t limit)
             if (key.size() == 1 && key[0] == 8 && !typed.empty()) typed.pop_back();
             else if (key.size() == 1 && name_character(key[0]) && typed.size() < limit) typed += key[0];
         }
-        if (platform::poll_edge(escape, platform::key_down(platform::scan::Escape)) == platform::Edge::Release) return false;
+        if (platform::poll_edge(escape, platform::key_down(platform::scan::Escape)) == platform::Edge::Release)
+            return false;
         if (platform::poll_edge(enter, platform::key_down(platform::scan::Enter)) == platform::Edge::Release) {
             name = typed;
             platform::play_sound(platform::SoundEffect::Click);
@@ -165,7 +169,8 @@ void show_report_page(std::string_view title, const std::vector<std::string>& li
             platform::draw_line(RowX, y - 1, RowX + width, y - 1, platform::Green, platform::LineShape::Line);
             continue;
         }
-        if (!line.empty() && line[0] == '!') platform::draw_text(RowX, y, fit(std::string_view(line).substr(1)), platform::Red);
+        if (!line.empty() && line[0] == '!')
+            platform::draw_text(RowX, y, fit(std::string_view(line).substr(1)), platform::Red);
         else platform::draw_text(RowX, y, fit(line), i == 0 ? platform::Green : platform::White);
         y += 16;
     }

@@ -11,9 +11,9 @@
 namespace ui {
 
 struct ChoiceRow {
-    std::string label;   // on the row's button
-    std::string detail;  // shown under the list while the row is highlighted
-    bool marked = false; // drawn as the current choice
+    std::string label;    // on the row's button
+    std::string detail;   // shown under the list while the row is highlighted
+    bool marked = false;  // drawn as the current choice
 };
 
 struct ChoicePage {

@@ -45,8 +45,18 @@ Overlays Showing;
 
 // Twelve directions of the burst's sparks, sixteenths of a pixel per pixel of radius.
 constexpr std::array<std::array<int, 2>, 12> SparkDirections = {{
-    {16, 0}, {14, 8}, {8, 14}, {0, 16}, {-8, 14}, {-14, 8},
-    {-16, 0}, {-14, -8}, {-8, -14}, {0, -16}, {8, -14}, {14, -8},
+    {16, 0},
+    {14, 8},
+    {8, 14},
+    {0, 16},
+    {-8, 14},
+    {-14, 8},
+    {-16, 0},
+    {-14, -8},
+    {-8, -14},
+    {0, -16},
+    {8, -14},
+    {14, -8},
 }};
 
 void put_block(int x, int y, int size, platform::Colour colour) {
@@ -129,7 +139,8 @@ void draw_counter_number(int x, int y, int value, int maximum, CounterWords word
     const int after_squares = x + 16 * std::max(maximum, 0) + 6;
     const int left = std::min(after_squares, StatusRight - width);
     // Squares running under the words give way to them: the number says how many there are.
-    if (left < after_squares) platform::draw_line(left - 6, y, StatusRight, y + 14, platform::Black, LineShape::FilledBox);
+    if (left < after_squares)
+        platform::draw_line(left - 6, y, StatusRight, y + 14, platform::Black, LineShape::FilledBox);
     platform::draw_text(left, y + 1, line, platform::Amber);
 }
 

@@ -22,7 +22,22 @@ constexpr int TextX = 40;
 constexpr int LineStep = 16;
 
 // A picture of the game's own: a tile or item slot, or a fighter.
-enum class Art { None, Hero, Jelly, Alien, Elite, Civilian, Health, Boots, Ice, Console, Barrier, BeaconOff, BeaconOn, Lava };
+enum class Art {
+    None,
+    Hero,
+    Jelly,
+    Alien,
+    Elite,
+    Civilian,
+    Health,
+    Boots,
+    Ice,
+    Console,
+    Barrier,
+    BeaconOff,
+    BeaconOn,
+    Lava
+};
 
 struct Section {
     std::string_view heading;
@@ -43,8 +58,7 @@ constexpr Section PageOne[] = {
       "4 Attack    One point a try: click an invader you can see.",
       "5 Teleport  With 8 points or more: jump to your ship or a beacon.",
       "6 Done      The invaders move. Then it is your turn to roll again.",
-      "The rows at the bottom count your points, health, the people",
-      "rescued and the invaders left."}},
+      "The rows at the bottom count your points, health, the people", "rescued and the invaders left."}},
     {"Points and health",
      {Art::Health, Art::Boots, Art::Ice},
      {"HEALTH: an invader that reaches you attacks. Answer its sum to",
@@ -155,7 +169,8 @@ void show_how_to_play() {
         // Escape acts on its release, so the screen below does not see it still held.
         if (platform::poll_edge(escape, platform::key_down(Escape)) == platform::Edge::Release) done = true;
         if (platform::poll_edge(help, platform::key_down(F1)) == platform::Edge::Press) done = true;
-        if (platform::pointer_in_window(mouse) && platform::poll_edge(mouse_latch, (mouse.buttons & 1) != 0) == platform::Edge::Release) {
+        if (platform::pointer_in_window(mouse) &&
+            platform::poll_edge(mouse_latch, (mouse.buttons & 1) != 0) == platform::Edge::Release) {
             const bool on_turn = 32 < mouse.x && mouse.x < 312 && 424 < mouse.y && mouse.y < 456;
             const bool on_back = 328 < mouse.x && mouse.x < 608 && 424 < mouse.y && mouse.y < 456;
             if (on_turn) turn = page == 0 ? 1 : -1;

@@ -18,7 +18,6 @@ constexpr int ScanPhase = 3;
 constexpr int MovePhase = 4;
 constexpr int AttackPhase = 5;
 
-
 int selected_button(int game_phase) {
     switch (game_phase) {
         case ScanPhase: return 1;

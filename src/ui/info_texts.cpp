@@ -27,35 +27,43 @@ constexpr Page InfoPages[] = {
     {1, {"Ship Wall", "=========", "Not very interesting..."}},
     {2, {"Ship Floor", "==========", "Not very interesting, best get", "on with the task of saving people.."}},
     {3, {"Barrier", "=======", "Find a computer terminal to ", "shut down these barriers."}},
-    {5, {"Teleport Beacon (Off)", "=====================", "Stand next to this beacon and then",
-         "SCAN it to activate.", "", "When activated and with access to", "a teleport device, you can jump ",
-         "directly to this point."}},
-    {6, {"Teleport Beacon (On)", "====================", "Using your teleporter, you can now",
-         "jump directly to this point!"}},
-    {7, {"Computer Terminal", "=================", "Stand in front of this console", "and SCAN it to use.", "",
-         "Terminals like this are used", "to deactivate barriers and", "open doors", "",
-         "They are usually encrypted."}},
+    {5,
+     {"Teleport Beacon (Off)", "=====================", "Stand next to this beacon and then", "SCAN it to activate.",
+      "", "When activated and with access to", "a teleport device, you can jump ", "directly to this point."}},
+    {6,
+     {"Teleport Beacon (On)", "====================", "Using your teleporter, you can now",
+      "jump directly to this point!"}},
+    {7,
+     {"Computer Terminal", "=================", "Stand in front of this console", "and SCAN it to use.", "",
+      "Terminals like this are used", "to deactivate barriers and", "open doors", "", "They are usually encrypted."}},
     {8, {"Tree", "====", "One of many fine trees!"}},
     {11, {"Tree.."}},
     {12, {"Grass.."}},
     {21, {"Solid Rock", "==========", "Solid volcanic rock..."}},
-    {28, {"Lava!", "=====", "Extremely hot molten rock!", "", "You cannot walk on it, maybe you",
-          "can find something that will help?"}},
+    {28,
+     {"Lava!", "=====", "Extremely hot molten rock!", "", "You cannot walk on it, maybe you",
+      "can find something that will help?"}},
     {38, {"Solid Ice Block", "===============", "Very hard block of ice..."}},
-    {100, {"Space Jelly Fish", "================", "Cloned from native lifeforms and modified",
-           "for land by the Enemy. Slow and weak but", "can be trouble in swarms.", "",
-           " Movement   : Up,Down,Left,Right", " Speed      : 1", " Health     : /1"}},
-    {101, {"Space Aliens", "============", "Standard Enemy troopers, quick and", "dangerous.", "",
-           " Movement   : All directions", " Speed      : 1", " Health     : /2"}},
-    {102, {"Elite Aliens", "============", "Enhanced troopers, faster and", "stronger than standard troopers!", "",
-           " Movement   : All directions", " Speed      : 2", " Health     : /3"}},
-    {200, {"Teleporting", "============", "Rolling an 8 or higher means you", "can access your ships teleporter.", "",
-           "It allows you to jump directly to", "either your ship or an active", "teleport beacon.", "",
-           "It does use all of your points though."}},
-    {1002, {"Civilian", "========", "One of this planets natives in need", "of rescue!", "",
-            "To save them, you just need to walk", "up to them and they will be tagged", "and teleported to safety!"}},
-    {1003, {"Ice Weapon Upgrade", "==================", "Doubles your attack points", "and can freeze lava allowing",
-            "you to access more areas!"}},
+    {100,
+     {"Space Jelly Fish", "================", "Cloned from native lifeforms and modified",
+      "for land by the Enemy. Slow and weak but", "can be trouble in swarms.", "", " Movement   : Up,Down,Left,Right",
+      " Speed      : 1", " Health     : /1"}},
+    {101,
+     {"Space Aliens", "============", "Standard Enemy troopers, quick and", "dangerous.", "",
+      " Movement   : All directions", " Speed      : 1", " Health     : /2"}},
+    {102,
+     {"Elite Aliens", "============", "Enhanced troopers, faster and", "stronger than standard troopers!", "",
+      " Movement   : All directions", " Speed      : 2", " Health     : /3"}},
+    {200,
+     {"Teleporting", "============", "Rolling an 8 or higher means you", "can access your ships teleporter.", "",
+      "It allows you to jump directly to", "either your ship or an active", "teleport beacon.", "",
+      "It does use all of your points though."}},
+    {1002,
+     {"Civilian", "========", "One of this planets natives in need", "of rescue!", "",
+      "To save them, you just need to walk", "up to them and they will be tagged", "and teleported to safety!"}},
+    {1003,
+     {"Ice Weapon Upgrade", "==================", "Doubles your attack points", "and can freeze lava allowing",
+      "you to access more areas!"}},
     {1004, {"Movement Upgrade", "==================", "Allows you to move diagonally!"}},
     {1005, {"Health", "======", "Restores 1 unit of health!"}},
 };
@@ -64,30 +72,31 @@ constexpr Page InfoPages[] = {
 constexpr Page ItemPages[] = {
     {1, {"Magic Orb!", "==========", "You have collected one of the orbs!"}},
     {2, {"Rescued a civilian!", "===================", "This person was teleported to safety!"}},
-    {3, {"Ice Weapon Upgrade", "==================", "Switch to ATTACK and click on lava,",
-         "this will freeze the lava enabling", "You to walk across it.", "", "Attacks now deal 2 amounts of damage."}},
-    {4, {"Movement Upgrade", "==================", "You can now move diagonally!", "",
-         "This means you can travel quickly", "and get to previously inaccessable", "area", "",
-         "Numpad keys (7,9,1,3) can be used", "to move diagonally"}},
+    {3,
+     {"Ice Weapon Upgrade", "==================", "Switch to ATTACK and click on lava,",
+      "this will freeze the lava enabling", "You to walk across it.", "", "Attacks now deal 2 amounts of damage."}},
+    {4,
+     {"Movement Upgrade", "==================", "You can now move diagonally!", "", "This means you can travel quickly",
+      "and get to previously inaccessable", "area", "", "Numpad keys (7,9,1,3) can be used", "to move diagonally"}},
 };
 
 // Hover names of terrain keys 0..50; unlisted entries are empty.
 constexpr std::array<std::string_view, 51> TerrainNameTable = [] {
     std::array<std::string_view, 51> names{};
-    constexpr std::string_view first_two[9] = {"Grass", "Wall", "Floor", "Force Barrier", "???",
-                                                "Beacon (Off)", "Beacon (On)", "Computer Console", "Tree"};
-    constexpr std::string_view volcanic[8] = {"Solid Rock", "Rock path", "Boulder", "???",
+    constexpr std::string_view first_two[9] = {
+        "Grass", "Wall", "Floor", "Force Barrier", "???", "Beacon (Off)", "Beacon (On)", "Computer Console", "Tree"};
+    constexpr std::string_view volcanic[8] = {"Solid Rock",   "Rock path",   "Boulder",          "???",
                                               "Beacon (Off)", "Beacon (On)", "Computer Console", "Lava!"};
-    constexpr std::string_view arctic[8] = {"Solid Ice Block", "Icy path", "Force Barrier", "???",
-                                            "Beacon (Off)", "Beacon (On)", "Computer Console", "Solid Ice Block"};
+    constexpr std::string_view arctic[8] = {"Solid Ice Block", "Icy path",    "Force Barrier",    "???",
+                                            "Beacon (Off)",    "Beacon (On)", "Computer Console", "Solid Ice Block"};
     for (int i = 0; i < 9; ++i) names[i] = names[10 + i] = first_two[i];
     for (int i = 0; i < 8; ++i) names[21 + i] = volcanic[i];
     for (int i = 0; i < 8; ++i) names[31 + i] = arctic[i];
     return names;
 }();
 constexpr std::array<std::string_view, 6> EnemyNameTable = {"Space Jelly", "Space Alien", "Elite Alien", "", "", ""};
-constexpr std::array<std::string_view, 6> ObjectNameTable = {"Unknown", "Crystal", "Civilian",
-                                                             "Ice Weapon Upgrade", "Movement Upgrade", "Health"};
+constexpr std::array<std::string_view, 6> ObjectNameTable = {
+    "Unknown", "Crystal", "Civilian", "Ice Weapon Upgrade", "Movement Upgrade", "Health"};
 
 template <std::size_t N>
 const Lines* find_page(const Page (&pages)[N], int key) {
@@ -118,10 +127,17 @@ void hover_corner(int cell_x, int cell_y, int height, int& x, int& y) {
 
 InfoKey fold_info_key(InfoKey key) {
     switch (key) {
-        case 13: case 33: return 3;
-        case 15: case 25: case 35: return 5;
-        case 16: case 26: case 36: return 6;
-        case 17: case 27: case 37: return 7;
+        case 13:
+        case 33: return 3;
+        case 15:
+        case 25:
+        case 35: return 5;
+        case 16:
+        case 26:
+        case 36: return 6;
+        case 17:
+        case 27:
+        case 37: return 7;
         case 18: return 8;
         default: return key;
     }
@@ -160,7 +176,8 @@ void show_dice_roll_help(int points) {
                                        "any action points. When you have used all",
                                        "of your action points, click on DONE."};
     for (int i = 0; i < 8; ++i) {
-        if (!lines[i].empty()) platform::draw_text(160, 106 + 14 * i, lines[i], i < 2 ? platform::Amber : platform::White);
+        if (!lines[i].empty())
+            platform::draw_text(160, 106 + 14 * i, lines[i], i < 2 ? platform::Amber : platform::White);
     }
     platform::draw_text(160, 256, "Click to continue!", platform::Amber);
 }

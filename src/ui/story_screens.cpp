@@ -25,12 +25,12 @@ constexpr int CaptionFrames = 126;
 
 using Captions = std::string_view[4];
 
-constexpr Captions SceneOneCaptions = {"Heading home from a successful mission...",
-                                       "...you suddenly pick up a distress call from the planet Kelvora!",
-                                       "It seems a small invasion force has descended upon them!",
-                                       "Time to take a detour..."};
+constexpr Captions SceneOneCaptions = {
+    "Heading home from a successful mission...", "...you suddenly pick up a distress call from the planet Kelvora!",
+    "It seems a small invasion force has descended upon them!", "Time to take a detour..."};
 constexpr Captions SceneTwoCaptions = {"Welcome to Kelvora!", "A green and peaceful planet...",
-                                       "...now, with some unwanted visitors!", "Rescue the people! Defeat the invaders!"};
+                                       "...now, with some unwanted visitors!",
+                                       "Rescue the people! Defeat the invaders!"};
 constexpr Captions EndingCaptions = {"Well done! You have saved everyone and defeated the invaders!",
                                      "Well done! You have saved everyone and defeated the invaders!",
                                      "Time to leave this planet and finally head home...",
@@ -112,10 +112,14 @@ struct SkipLatches {
 };
 
 bool skip_released(SkipLatches& latches) {
-    bool skip = platform::poll_edge(latches.space, platform::key_down(platform::scan::Space)) == platform::Edge::Release;
-    if (platform::poll_edge(latches.enter, platform::key_down(platform::scan::Enter)) == platform::Edge::Release) skip = true;
+    bool skip =
+        platform::poll_edge(latches.space, platform::key_down(platform::scan::Space)) == platform::Edge::Release;
+    if (platform::poll_edge(latches.enter, platform::key_down(platform::scan::Enter)) == platform::Edge::Release)
+        skip = true;
     const platform::MouseState mouse = platform::get_mouse();
-    if (platform::pointer_in_window(mouse) && platform::poll_edge(latches.mouse, (mouse.buttons & 1) != 0) == platform::Edge::Release) skip = true;
+    if (platform::pointer_in_window(mouse) &&
+        platform::poll_edge(latches.mouse, (mouse.buttons & 1) != 0) == platform::Edge::Release)
+        skip = true;
     return skip;
 }
 
@@ -132,8 +136,8 @@ int next_ground_offset(int offset) { return offset == 0 ? 31 : offset - 1; }
 
 void draw_sky() {
     for (int c = 0; c <= 20; ++c) {
-        const platform::Colour colour = 0xFF000000u + std::uint32_t(12 * c) * 65536u + std::uint32_t(12 * c) * 256u +
-                                        std::uint32_t(255 - 12 * c);
+        const platform::Colour colour =
+            0xFF000000u + std::uint32_t(12 * c) * 65536u + std::uint32_t(12 * c) * 256u + std::uint32_t(255 - 12 * c);
         platform::draw_line(0, 24 * c, 640, 24 * c + 24, colour, platform::LineShape::FilledBox);
     }
 }
@@ -240,7 +244,9 @@ void play_ending_story() {
         platform::unlock_screen();
         // A typed space or a click ends it; Enter does not.
         bool skip = platform::read_key() == " ";
-        if (platform::pointer_in_window(mouse) && platform::poll_edge(mouse_latch, (mouse.buttons & 1) != 0) == platform::Edge::Release) skip = true;
+        if (platform::pointer_in_window(mouse) &&
+            platform::poll_edge(mouse_latch, (mouse.buttons & 1) != 0) == platform::Edge::Release)
+            skip = true;
         if ((n + 1) % 2 == 0) --ship_y;  // climbs one pixel for every two it flies right
         ground = next_ground_offset(ground);
         frame_pause();

@@ -21,7 +21,6 @@ std::array<Firework, 11> Fireworks;
 
 namespace {
 
-
 // A uniform whole number 0..n-1.
 int random_below(int n) { return static_cast<int>(std::floor(platform::random_unit() * n)); }
 // rand x n rounded to the nearest whole number, halves to even.
@@ -51,11 +50,12 @@ void plot_ray_point(Firework& firework, int ray, int distance, platform::Colour 
 }
 
 platform::Colour opaque(int red, int green, int blue) {
-    return 0xFF000000u | std::uint32_t(red & 0xFF) << 16 | std::uint32_t(green & 0xFF) << 8 | std::uint32_t(blue & 0xFF);
+    return 0xFF000000u | std::uint32_t(red & 0xFF) << 16 | std::uint32_t(green & 0xFF) << 8 |
+           std::uint32_t(blue & 0xFF);
 }
 
 constexpr std::string_view MenuLabels[4] = {"Start Game - Easy", "Start Game - Normal", "Start Game - Hard",
-                                             "Quit Game!"};
+                                            "Quit Game!"};
 constexpr int MenuItems = 4;
 constexpr int QuitItem = 3;
 
@@ -157,8 +157,8 @@ void draw_fireworks() {
         if (firework.active != 1) continue;
         firework.radius += 1;
         const int start = std::max(firework.radius - 20, 0);
-        const platform::Colour dim = opaque(rounded(firework.red / 4.0), rounded(firework.green / 4.0),
-                                            rounded(firework.blue / 4.0));
+        const platform::Colour dim =
+            opaque(rounded(firework.red / 4.0), rounded(firework.green / 4.0), rounded(firework.blue / 4.0));
         const platform::Colour full = opaque(firework.red, firework.green, firework.blue);
         for (int ray = 0; ray < FireworkRays; ++ray) {
             for (int d = start; d <= firework.radius - 1; d += 4) plot_ray_point(firework, ray, d, dim);

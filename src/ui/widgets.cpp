@@ -35,7 +35,6 @@ bool pointer_inside(const Button& button, int mouse_x, int mouse_y) {
 
 namespace {
 
-
 void hard_frame_pause() { platform::sleep_ms(10, platform::SleepKind::Hard); }
 
 }  // namespace
@@ -58,7 +57,8 @@ void draw_shaded_box(int x, int y, int width, int height, std::string_view title
         const int left = std::max(x, 0);
         const int right = std::min(x + width - 1, screen.width - 1);
         for (int row = top; row <= bottom; ++row) {
-            auto* pixel = reinterpret_cast<std::uint32_t*>(frame + std::size_t(row) * std::size_t(screen.bytes_per_row));
+            auto* pixel =
+                reinterpret_cast<std::uint32_t*>(frame + std::size_t(row) * std::size_t(screen.bytes_per_row));
             for (int col = left; col <= right; ++col) pixel[col] = (pixel[col] >> 1) & 0x7F7F7F7F;
         }
     }
@@ -66,8 +66,8 @@ void draw_shaded_box(int x, int y, int width, int height, std::string_view title
     platform::draw_text(x + 2, y + 1, title, platform::Amber);
 }
 
-void draw_button(int x, int y, int width, int height, std::string_view label, ButtonStyle style,
-                 int hovered, int selected) {
+void draw_button(int x, int y, int width, int height, std::string_view label, ButtonStyle style, int hovered,
+                 int selected) {
     platform::draw_line(x, y, x + width, y + height, platform::Black, LineShape::FilledBox);
     platform::Colour colour = platform::DarkGrey;
     if (style == ButtonStyle::Enabled) colour = (hovered == 1 || selected == 1) ? platform::Amber : platform::SkyBlue;
@@ -103,10 +103,14 @@ void wait_for_click() {
     bool done = false;
     while (!done) {
         const platform::MouseState mouse = platform::get_mouse();
-        if (platform::pointer_in_window(mouse) && platform::poll_edge(mouse_latch, (mouse.buttons & 1) != 0) == platform::Edge::Release) done = true;
+        if (platform::pointer_in_window(mouse) &&
+            platform::poll_edge(mouse_latch, (mouse.buttons & 1) != 0) == platform::Edge::Release)
+            done = true;
         // The release, not the press, ends the wait: a held key must not run on into the next screen.
-        if (platform::poll_edge(space_latch, platform::key_down(platform::scan::Space)) == platform::Edge::Release) done = true;
-        if (platform::poll_edge(enter_latch, platform::key_down(platform::scan::Enter)) == platform::Edge::Release) done = true;
+        if (platform::poll_edge(space_latch, platform::key_down(platform::scan::Space)) == platform::Edge::Release)
+            done = true;
+        if (platform::poll_edge(enter_latch, platform::key_down(platform::scan::Enter)) == platform::Edge::Release)
+            done = true;
         hard_frame_pause();
     }
     platform::empty_key_buffer();
@@ -160,8 +164,8 @@ int confirm(std::string_view message) {
         if (platform::poll_edge(space, platform::key_down(Space)) == platform::Edge::Release) close = true;
         if (platform::poll_edge(enter, platform::key_down(Enter)) == platform::Edge::Release) close = true;
 
-        if (platform::pointer_in_window(mouse) && platform::poll_edge(mouse_latch, (mouse.buttons & 1) != 0) == platform::Edge::Release &&
-            hovered != None) {
+        if (platform::pointer_in_window(mouse) &&
+            platform::poll_edge(mouse_latch, (mouse.buttons & 1) != 0) == platform::Edge::Release && hovered != None) {
             close = true;
         }
         platform::unlock_screen();

@@ -40,8 +40,8 @@ void draw_panel(int x, int y, int width, int height, std::string_view title);
 // screen), then a red frame and the amber title.
 void draw_shaded_box(int x, int y, int width, int height, std::string_view title);
 // Disabled: dark grey; enabled: sky blue, or amber when hovered or selected. Black corners.
-void draw_button(int x, int y, int width, int height, std::string_view label, ButtonStyle style,
-                 int hovered, int selected);
+void draw_button(int x, int y, int width, int height, std::string_view label, ButtonStyle style, int hovered,
+                 int selected);
 // Green heading, "=" line as a double rule under it, white body lines 14 pixels apart.
 template <std::size_t N>
 void draw_text_page(int x, int y, const std::array<std::string_view, N>& lines);

@@ -26,13 +26,11 @@ using Header = std::array<std::uint8_t, MapHeaderSize>;
 using PixelBlock = std::array<std::uint8_t, MapPixelBufferSize>;
 
 std::uint32_t read_u32(const Header& header, int at) {
-    return std::uint32_t(header[at]) | std::uint32_t(header[at + 1]) << 8 |
-           std::uint32_t(header[at + 2]) << 16 | std::uint32_t(header[at + 3]) << 24;
+    return std::uint32_t(header[at]) | std::uint32_t(header[at + 1]) << 8 | std::uint32_t(header[at + 2]) << 16 |
+           std::uint32_t(header[at + 3]) << 24;
 }
 
-std::int32_t read_i32(const Header& header, int at) {
-    return static_cast<std::int32_t>(read_u32(header, at));
-}
+std::int32_t read_i32(const Header& header, int at) { return static_cast<std::int32_t>(read_u32(header, at)); }
 
 // The sizes the grid and the pixel buffer can hold.
 bool header_fits(std::int32_t width, std::int32_t height) {
@@ -41,9 +39,7 @@ bool header_fits(std::int32_t width, std::int32_t height) {
 }
 
 // The terrain an object pixel stands on: its left neighbour's, Ground in column 0.
-std::int32_t terrain_left_of(int x, int y) {
-    return x > 0 ? MapGrid[x - 1][y].terrain : std::int32_t(Ground);
-}
+std::int32_t terrain_left_of(int x, int y) { return x > 0 ? MapGrid[x - 1][y].terrain : std::int32_t(Ground); }
 
 // Steps 4 to 6 of the load, on a header whose sizes fit.
 void apply_pixels(std::int32_t width, std::int32_t height, const PixelBlock& block) {
@@ -116,9 +112,7 @@ int marker_object(int code) {
     }
 }
 
-int area_of_cell(int x, int y) {
-    return (x >= AreaColumns ? Volcanic : Ship) + (y >= AreaRows ? 1 : 0);
-}
+int area_of_cell(int x, int y) { return (x >= AreaColumns ? Volcanic : Ship) + (y >= AreaRows ? 1 : 0); }
 
 CellPos area_origin(int area) {
     if (area < 0 || area >= AreaCount) {
@@ -127,13 +121,9 @@ CellPos area_origin(int area) {
     return AreaOrigins[area];
 }
 
-bool in_grid(int x, int y) {
-    return x >= 0 && x < GridColumns && y >= 0 && y < GridRows;
-}
+bool in_grid(int x, int y) { return x >= 0 && x < GridColumns && y >= 0 && y < GridRows; }
 
-MapCell* cell_at(int x, int y) {
-    return in_grid(x, y) ? &MapGrid[x][y] : nullptr;
-}
+MapCell* cell_at(int x, int y) { return in_grid(x, y) ? &MapGrid[x][y] : nullptr; }
 
 void zero_map_grid() {
     for (auto& column : MapGrid) {

@@ -10,9 +10,7 @@ namespace {
 // Far beyond what any map with a free cell needs; only a map without one reaches it.
 constexpr int MaxScatterDraws = 200000;
 
-bool free_ground(const MapCell& cell) {
-    return cell.terrain == Ground && cell.object == NoObject;
-}
+bool free_ground(const MapCell& cell) { return cell.terrain == Ground && cell.object == NoObject; }
 
 // The first free Ground cell in reading order, for a map the random draw cannot serve.
 MapCell* first_free_ground() {
@@ -28,9 +26,7 @@ MapCell* first_free_ground() {
 
 }  // namespace
 
-int object_slot(int code) {
-    return code >= 0 && code < ObjectCodeCount ? ObjectSlots[code] : -1;
-}
+int object_slot(int code) { return code >= 0 && code < ObjectCodeCount ? ObjectSlots[code] : -1; }
 
 void scatter_objects(int code) {
     for (int i = 0; i < ScatterCount; ++i) {

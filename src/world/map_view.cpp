@@ -73,9 +73,7 @@ bool view_hides_what_is_under(int view_x, int view_y) {
     return true;
 }
 
-void draw_map_scan() {
-    draw_map(ScanView.x, ScanView.y);
-}
+void draw_map_scan() { draw_map(ScanView.x, ScanView.y); }
 
 void init_snow() {
     for (Snowflake& flake : Snowflakes) {

@@ -18,9 +18,7 @@ void load_tile_pictures() {
     }
 }
 
-void set_map_area(int area) {
-    MapArea = area;
-}
+void set_map_area(int area) { MapArea = area; }
 
 int tile_slot(int area, int terrain) {
     if (area < 0 || area >= AreaCount || terrain < 0 || terrain > 9) {
@@ -61,8 +59,8 @@ void scroll_tile_left(int slot) {
     platform::Image& picture = TilePictures[slot];
     const bool opaque = picture.opaque;  // a rotation keeps every pixel, transparent or not
     platform::ImageInfo info;
-    if (!platform::image_info(picture, info) || info.width < 1 || info.height < 1 ||
-        info.bytes_per_pixel != 4 || info.bytes_per_row < info.width * 4) {
+    if (!platform::image_info(picture, info) || info.width < 1 || info.height < 1 || info.bytes_per_pixel != 4 ||
+        info.bytes_per_row < info.width * 4) {
         return;
     }
     const int pitch = info.bytes_per_row / 4;

@@ -27,24 +27,18 @@ struct TileFile {
 
 // The files loaded into TilePictures; a slot not listed stays light green.
 inline constexpr auto TileFiles = std::to_array<TileFile>({
-    {0, "gfx\\forest\\grass.bmp"},       {1, "gfx\\ship\\wall.bmp"},
-    {2, "gfx\\ship\\floor.bmp"},         {3, "gfx\\ship\\barrier.bmp"},
-    {5, "gfx\\forest\\beacon_off.bmp"},  {6, "gfx\\forest\\beacon_on.bmp"},
-    {7, "gfx\\ship\\console.bmp"},       {8, "gfx\\forest\\tree.bmp"},
-    {10, "gfx\\forest\\grass.bmp"},      {11, "gfx\\ship\\wall.bmp"},
-    {12, "gfx\\forest\\grass.bmp"},      {13, "gfx\\forest\\barrier.bmp"},
-    {15, "gfx\\forest\\beacon_off.bmp"}, {16, "gfx\\forest\\beacon_on.bmp"},
-    {17, "gfx\\ship\\console.bmp"},      {18, "gfx\\forest\\tree.bmp"},
-    {20, "gfx\\lava\\path.bmp"},         {21, "gfx\\lava\\wall.bmp"},
-    {22, "gfx\\lava\\path.bmp"},         {25, "gfx\\lava\\beacon_off.bmp"},
-    {26, "gfx\\lava\\beacon_on.bmp"},    {27, "gfx\\ship\\console.bmp"},
-    {28, "gfx\\lava\\lava.bmp"},         {30, "gfx\\ice\\path.bmp"},
-    {31, "gfx\\ice\\wall.bmp"},          {32, "gfx\\ice\\path.bmp"},
-    {33, "gfx\\ice\\barrier.bmp"},       {35, "gfx\\ice\\beacon_off.bmp"},
-    {36, "gfx\\ice\\beacon_on.bmp"},     {37, "gfx\\ship\\console.bmp"},
-    {38, "gfx\\ice\\wall.bmp"},          {45, "gfx\\items\\health.bmp"},
-    {46, "gfx\\items\\move.bmp"},        {47, "gfx\\items\\ice.bmp"},
-    {49, "gfx\\npc\\male.bmp"},          {57, "gfx\\ship\\console2.bmp"},
+    {0, "gfx\\forest\\grass.bmp"},       {1, "gfx\\ship\\wall.bmp"},         {2, "gfx\\ship\\floor.bmp"},
+    {3, "gfx\\ship\\barrier.bmp"},       {5, "gfx\\forest\\beacon_off.bmp"}, {6, "gfx\\forest\\beacon_on.bmp"},
+    {7, "gfx\\ship\\console.bmp"},       {8, "gfx\\forest\\tree.bmp"},       {10, "gfx\\forest\\grass.bmp"},
+    {11, "gfx\\ship\\wall.bmp"},         {12, "gfx\\forest\\grass.bmp"},     {13, "gfx\\forest\\barrier.bmp"},
+    {15, "gfx\\forest\\beacon_off.bmp"}, {16, "gfx\\forest\\beacon_on.bmp"}, {17, "gfx\\ship\\console.bmp"},
+    {18, "gfx\\forest\\tree.bmp"},       {20, "gfx\\lava\\path.bmp"},        {21, "gfx\\lava\\wall.bmp"},
+    {22, "gfx\\lava\\path.bmp"},         {25, "gfx\\lava\\beacon_off.bmp"},  {26, "gfx\\lava\\beacon_on.bmp"},
+    {27, "gfx\\ship\\console.bmp"},      {28, "gfx\\lava\\lava.bmp"},        {30, "gfx\\ice\\path.bmp"},
+    {31, "gfx\\ice\\wall.bmp"},          {32, "gfx\\ice\\path.bmp"},         {33, "gfx\\ice\\barrier.bmp"},
+    {35, "gfx\\ice\\beacon_off.bmp"},    {36, "gfx\\ice\\beacon_on.bmp"},    {37, "gfx\\ship\\console.bmp"},
+    {38, "gfx\\ice\\wall.bmp"},          {45, "gfx\\items\\health.bmp"},     {46, "gfx\\items\\move.bmp"},
+    {47, "gfx\\items\\ice.bmp"},         {49, "gfx\\npc\\male.bmp"},         {57, "gfx\\ship\\console2.bmp"},
 });
 
 extern std::array<platform::Image, TileSlotCount> TilePictures;

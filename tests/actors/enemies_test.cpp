@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include "actors/player.hpp"
 #include "platform/graphics.hpp"
 #include "platform/input.hpp"
@@ -21,7 +20,7 @@ using actors::Hero;
 using world::MapGrid;
 
 class Enemies : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         headless::reset(5);
         world::zero_map_grid();
@@ -48,7 +47,10 @@ protected:
 };
 
 TEST_F(Enemies, SpawnFillsEachAreaInSlotOrderPerDifficulty) {
-    struct Case { int difficulty; int per_area; };
+    struct Case {
+        int difficulty;
+        int per_area;
+    };
     const Case cases[] = {{0, 3}, {1, 6}, {2, 6}};
     for (const Case& c : cases) {
         striped_map();
@@ -162,16 +164,20 @@ TEST_F(Enemies, QueriesFindTheLowestLiveSlot) {
     put(8, world::Ship, actors::SpaceAlien, 10, 21);  // an absolute cell of the Forest, claimed by Ship
     Hero.view_x = 2;
     Hero.view_y = 1;
-    struct KindCase { int x, y, kind; };
+    struct KindCase {
+        int x, y, kind;
+    };
     const KindCase kind_cases[] = {{10, 5, actors::SpaceJelly}, {10, 21, actors::EliteAlien}, {11, 5, -1}};
     for (const auto& c : kind_cases) EXPECT_EQ(actors::enemy_kind_at(c.x, c.y), c.kind);
-    struct ViewCase { int area; int col, row; int slot; };
+    struct ViewCase {
+        int area;
+        int col, row;
+        int slot;
+    };
     const ViewCase view_cases[] = {
-        {world::Ship, 8, 4, 2},
-        {world::Ship, 8, 5, -1},
-        {world::Forest, 8, 4, 7},   // Forest origin (0, 16): cell (10, 21) is view (8, 4)
-        {world::Ship, 8, 20, 8},
-        {world::Volcanic, 8, 4, -1},
+        {world::Ship, 8, 4, 2},   {world::Ship, 8, 5, -1},
+        {world::Forest, 8, 4, 7},  // Forest origin (0, 16): cell (10, 21) is view (8, 4)
+        {world::Ship, 8, 20, 8},  {world::Volcanic, 8, 4, -1},
     };
     for (const auto& c : view_cases) {
         actors::set_enemy_area(c.area);
@@ -193,12 +199,22 @@ TEST_F(Enemies, QueriesFindTheLowestLiveSlot) {
 TEST_F(Enemies, APixelOnACellsTopOrLeftLineFindsNoEnemy) {
     put(3, world::Ship, actors::SpaceJelly, 5, 2);  // view cell (5, 2) through PlayerView (0, 0)
     put(6, world::Ship, actors::SpaceJelly, 19, 10);
-    struct Case { int px, py, slot; };
+    struct Case {
+        int px, py, slot;
+    };
     const Case cases[] = {
-        {5 * 32 + 16, 2 * 32 + 16, 3}, {5 * 32 + 1, 2 * 32 + 1, 3}, {5 * 32 + 31, 2 * 32 + 31, 3},
-        {5 * 32, 2 * 32 + 16, -1}, {5 * 32 + 16, 2 * 32, -1}, {6 * 32, 2 * 32 + 16, -1},
-        {4 * 32 + 16, 2 * 32 + 16, -1}, {19 * 32 + 5, 10 * 32 + 5, 6}, {19 * 32 + 5, 11 * 32 + 5, -1},
-        {640 + 5, 2 * 32 + 5, -1}, {-1, -1, -1}, {0, 0, -1},
+        {5 * 32 + 16, 2 * 32 + 16, 3},
+        {5 * 32 + 1, 2 * 32 + 1, 3},
+        {5 * 32 + 31, 2 * 32 + 31, 3},
+        {5 * 32, 2 * 32 + 16, -1},
+        {5 * 32 + 16, 2 * 32, -1},
+        {6 * 32, 2 * 32 + 16, -1},
+        {4 * 32 + 16, 2 * 32 + 16, -1},
+        {19 * 32 + 5, 10 * 32 + 5, 6},
+        {19 * 32 + 5, 11 * 32 + 5, -1},
+        {640 + 5, 2 * 32 + 5, -1},
+        {-1, -1, -1},
+        {0, 0, -1},
     };
     for (const Case& c : cases) EXPECT_EQ(actors::enemy_at_pixel(c.px, c.py), c.slot) << c.px << "," << c.py;
     actors::set_enemy_area(world::Forest);
@@ -207,7 +223,7 @@ TEST_F(Enemies, APixelOnACellsTopOrLeftLineFindsNoEnemy) {
 
 TEST_F(Enemies, DrawsOnlyTheCurrentAreasLiveEnemiesAndAnimates) {
     put(0, world::Ship, actors::SpaceJelly, 3, 2);
-    put(1, world::Ship, actors::EliteAlien, 3, 2);  // two on one cell: both drawn, the later on top
+    put(1, world::Ship, actors::EliteAlien, 3, 2);    // two on one cell: both drawn, the later on top
     put(2, world::Forest, actors::SpaceAlien, 6, 2);  // its absolute cell lies in the Ship's numbers
     put(3, world::Ship, actors::SpaceAlien, 8, 15);   // below the view: not drawn
     put(4, world::Ship, actors::SpaceAlien, 9, 3);
@@ -236,7 +252,8 @@ TEST_F(Enemies, DrawsOnlyTheCurrentAreasLiveEnemiesAndAnimates) {
     platform::clear_screen();
     world::ScanView = {2, 1};
     actors::draw_enemies_scan();
-    EXPECT_EQ(headless::count_pixels(32 + 5, 32 + 5, 32 + 5, 32 + 5, fixtures::slot_colour(152 + 3 * actors::EnemyFrame)), 1);
+    EXPECT_EQ(
+        headless::count_pixels(32 + 5, 32 + 5, 32 + 5, 32 + 5, fixtures::slot_colour(152 + 3 * actors::EnemyFrame)), 1);
     platform::clear_screen();
     actors::draw_enemy_picture(100, 400, actors::SpaceAlien);
     actors::draw_enemy_picture(200, 400, 5);

@@ -18,7 +18,7 @@ using actors::EnemyRoster;
 using actors::Hero;
 
 class EnemyTurn : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         headless::reset(9);
         world::zero_map_grid();
@@ -61,7 +61,9 @@ TEST_F(EnemyTurn, AJellyTwoCellsLeftAttacksOnTheSecondTurn) {
 }
 
 TEST_F(EnemyTurn, AnEliteTwoDiagonalCellsAwayArrivesInOneTurnAndStops) {
-    struct Case { int x, y; };
+    struct Case {
+        int x, y;
+    };
     const Case cases[] = {{6, 2}, {10, 2}, {6, 6}, {10, 6}};
     for (const Case& c : cases) {
         put(0, world::Ship, actors::EliteAlien, c.x, c.y);
@@ -112,7 +114,12 @@ TEST_F(EnemyTurn, ABlockedDiagonalGivesAStraightStepInShuffledOrder) {
 }
 
 TEST_F(EnemyTurn, OnlyApproachingFreeStepsAreTaken) {
-    struct Case { int kind; int x, y; std::vector<std::pair<int, int>> walls; int x2, y2; };
+    struct Case {
+        int kind;
+        int x, y;
+        std::vector<std::pair<int, int>> walls;
+        int x2, y2;
+    };
     const Case cases[] = {
         // behind a wall on the same row: no move at all
         {actors::SpaceJelly, 6, 4, {{7, 4}}, 6, 4},

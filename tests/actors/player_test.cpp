@@ -21,7 +21,7 @@ using actors::Hero;
 using world::MapGrid;
 
 class PlayerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         headless::reset(1);
         world::zero_map_grid();
@@ -63,7 +63,10 @@ TEST_F(PlayerTest, ResetKeepsRollOrbsAndWalkFrame) {
 }
 
 TEST_F(PlayerTest, SingleMovesScrollTheViewOutsideTheDeadZone) {
-    struct Case { int col, row, vx, vy, direction; int col2, row2, vx2, vy2; };
+    struct Case {
+        int col, row, vx, vy, direction;
+        int col2, row2, vx2, vy2;
+    };
     const Case cases[] = {
         // from the start cell Up moves the hero (row 3), again Up too (the view cannot go above 0)
         {8, 4, 0, 0, actors::Up, 8, 3, 0, 0},
@@ -91,20 +94,31 @@ TEST_F(PlayerTest, SingleMovesScrollTheViewOutsideTheDeadZone) {
         world::zero_map_grid();
         place(c.col, c.row, c.vx, c.vy);
         ASSERT_EQ(actors::move_player(c.direction), 1);
-        EXPECT_EQ(Hero.view_col, c.col2) << c.col << "," << c.row << " " << c.vx << "," << c.vy << " dir " << c.direction;
-        EXPECT_EQ(Hero.view_row, c.row2) << c.col << "," << c.row << " " << c.vx << "," << c.vy << " dir " << c.direction;
+        EXPECT_EQ(Hero.view_col, c.col2) << c.col << "," << c.row << " " << c.vx << "," << c.vy << " dir "
+                                         << c.direction;
+        EXPECT_EQ(Hero.view_row, c.row2) << c.col << "," << c.row << " " << c.vx << "," << c.vy << " dir "
+                                         << c.direction;
         EXPECT_EQ(Hero.view_x, c.vx2) << c.col << "," << c.row << " " << c.vx << "," << c.vy << " dir " << c.direction;
         EXPECT_EQ(Hero.view_y, c.vy2) << c.col << "," << c.row << " " << c.vx << "," << c.vy << " dir " << c.direction;
     }
 }
 
 TEST_F(PlayerTest, BlockedStepsAndBadCodesChangeNothing) {
-    struct Case { int direction; int block_dx; int block_dy; int result; };
+    struct Case {
+        int direction;
+        int block_dx;
+        int block_dy;
+        int result;
+    };
     const Case cases[] = {
-        {actors::Right, 1, 0, -1}, {actors::Up, 0, -1, -1}, {actors::DownLeft, -1, 1, -1},
+        {actors::Right, 1, 0, -1},
+        {actors::Up, 0, -1, -1},
+        {actors::DownLeft, -1, 1, -1},
         // a diagonal tests only the diagonal cell: it passes between two blocked corners
-        {actors::UpRight, 1, 0, 1}, {actors::UpRight, 0, -1, 1},
-        {8, 0, 0, -1}, {-1, 0, 0, -1},
+        {actors::UpRight, 1, 0, 1},
+        {actors::UpRight, 0, -1, 1},
+        {8, 0, 0, -1},
+        {-1, 0, 0, -1},
     };
     for (const Case& c : cases) {
         world::zero_map_grid();
@@ -135,8 +149,13 @@ TEST_F(PlayerTest, BlockedStepsAndBadCodesChangeNothing) {
 
 TEST_F(PlayerTest, HeroCellFollowsTheMapArea) {
     place(3, 7, 2, 4);
-    struct Case { int area; int x; int y; };
-    const Case cases[] = {{world::Ship, 5, 11}, {world::Forest, 5, 27}, {world::Volcanic, 37, 11}, {world::Arctic, 37, 27}};
+    struct Case {
+        int area;
+        int x;
+        int y;
+    };
+    const Case cases[] = {
+        {world::Ship, 5, 11}, {world::Forest, 5, 27}, {world::Volcanic, 37, 11}, {world::Arctic, 37, 27}};
     for (const Case& c : cases) {
         world::set_map_area(c.area);
         EXPECT_EQ(actors::hero_cell().x, c.x);
@@ -145,7 +164,11 @@ TEST_F(PlayerTest, HeroCellFollowsTheMapArea) {
 }
 
 TEST_F(PlayerTest, PickingUpAppliesEachObjectsEffect) {
-    struct Case { int object; int result; int orbs, rescued, ice, move, health; };
+    struct Case {
+        int object;
+        int result;
+        int orbs, rescued, ice, move, health;
+    };
     const Case cases[] = {
         {0, -1, 0, 0, 0, 0, 3},
         {world::Crystal, 1, 1, 0, 0, 0, 3},
@@ -191,7 +214,13 @@ std::vector<std::tuple<int, int, int>> drawn_arrows() {
 
 TEST_F(PlayerTest, ArrowsStopAtBlockedCellsAndTheViewsLastRow) {
     using Arrows = std::vector<std::tuple<int, int, int>>;
-    struct Case { int col, row; int points; int upgrade; std::vector<std::pair<int, int>> walls; Arrows arrows; };
+    struct Case {
+        int col, row;
+        int points;
+        int upgrade;
+        std::vector<std::pair<int, int>> walls;
+        Arrows arrows;
+    };
     const Case cases[] = {
         // 3 points, a wall two cells right: one arrow on the right line
         {8, 4, 3, 0, {{10, 4}, {7, 4}, {8, 5}, {8, 3}}, {{9, 4, 5}}},
@@ -220,7 +249,12 @@ TEST_F(PlayerTest, ArrowsStopAtBlockedCellsAndTheViewsLastRow) {
 }
 
 TEST_F(PlayerTest, MoveArrowAtFindsTheLineUnderThePixel) {
-    struct Case { int px, py; int points; int upgrade; int direction; };
+    struct Case {
+        int px, py;
+        int points;
+        int upgrade;
+        int direction;
+    };
     const Case cases[] = {
         {9 * 32 + 16, 4 * 32 + 16, 3, 0, actors::Right},
         {11 * 32 + 16, 4 * 32 + 16, 3, 0, actors::Right},  // however far along the line
@@ -228,11 +262,11 @@ TEST_F(PlayerTest, MoveArrowAtFindsTheLineUnderThePixel) {
         {8 * 32 + 16, 1 * 32 + 16, 3, 0, actors::Up},
         {8 * 32 + 16, 7 * 32 + 16, 3, 0, actors::Down},
         {5 * 32 + 16, 4 * 32 + 16, 3, 0, actors::Left},
-        {9 * 32, 4 * 32 + 16, 3, 0, -1},                   // the cell's left line is in no cell
-        {9 * 32 + 16, 4 * 32, 3, 0, -1},                   // nor its top line
+        {9 * 32, 4 * 32 + 16, 3, 0, -1},  // the cell's left line is in no cell
+        {9 * 32 + 16, 4 * 32, 3, 0, -1},  // nor its top line
         {9 * 32 + 31, 4 * 32 + 31, 3, 0, actors::Right},
-        {8 * 32 + 16, 4 * 32 + 16, 3, 0, -1},              // the hero's own cell
-        {9 * 32 + 16, 3 * 32 + 16, 3, 0, -1},              // diagonals need the upgrade
+        {8 * 32 + 16, 4 * 32 + 16, 3, 0, -1},  // the hero's own cell
+        {9 * 32 + 16, 3 * 32 + 16, 3, 0, -1},  // diagonals need the upgrade
         {9 * 32 + 16, 3 * 32 + 16, 3, 1, actors::UpRight},
         {10 * 32 + 16, 6 * 32 + 16, 3, 1, actors::DownRight},
         {6 * 32 + 16, 6 * 32 + 16, 3, 1, actors::DownLeft},
@@ -259,12 +293,16 @@ TEST_F(PlayerTest, MoveArrowAtFindsTheLineUnderThePixel) {
 }
 
 TEST_F(PlayerTest, PointInCellAndNextToPlayer) {
-    struct InCase { int px, py, cx, cy, inside; };
+    struct InCase {
+        int px, py, cx, cy, inside;
+    };
     const InCase in_cases[] = {{33, 33, 32, 32, 1}, {32, 40, 32, 32, 0}, {40, 32, 32, 32, 0},
                                {63, 63, 32, 32, 1}, {64, 40, 32, 32, 0}, {40, 64, 32, 32, 0}};
     for (const InCase& c : in_cases) EXPECT_EQ(actors::point_in_cell(c.px, c.py, c.cx, c.cy), c.inside);
     place(8, 4, 2, 1);  // area cell (10, 5)
-    struct NearCase { int ax, ay, near; };
+    struct NearCase {
+        int ax, ay, near;
+    };
     const NearCase near_cases[] = {{10, 5, 1}, {9, 4, 1}, {11, 6, 1}, {11, 4, 1}, {12, 5, 0}, {10, 7, 0}, {8, 5, 0}};
     for (const NearCase& c : near_cases) EXPECT_EQ(actors::next_to_player(c.ax, c.ay), c.near) << c.ax << "," << c.ay;
 }
@@ -276,7 +314,11 @@ TEST_F(PlayerTest, DrawsTheHeroThroughEitherViewWithTheWalkFrame) {
     actors::WalkFrame = 1;
     actors::draw_player_picture(200, 400);
     EXPECT_EQ(platform::get_pixel(205, 405), fixtures::slot_colour(108));
-    struct Case { int sx, sy; int col, row; bool drawn; };
+    struct Case {
+        int sx, sy;
+        int col, row;
+        bool drawn;
+    };
     const Case cases[] = {{2, 1, 8, 4, true}, {0, 0, 10, 5, true}, {10, 0, 0, 5, true}, {0, 0, 10, 5, true}};
     for (const Case& c : cases) {
         platform::clear_screen();

@@ -63,7 +63,7 @@ void click_through(int frame) {
 }
 
 class ChallengeFrames : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         headless::reset(7);
         actors::load_player_pictures();
@@ -87,9 +87,9 @@ TEST_F(ChallengeFrames, DuelsWithALongAnswerTypedSoFar) {
 }
 
 TEST_F(ChallengeFrames, TerminalWithThePointerOnASymbol) {
-    EXPECT_EQ(allocations_while_waiting([] { challenges::terminal_access_puzzle(); }, 160 + 48 * 2 + 16, 272,
-                                        click_through),
-              0);
+    EXPECT_EQ(
+        allocations_while_waiting([] { challenges::terminal_access_puzzle(); }, 160 + 48 * 2 + 16, 272, click_through),
+        0);
 }
 
 TEST_F(ChallengeFrames, TeleportPuzzleWithThePointerOnASquare) {

@@ -39,8 +39,7 @@ struct Equation {
 inline Equation terminal_equation(const std::string& line) {
     const auto sum = support::parse_sum(line);
     Equation e;
-    if (!sum || sum->op != '?' || sum->rest.empty() ||
-        sum->rest.find_first_not_of("0123456789") != std::string::npos)
+    if (!sum || sum->op != '?' || sum->rest.empty() || sum->rest.find_first_not_of("0123456789") != std::string::npos)
         return e;
     e.left = static_cast<int>(sum->left);
     e.right = static_cast<int>(sum->right);

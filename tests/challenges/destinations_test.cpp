@@ -23,7 +23,6 @@ namespace {
 
 using challenges::TeleportDestinations;
 
-
 int slot_y(int i) { return 72 + 48 * i; }
 
 // The label of slot i's button and the colour it is drawn in (0 when unreadable).
@@ -40,7 +39,7 @@ Label slot_label(int i) {
 }
 
 class Destinations : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         headless::reset(5);
         headless::set_frame_budget(3000);
@@ -64,10 +63,12 @@ TEST_F(Destinations, TheTableKeepsSwitchOnOrderAndDropsAFifth) {
     challenges::add_destination(3, 5, 6, 2, 1);
     challenges::add_destination(1, 7, 3, 4, 5);
     challenges::add_destination(2, 1, 2, 3, 4);
-    challenges::add_destination(1, 9, 9, 9, 5);  // a fifth: dropped
-    const challenges::TeleportDestination expected[4] = {
-        // area, view_x, view_y, view_col, view_row
-        {0, 0, 0, 8, 4}, {3, 2, 1, 5, 6}, {1, 4, 5, 7, 3}, {2, 3, 4, 1, 2}};
+    challenges::add_destination(1, 9, 9, 9, 5);          // a fifth: dropped
+    const challenges::TeleportDestination expected[4] = {// area, view_x, view_y, view_col, view_row
+                                                         {0, 0, 0, 8, 4},
+                                                         {3, 2, 1, 5, 6},
+                                                         {1, 4, 5, 7, 3},
+                                                         {2, 3, 4, 1, 2}};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(TeleportDestinations[i].area, expected[i].area) << i;
         EXPECT_EQ(TeleportDestinations[i].view_x, expected[i].view_x) << i;
@@ -124,14 +125,26 @@ TEST_F(Destinations, BeaconsAreLabelledInSwitchOnOrderAndTheArrowsWrap) {
             return -1;
         };
         switch (frame) {
-        case 0: for (int i = 0; i < 4; ++i) labels[i] = slot_label(i); headless::press(Up); break;  // 0 -> 2
-        case 1: headless::release(Up); break;
-        case 2: highlighted[0] = amber(); headless::press(Down); break;                             // 2 -> 0
-        case 3: headless::release(Down); break;
-        case 4: highlighted[1] = amber(); headless::press(Down); break;                             // 0 -> 1
-        case 5: headless::release(Down); break;
-        case 6: highlighted[2] = amber(); headless::press(Space); break;
-        case 7: headless::release(Space); break;
+            case 0:
+                for (int i = 0; i < 4; ++i) labels[i] = slot_label(i);
+                headless::press(Up);
+                break;  // 0 -> 2
+            case 1: headless::release(Up); break;
+            case 2:
+                highlighted[0] = amber();
+                headless::press(Down);
+                break;  // 2 -> 0
+            case 3: headless::release(Down); break;
+            case 4:
+                highlighted[1] = amber();
+                headless::press(Down);
+                break;  // 0 -> 1
+            case 5: headless::release(Down); break;
+            case 6:
+                highlighted[2] = amber();
+                headless::press(Space);
+                break;
+            case 7: headless::release(Space); break;
         }
     });
     EXPECT_EQ(labels[0].text, "Ship");
@@ -191,7 +204,8 @@ TEST_F(Destinations, AGarbledTableIsNeverIndexedOutsideItsSlots) {
     Label labels[4];
     const int chosen = pick([&](int frame) {
         const int keys[] = {Up, Up, Down, Enter, Space};
-        if (frame == 0) for (int i = 0; i < 4; ++i) labels[i] = slot_label(i);
+        if (frame == 0)
+            for (int i = 0; i < 4; ++i) labels[i] = slot_label(i);
         if (frame / 2 < 5) {
             if (frame % 2 == 0) headless::press(keys[frame / 2]);
             else headless::release(keys[frame / 2]);
@@ -218,7 +232,8 @@ void patterned_ground() {
     platform::Image& tile = world::TilePictures[static_cast<std::size_t>(slot)];
     tile = platform::create_image(32, 32);
     for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x) tile.pixels[static_cast<std::size_t>(y * 32 + x)] = 0xFF000000u | (x << 16) | (y << 8) | 0x40;
+        for (int x = 0; x < 32; ++x)
+            tile.pixels[static_cast<std::size_t>(y * 32 + x)] = 0xFF000000u | (x << 16) | (y << 8) | 0x40;
 }
 
 // After each effect frame: the block size whose b x b blocks all hold their top-left pixel of the

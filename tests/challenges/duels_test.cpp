@@ -97,7 +97,7 @@ struct Player {
 };
 
 class Duels : public ::testing::TestWithParam<Duel> {
-protected:
+  protected:
     void SetUp() override {
         headless::reset(11);
         headless::set_frame_budget(3000);

@@ -100,26 +100,38 @@ std::string check(const RulesCase& c, const ArithmeticQuestion& q) {
 
 TEST(QuestionRules, EveryQuestionKeepsToItsRulesAndEveryAllowedOperatorOccurs) {
     const std::vector<RulesCase> cases = {
-        {"adding within 20", with_range(only({1, 0, 0, 0}), QuestionOperator::Add, 0, 10), {true, false, false, false},
-         {{{0, 10}, {0, 0}, {0, 0}, {0, 0}}}, {}},
-        {"take-away within 20", with_range(only({0, 1, 0, 0}), QuestionOperator::Subtract, 1, 20),
-         {false, true, false, false}, {{{0, 0}, {1, 20}, {0, 0}, {0, 0}}}, {}},
+        {"adding within 20",
+         with_range(only({1, 0, 0, 0}), QuestionOperator::Add, 0, 10),
+         {true, false, false, false},
+         {{{0, 10}, {0, 0}, {0, 0}, {0, 0}}},
+         {}},
+        {"take-away within 20",
+         with_range(only({0, 1, 0, 0}), QuestionOperator::Subtract, 1, 20),
+         {false, true, false, false},
+         {{{0, 0}, {1, 20}, {0, 0}, {0, 0}}},
+         {}},
         {"tables 2 5 10", with_tables(only({0, 0, 1, 0}), {2, 5, 10}), {false, false, true, false}, {}, {2, 5, 10}},
-        {"tables 3 6 9 both ways", with_tables(only({0, 0, 3, 1}), {3, 6, 9}), {false, false, true, true}, {}, {3, 6, 9}},
+        {"tables 3 6 9 both ways",
+         with_tables(only({0, 0, 3, 1}), {3, 6, 9}),
+         {false, false, true, true},
+         {},
+         {3, 6, 9}},
         {"one table", with_tables(only({0, 0, 1, 1}), {7}), {false, false, true, true}, {}, {7}},
         {"mixed ranges, heavy on adding",
          with_range(with_range(with_range(only({5, 2, 0, 1}), QuestionOperator::Add, 50, 99),
                                QuestionOperator::Subtract, 10, 20),
                     QuestionOperator::Divide, 2, 3),
-         {true, true, false, true}, {{{50, 99}, {10, 20}, {0, 0}, {2, 3}}}, {}},
+         {true, true, false, true},
+         {{{50, 99}, {10, 20}, {0, 0}, {2, 3}}},
+         {}},
     };
     for (const RulesCase& c : cases) {
         for (unsigned seed = 1; seed <= 5; ++seed) {
             headless::reset(seed);
             std::array<int, 4> seen{};
             for (int i = 0; i < 2000; ++i) {
-                const ArithmeticQuestion q =
-                    i % 4 == 3 ? challenges::make_terminal_question(c.rules) : challenges::make_duel_question(i % 3, c.rules);
+                const ArithmeticQuestion q = i % 4 == 3 ? challenges::make_terminal_question(c.rules)
+                                                        : challenges::make_duel_question(i % 3, c.rules);
                 const std::string fault = check(c, q);
                 ASSERT_EQ(fault, "") << c.name << " seed " << seed;
                 ++seen[int(q.op)];

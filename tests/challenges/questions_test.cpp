@@ -18,7 +18,7 @@ using challenges::ArithmeticQuestion;
 using challenges::QuestionOperator;
 
 class Questions : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { headless::reset(7); }
 };
 
@@ -165,9 +165,7 @@ TEST_F(Questions, LevelFollowsDifficultyAndOnNormalTheEnemyKind) {
         int difficulty, kind, level;
     } cases[] = {
         // difficulty, enemy kind, level
-        {0, 0, 0}, {0, 1, 0}, {0, 2, 0},
-        {1, 0, 0}, {1, 1, 1}, {1, 2, 2},
-        {2, 0, 2}, {2, 1, 2}, {2, 2, 2},
+        {0, 0, 0}, {0, 1, 0}, {0, 2, 0}, {1, 0, 0}, {1, 1, 1}, {1, 2, 2}, {2, 0, 2}, {2, 1, 2}, {2, 2, 2},
     };
     for (const Case& c : cases) {
         actors::Enemy enemy;
@@ -183,10 +181,8 @@ TEST_F(Questions, AnyOperatorThatMakesTheEquationTrueIsAccepted) {
         bool add, subtract, multiply, divide;
     } cases[] = {
         // left ? right = result: which of + - x ÷ hold
-        {2, 2, 4, true, false, true, false},
-        {4, 2, 2, false, true, false, true},
-        {3, 1, 3, false, false, true, true},
-        {12, 3, 4, false, false, false, true},
+        {2, 2, 4, true, false, true, false},    {4, 2, 2, false, true, false, true},
+        {3, 1, 3, false, false, true, true},    {12, 3, 4, false, false, false, true},
         {7, 2, 3, false, false, false, false},  // 7 ÷ 2 is 3.5, not 3
         {5, 0, 5, true, true, false, false},    // no division by zero
         {72, 6, 12, false, false, false, true},
@@ -214,11 +210,11 @@ TEST_F(Questions, TypedAnswersReadAsDecimalWithoutOverflow) {
         {"7", 7, true},
         {"70", 7, false},
         {"2147483647", INT_MAX, true},
-        {"4294967303", 7, false},  // 2^32 + 7: a wrapping reader would call it 7
-        {"12884901888", 0, false}, // 3 * 2^32
+        {"4294967303", 7, false},   // 2^32 + 7: a wrapping reader would call it 7
+        {"12884901888", 0, false},  // 3 * 2^32
         {hundred_ones, INT_MAX, false},
         {hundred_ones, 1111111111, false},
-        {padded_seven, 7, true},   // leading zeros never matter
+        {padded_seven, 7, true},  // leading zeros never matter
     };
     for (const Case& c : cases)
         EXPECT_EQ(challenges::typed_answer_is_right(c.typed, c.result), c.right) << '"' << c.typed << "\" " << c.result;
@@ -230,10 +226,9 @@ TEST_F(Questions, OnlyDigitsAndBackspaceEditTheAnswer) {
     struct Case {
         std::string before, key, after;
     } cases[] = {
-        {"", "7", "7"},         {"1", "2", "12"},      {"12", backspace, "1"},
-        {"", backspace, ""},    {"1", "a", "1"},       {"1", "\r", "1"},
-        {"1", "\x1b", "1"},     {"1", extended_up, "1"}, {"1", "", "1"},
-        {"1", " ", "1"},        {"1", "-", "1"},
+        {"", "7", "7"},  {"1", "2", "12"}, {"12", backspace, "1"}, {"", backspace, ""},
+        {"1", "a", "1"}, {"1", "\r", "1"}, {"1", "\x1b", "1"},     {"1", extended_up, "1"},
+        {"1", "", "1"},  {"1", " ", "1"},  {"1", "-", "1"},
     };
     for (const Case& c : cases) {
         std::string typed = c.before;
@@ -263,9 +258,9 @@ TEST_F(Questions, EveryFractionTargetShowsItsLowestTermsAndLabel) {
         int required, numerator, denominator;
         const char* label;
     } cases[] = {
-        {1, 1, 16, ""},  {2, 1, 8, ""},   {3, 3, 16, ""},  {4, 1, 4, "(quarter)"},
-        {5, 5, 16, ""},  {6, 3, 8, ""},   {7, 7, 16, ""},  {8, 1, 2, "(half)"},
-        {9, 9, 16, ""},  {10, 5, 8, ""},  {11, 11, 16, ""}, {12, 3, 4, "(three quarters)"},
+        {1, 1, 16, ""},   {2, 1, 8, ""},  {3, 3, 16, ""},   {4, 1, 4, "(quarter)"},
+        {5, 5, 16, ""},   {6, 3, 8, ""},  {7, 7, 16, ""},   {8, 1, 2, "(half)"},
+        {9, 9, 16, ""},   {10, 5, 8, ""}, {11, 11, 16, ""}, {12, 3, 4, "(three quarters)"},
         {13, 13, 16, ""}, {14, 7, 8, ""}, {15, 15, 16, ""}, {16, 1, 1, ""},
     };
     for (const Case& c : cases) {

@@ -24,7 +24,6 @@ using platform::Green;
 using platform::Red;
 using platform::White;
 
-
 int square_x(int i) { return 256 + 32 * (i % 4); }
 int square_y(int i) { return 120 + 32 * (i / 4); }
 
@@ -63,7 +62,7 @@ bool result_screen() {
 }
 
 class TeleportPuzzle : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         headless::reset();
         platform::load_sound_effects();
@@ -170,8 +169,8 @@ TEST_F(TeleportPuzzle, RightWrapsToTheNextRowButNotPastTheLastSquare) {
     using namespace platform::scan;
     // key, expected cursor after it
     const std::vector<std::pair<int, int>> moves = {
-        {Left, 0}, {Up, 0}, {Right, 1}, {Right, 2}, {Right, 3}, {Right, 4}, {Down, 8}, {Down, 12},
-        {Down, 12}, {Right, 13}, {Right, 14}, {Right, 15}, {Right, 15}, {Up, 11}, {Left, 10},
+        {Left, 0},  {Up, 0},     {Right, 1},  {Right, 2},  {Right, 3},  {Right, 4}, {Down, 8},  {Down, 12},
+        {Down, 12}, {Right, 13}, {Right, 14}, {Right, 15}, {Right, 15}, {Up, 11},   {Left, 10},
     };
     std::vector<int> seen;
     int first = -1;
@@ -224,15 +223,22 @@ TEST_F(TeleportPuzzle, EnterAsksFirstAndNoReturnsToTheSameGrid) {
         using namespace platform::scan;
         if (pick(frame)) return;
         switch (step++) {
-        case 0: headless::press(Enter); break;
-        case 1: headless::release(Enter); break;  // the dialog opens in this frame's keys
-        case 2: question = headless::read_text(216, 160, White); headless::press(N); break;
-        case 3: headless::release(N); break;
-        case 4: break;
-        case 5: filled = filled_count(Amber); cursor = cursor_square(); headless::press(Enter); break;
-        case 6: headless::release(Enter); break;
-        case 7: headless::press(Y); break;
-        default: headless::release(Y);
+            case 0: headless::press(Enter); break;
+            case 1: headless::release(Enter); break;  // the dialog opens in this frame's keys
+            case 2:
+                question = headless::read_text(216, 160, White);
+                headless::press(N);
+                break;
+            case 3: headless::release(N); break;
+            case 4: break;
+            case 5:
+                filled = filled_count(Amber);
+                cursor = cursor_square();
+                headless::press(Enter);
+                break;
+            case 6: headless::release(Enter); break;
+            case 7: headless::press(Y); break;
+            default: headless::release(Y);
         }
     });
     EXPECT_EQ(question, "Attempt connection?");
@@ -262,18 +268,12 @@ TEST(TeleportWords, FitTheFractionAsked) {
         int required;
         const char* words;
     } cases[] = {
-        {1, "1 / 16 is 1 of the 16 squares."},
-        {2, "1 / 8 of 16 is 16 / 8 = 2 squares."},
-        {3, "3 / 16 is 3 of the 16 squares."},
-        {4, "A quarter of 16 is 16 / 4 = 4 squares."},
-        {5, "5 / 16 is 5 of the 16 squares."},
-        {6, "1 / 8 of 16 = 2, so 3 / 8 of 16 = 6."},
-        {8, "Half of 16 is 16 / 2 = 8 squares."},
-        {10, "1 / 8 of 16 = 2, so 5 / 8 of 16 = 10."},
-        {12, "1 / 4 of 16 = 4, so 3 / 4 of 16 = 12."},
-        {14, "1 / 8 of 16 = 2, so 7 / 8 of 16 = 14."},
-        {15, "15 / 16 is 15 of the 16 squares."},
-        {16, "1 / 1 is the whole grid: all 16 squares."},
+        {1, "1 / 16 is 1 of the 16 squares."},         {2, "1 / 8 of 16 is 16 / 8 = 2 squares."},
+        {3, "3 / 16 is 3 of the 16 squares."},         {4, "A quarter of 16 is 16 / 4 = 4 squares."},
+        {5, "5 / 16 is 5 of the 16 squares."},         {6, "1 / 8 of 16 = 2, so 3 / 8 of 16 = 6."},
+        {8, "Half of 16 is 16 / 2 = 8 squares."},      {10, "1 / 8 of 16 = 2, so 5 / 8 of 16 = 10."},
+        {12, "1 / 4 of 16 = 4, so 3 / 4 of 16 = 12."}, {14, "1 / 8 of 16 = 2, so 7 / 8 of 16 = 14."},
+        {15, "15 / 16 is 15 of the 16 squares."},      {16, "1 / 1 is the whole grid: all 16 squares."},
     };
     for (const auto& c : cases)
         EXPECT_EQ(challenges::fraction_words(challenges::fraction_target_for(c.required)), c.words) << c.required;

@@ -23,7 +23,6 @@ using platform::Grey;
 using platform::Red;
 using platform::White;
 
-
 int question_y(int i) { return 152 + 16 * i; }
 int button_x(int n) { return 160 + 48 * n; }
 
@@ -51,7 +50,7 @@ bool final_screen() {
 }
 
 class Terminal : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         headless::reset(21);
         headless::set_frame_budget(3000);
@@ -96,24 +95,28 @@ struct Clicker {
     void operator()(int) {
         if (question >= 4) return;  // the last frame of the loop, before the final screen
         switch (stage) {
-        case 0: {
-            const auto e = challenge_screen::terminal_equation(headless::read_text(176, question_y(question), White));
-            ASSERT_TRUE(e.ok) << "question " << question;
-            symbol = challenge_screen::symbol_for(e, right[question]);
-            ASSERT_GE(symbol, 0);
-            equations.push_back(e);
-            symbols.push_back(symbol);
-            headless::move_mouse(button_x(symbol) + 16, 272);
-            stage = 1;
-            break;
-        }
-        case 1: headless::set_buttons(1); stage = 2; break;
-        case 2:
-            headless::set_buttons(0);
-            headless::move_mouse(600, 20);  // off the buttons, so the next one is entered afresh
-            ++question;
-            stage = 0;
-            break;
+            case 0: {
+                const auto e =
+                    challenge_screen::terminal_equation(headless::read_text(176, question_y(question), White));
+                ASSERT_TRUE(e.ok) << "question " << question;
+                symbol = challenge_screen::symbol_for(e, right[question]);
+                ASSERT_GE(symbol, 0);
+                equations.push_back(e);
+                symbols.push_back(symbol);
+                headless::move_mouse(button_x(symbol) + 16, 272);
+                stage = 1;
+                break;
+            }
+            case 1:
+                headless::set_buttons(1);
+                stage = 2;
+                break;
+            case 2:
+                headless::set_buttons(0);
+                headless::move_mouse(600, 20);  // off the buttons, so the next one is entered afresh
+                ++question;
+                stage = 0;
+                break;
         }
     }
 };
@@ -160,7 +163,8 @@ TEST_F(Terminal, GuidedLastScreenShowsTheSymbolsChosenAndTheRightOnes) {
         for (int i = 0; i < 4; ++i) {
             SCOPED_TRACE(i);
             EXPECT_EQ(lines[i][0], equation_text(c.equations[i], c.symbols[i]));
-            const std::string right = " \x1A " + equation_text(c.equations[i], challenge_screen::symbol_for(c.equations[i], true));
+            const std::string right =
+                " \x1A " + equation_text(c.equations[i], challenge_screen::symbol_for(c.equations[i], true));
             EXPECT_EQ(lines[i][1], c.right[i] ? "" : right);
         }
     }
@@ -215,19 +219,19 @@ TEST_F(Terminal, APressOnOneButtonAndReleaseOnAnotherSubmitsTheSecond) {
     rest.question = 1;
     play([&](int frame) {
         switch (frame) {
-        case 0:
-            e = challenge_screen::terminal_equation(headless::read_text(176, question_y(0), White));
-            headless::move_mouse(button_x(0) + 16, 272);
-            break;
-        case 1: headless::set_buttons(1); break;
-        case 2: headless::move_mouse(button_x(2) + 16, 272); break;
-        case 3: headless::set_buttons(0); break;
-        case 4:
-            after = question_colour(0);
-            selection_after = highlighted_symbol();
-            headless::move_mouse(600, 20);
-            break;
-        default: rest(frame);
+            case 0:
+                e = challenge_screen::terminal_equation(headless::read_text(176, question_y(0), White));
+                headless::move_mouse(button_x(0) + 16, 272);
+                break;
+            case 1: headless::set_buttons(1); break;
+            case 2: headless::move_mouse(button_x(2) + 16, 272); break;
+            case 3: headless::set_buttons(0); break;
+            case 4:
+                after = question_colour(0);
+                selection_after = highlighted_symbol();
+                headless::move_mouse(600, 20);
+                break;
+            default: rest(frame);
         }
     });
     ASSERT_TRUE(e.ok);
@@ -268,24 +272,36 @@ TEST_F(Terminal, TheSelectionCarriesOverAndTheArrowsWrap) {
     play([&](int frame) {
         using namespace platform::scan;
         switch (frame) {
-        case 0: seen[0] = highlighted_symbol(); headless::press(Left); break;       // 0 -> 3
-        case 1: seen[1] = highlighted_symbol(); headless::release(Left); break;
-        case 2: headless::press(Right); break;                                       // 3 -> 0
-        case 3: seen[2] = highlighted_symbol(); headless::release(Right); break;
-        case 4: headless::press(Right); break;
-        case 5: headless::release(Right); break;
-        case 6: headless::press(Right); break;
-        case 7: headless::release(Right); break;
-        case 8: seen[3] = highlighted_symbol(); headless::press(Space); break;       // submit "x"
-        case 9: headless::release(Space); break;
-        case 10:
-            seen[4] = highlighted_symbol();
-            second = headless::read_text(176, question_y(1), White);
-            headless::press(Space);                                                  // "x" again
-            break;
-        case 11: headless::release(Space); break;
-        case 12: second_colour = question_colour(1); break;
-        default: rest(frame);
+            case 0:
+                seen[0] = highlighted_symbol();
+                headless::press(Left);
+                break;  // 0 -> 3
+            case 1:
+                seen[1] = highlighted_symbol();
+                headless::release(Left);
+                break;
+            case 2: headless::press(Right); break;  // 3 -> 0
+            case 3:
+                seen[2] = highlighted_symbol();
+                headless::release(Right);
+                break;
+            case 4: headless::press(Right); break;
+            case 5: headless::release(Right); break;
+            case 6: headless::press(Right); break;
+            case 7: headless::release(Right); break;
+            case 8:
+                seen[3] = highlighted_symbol();
+                headless::press(Space);
+                break;  // submit "x"
+            case 9: headless::release(Space); break;
+            case 10:
+                seen[4] = highlighted_symbol();
+                second = headless::read_text(176, question_y(1), White);
+                headless::press(Space);  // "x" again
+                break;
+            case 11: headless::release(Space); break;
+            case 12: second_colour = question_colour(1); break;
+            default: rest(frame);
         }
     });
     EXPECT_EQ(seen[0], 0);  // "+" at the start

@@ -30,7 +30,8 @@ std::vector<std::vector<std::string>> run_traces(const std::string& arguments, c
     std::vector<std::thread> runs;
     for (std::size_t i = 0; i < names.size(); ++i)
         runs.emplace_back([&, i] {
-            const std::string command = "\"" + TraceProgram + "\" " + arguments + " > \"" + WorkFolder + "/" + names[i] + "\"";
+            const std::string command =
+                "\"" + TraceProgram + "\" " + arguments + " > \"" + WorkFolder + "/" + names[i] + "\"";
             codes[i] = std::system(command.c_str());
         });
     for (auto& run : runs) run.join();
@@ -46,8 +47,7 @@ std::vector<std::vector<std::string>> run_traces(const std::string& arguments, c
 std::string first_difference(const std::vector<std::string>& a, const std::vector<std::string>& b) {
     for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
         if (a[i] != b[i]) return "line " + std::to_string(i + 1) + ":\n  " + a[i] + "\n  " + b[i];
-    if (a.size() != b.size())
-        return "lengths " + std::to_string(a.size()) + " and " + std::to_string(b.size());
+    if (a.size() != b.size()) return "lengths " + std::to_string(a.size()) + " and " + std::to_string(b.size());
     return "none";
 }
 
@@ -61,7 +61,8 @@ void expect_covers_a_game(const std::vector<std::string>& trace) {
         if (line.empty() || line[0] == '#') continue;
         char hash[32] = {};
         if (std::sscanf(line.c_str(), "%*d %*u %*d %31s", hash) == 1) hashes.insert(hash);
-        for (std::size_t at = line.find("play_sample:"); at != std::string::npos; at = line.find("play_sample:", at + 1))
+        for (std::size_t at = line.find("play_sample:"); at != std::string::npos;
+             at = line.find("play_sample:", at + 1))
             ++effects;
     }
     EXPECT_GT(hashes.size(), 200u) << "the frames barely change: is the screen hashed at all?";
@@ -76,7 +77,8 @@ TEST(Determinism, TwoRunsOfTheTraceProgramMatchFrameForFrame) {
 
     // The same game played inside this process, after another game left half played here.
     std::vector<std::string> other;
-    trace::play(12, {1}, [&other](const std::string& line) { other.push_back(line); }, "", 3000);
+    trace::play(
+        12, {1}, [&other](const std::string& line) { other.push_back(line); }, "", 3000);
     ASSERT_EQ(other.size(), 3001u);
     std::vector<std::string> here;
     const trace::Summary summary = trace::play(11, {0}, [&here](const std::string& line) { here.push_back(line); });
@@ -89,8 +91,10 @@ TEST(Determinism, TwoRunsOfTheTraceProgramMatchFrameForFrame) {
 TEST(Determinism, ASeedReachesTheGame) {
     // The first few hundred frames are enough: the title's stars are drawn from the seed.
     std::vector<std::string> first, second;
-    const auto a = trace::play(11, {0}, [&first](const std::string& line) { first.push_back(line); }, "", 300);
-    const auto b = trace::play(12, {0}, [&second](const std::string& line) { second.push_back(line); }, "", 300);
+    const auto a = trace::play(
+        11, {0}, [&first](const std::string& line) { first.push_back(line); }, "", 300);
+    const auto b = trace::play(
+        12, {0}, [&second](const std::string& line) { second.push_back(line); }, "", 300);
     EXPECT_TRUE(a.budget_exceeded && b.budget_exceeded);
     ASSERT_EQ(first.size(), second.size());
     EXPECT_FALSE(first == second);

@@ -26,9 +26,7 @@ bot::Policy injecting(std::vector<int> games, int after, std::function<void()> a
 }
 
 TEST(Cycle, EscapeAnsweredYesReturnsToTheTitleMenu) {
-    auto policy = injecting({1, 0}, 20, [] {
-        headless::press(platform::scan::Escape);
-    });
+    auto policy = injecting({1, 0}, 20, [] { headless::press(platform::scan::Escape); });
     // The escape key goes up again on the next frame through the script's own queue.
     auto inner = policy.override_frame;
     policy.override_frame = [inner](int frame) {

@@ -19,11 +19,11 @@
 #include "challenges/duels.hpp"
 #include "challenges/teleport_puzzle.hpp"
 #include "challenges/terminal_puzzle.hpp"
+#include "frame_trace.hpp"
 #include "game/player_bot.hpp"
+#include "png_file.hpp"
 #include "ui/guided.hpp"
 #include "ui/how_to_play.hpp"
-#include "frame_trace.hpp"
-#include "png_file.hpp"
 
 namespace {
 
@@ -61,7 +61,8 @@ TEST(GoldenPng, WritesAndReadsBackEveryPixel) {
     Frame frame(std::size_t(Width) * Height);
     for (int y = 0; y < Height; ++y)
         for (int x = 0; x < Width; ++x)
-            frame[std::size_t(y) * Width + x] = 0xFF000000u | std::uint32_t(x * 7 ^ y) << 16 | std::uint32_t(y * 3) << 8 | std::uint32_t(x + y);
+            frame[std::size_t(y) * Width + x] =
+                0xFF000000u | std::uint32_t(x * 7 ^ y) << 16 | std::uint32_t(y * 3) << 8 | std::uint32_t(x + y);
     for (bool see_through : {false, true}) {
         SCOPED_TRACE(see_through ? "RGBA" : "RGB");
         if (see_through) frame[12345] = 0x00C80000, frame[54321] = 0x7F102030;
@@ -193,8 +194,7 @@ Frame teleport_puzzle() {
     start(22);
     bot::Bot player;
     play_screen_ready(player);
-    return capture([] { challenges::teleport_activation_puzzle(); },
-                   after_frames(3));
+    return capture([] { challenges::teleport_activation_puzzle(); }, after_frames(3));
 }
 
 // ---- the same screens in guided play ----
@@ -222,10 +222,11 @@ Frame guided_duel() {
     const actors::Enemy& enemy = first_invader();
     headless::type("1");
     // Ready once the first digit typed shows in the box.
-    return capture([&enemy] { challenges::player_attack_duel(enemy, game::Difficulty); }, [] {
-        const auto sum = bot::parse_sum(bot::text_at(160, 184, bot::Amber, 30));
-        return sum && sum->rest == "1";
-    });
+    return capture([&enemy] { challenges::player_attack_duel(enemy, game::Difficulty); },
+                   [] {
+                       const auto sum = bot::parse_sum(bot::text_at(160, 184, bot::Amber, 30));
+                       return sum && sum->rest == "1";
+                   });
 }
 
 // Clicks the symbol that makes the current question true for questions 0 and 2 and the one
@@ -243,7 +244,7 @@ void answer_terminal_half_right(int frame) {
         int right = 0;
         for (int n = 0; n < 4; ++n) {
             const bool holds = n == 3 ? q->right != 0 && q->left == result * q->right
-                                      : bot::evaluate("+-x"[n], q->left, q->right) == result;
+                                      : bot::evaluate("+-x"[n], q -> left, q -> right) == result;
             if (holds) right = n;
         }
         const int symbol = i % 2 == 0 ? right : (right + 1) % 4;
@@ -306,12 +307,18 @@ struct Golden {
 void PrintTo(const Golden& golden, std::ostream* out) { *out << golden.name; }
 
 const Golden Goldens[] = {
-    {"title_menu", title_menu},   {"play_screen", play_screen},         {"duel", duel},
-    {"terminal_puzzle", terminal_puzzle}, {"teleport_puzzle", teleport_puzzle},
-    {"guided_play_screen", guided_play_screen}, {"guided_duel", guided_duel},
+    {"title_menu", title_menu},
+    {"play_screen", play_screen},
+    {"duel", duel},
+    {"terminal_puzzle", terminal_puzzle},
+    {"teleport_puzzle", teleport_puzzle},
+    {"guided_play_screen", guided_play_screen},
+    {"guided_duel", guided_duel},
     {"guided_terminal_last_screen", guided_terminal_last_screen},
-    {"guided_teleport_puzzle", guided_teleport_puzzle}, {"guided_teleport_denied", guided_teleport_denied},
-    {"how_to_play_1", how_to_play_first}, {"how_to_play_2", how_to_play_second},
+    {"guided_teleport_puzzle", guided_teleport_puzzle},
+    {"guided_teleport_denied", guided_teleport_denied},
+    {"how_to_play_1", how_to_play_first},
+    {"how_to_play_2", how_to_play_second},
 };
 
 // Where the differences are, in words: how many pixels and the box around them.
@@ -350,8 +357,8 @@ TEST_P(GoldenFrames, MatchTheKeptPicture) {
         ADD_FAILURE() << expected_path << " is missing or unreadable; the frame made now is in " << actual_path
                       << " (run with --update-expected to keep it)";
     else
-        ADD_FAILURE() << golden.name << ": " << describe_difference(*expected, actual) << "; expected "
-                      << expected_path << ", actual " << actual_path;
+        ADD_FAILURE() << golden.name << ": " << describe_difference(*expected, actual) << "; expected " << expected_path
+                      << ", actual " << actual_path;
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, GoldenFrames, testing::ValuesIn(Goldens),

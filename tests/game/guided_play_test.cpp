@@ -225,7 +225,7 @@ TEST(GuidedMessages, SayWhichWayTheLoweredBarriersLie) {
 }
 
 class GuidedGame : public ::testing::Test {
-protected:
+  protected:
     GuidedOn on;
     fixture::Game g{5, 1};
 };
@@ -305,7 +305,8 @@ TEST_F(GuidedGame, NamesTheWayToTheBarriersATerminalLowers) {
     int col = -1, row = -1;
     for (int c = 0; c < 32 && col < 0; ++c)
         for (int r = 1; r < 15 && col < 0; ++r)
-            if (world::MapGrid[c][r].terrain == world::Console && world::MapGrid[c][r + 1].blocked == 0) col = c, row = r;
+            if (world::MapGrid[c][r].terrain == world::Console && world::MapGrid[c][r + 1].blocked == 0)
+                col = c, row = r;
     ASSERT_GE(col, 0);
     const int view_x = std::min(std::max(col - 8, 0), 12), view_y = std::min(std::max(row + 1 - 4, 0), 5);
     fixture::Game::place_hero(view_x, view_y, col - view_x, row + 1 - view_y);

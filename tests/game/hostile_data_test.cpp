@@ -77,10 +77,20 @@ void expect_a_whole_game(const GameRun& run, const std::string& refused, int mos
 
 // One picture of each kind of place, the font, the map, every effect and the song.
 const char* const Slots[] = {
-    "gfx/player/player.bmp", "gfx/logo.bmp",  "gfx/items/flake.bmp", "fonts/arial_16_white.bmp",
-    "map/0.bmp",             "snd/0.mp3",     "snd/1.mp3",           "snd/2.mp3",
-    "snd/3.mp3",             "snd/4.mp3",     "snd/5.mp3",           "snd/6.mp3",
-    "snd/7.mp3",             "music/tune.mid",
+    "gfx/player/player.bmp",
+    "gfx/logo.bmp",
+    "gfx/items/flake.bmp",
+    "fonts/arial_16_white.bmp",
+    "map/0.bmp",
+    "snd/0.mp3",
+    "snd/1.mp3",
+    "snd/2.mp3",
+    "snd/3.mp3",
+    "snd/4.mp3",
+    "snd/5.mp3",
+    "snd/6.mp3",
+    "snd/7.mp3",
+    "music/tune.mid",
 };
 
 }  // namespace

@@ -50,9 +50,11 @@ std::vector<Case> cases() {
     std::vector<Case> c;
     for (const char* slot : {"gfx/player/player.bmp", "fonts/arial_16_white.bmp", "map/0.bmp", "snd/0.mp3",
                              "music/tune.mid", "music/kelvora.sf2"})
-        c.push_back({std::string("a named pipe as ") + slot, one("a named pipe", slot), slot + std::string(": is a named pipe")});
+        c.push_back({std::string("a named pipe as ") + slot, one("a named pipe", slot),
+                     slot + std::string(": is a named pipe")});
     for (const char* slot : {"gfx/logo.bmp", "snd/3.mp3", "music/tune.mid", "music/kelvora.sf2"})
-        c.push_back({std::string("/dev/zero as ") + slot, one("a link to /dev/zero", slot), slot + std::string(": is a device")});
+        c.push_back({std::string("/dev/zero as ") + slot, one("a link to /dev/zero", slot),
+                     slot + std::string(": is a device")});
     for (const char* slot : {"gfx/logo.bmp", "map/0.bmp", "snd/5.mp3", "music/tune.mid", "music/kelvora.sf2"})
         c.push_back({std::string("a 3 GB sparse file as ") + slot, one("a 3 GB sparse file", slot),
                      slot + std::string(": is 3221225472 bytes")});

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <csignal>
 #include <unistd.h>
+#include <csignal>
 
 #include <chrono>
 #include <cstdio>
@@ -29,13 +29,13 @@ using real_window::key;
 using real_window::pause_ms;
 
 using real_window::count_colour;
+using real_window::Geometry;
 using real_window::screenshot;
 using real_window::Shot;
 using real_window::window_geometry;
-using real_window::Geometry;
 
-constexpr std::uint32_t Amber = 0xFFFFC800, SkyBlue = 0xFF00C8FF, DarkGrey = 0xFF404040,
-                        FrameRed = 0xFFFF0000, White = 0xFFFFFFFF;
+constexpr std::uint32_t Amber = 0xFFFFC800, SkyBlue = 0xFF00C8FF, DarkGrey = 0xFF404040, FrameRed = 0xFFFF0000,
+                        White = 0xFFFFFFFF;
 
 TEST(RealWindow, TitleMenuIntoAGameAndOut) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
@@ -53,7 +53,8 @@ TEST(RealWindow, TitleMenuIntoAGameAndOut) {
         id = support::command_output("xdotool search --name 'Crisis on Kelvora' 2>/dev/null | head -1");
     }
     ASSERT_FALSE(id.empty()) << "no window";
-    EXPECT_EQ(support::command_output("xdotool getwindowname " + id).rfind("Crisis on Kelvora [v0.5b (15/08/2014)] ", 0), 0u);
+    EXPECT_EQ(
+        support::command_output("xdotool getwindowname " + id).rfind("Crisis on Kelvora [v0.5b (15/08/2014)] ", 0), 0u);
     pause_ms(800);
 
     // The screenshots land in the build tree; KELVORA_UPDATE_SCREENSHOTS=1 also copies them to the
@@ -79,7 +80,8 @@ TEST(RealWindow, TitleMenuIntoAGameAndOut) {
     pause_ms(500);
     // Move the pointer into the window over the map and click nothing in particular.
     const Geometry g = window_geometry(id);
-    support::command_output("xdotool mousemove " + std::to_string(g.x + g.width / 2) + " " + std::to_string(g.y + g.height / 4));
+    support::command_output("xdotool mousemove " + std::to_string(g.x + g.width / 2) + " " +
+                            std::to_string(g.y + g.height / 4));
     pause_ms(300);
 
     // Until the opening roll's explanation is gone and the turn is in Scan mode.
@@ -110,7 +112,8 @@ TEST(RealWindow, TitleMenuIntoAGameAndOut) {
 
     if (std::getenv("KELVORA_UPDATE_SCREENSHOTS"))
         for (const char* name : {"screen-title.png", "screen-play.png"})
-            fs::copy_file(docs / name, fs::path(KELVORA_SOURCE_DIR) / "docs" / name, fs::copy_options::overwrite_existing);
+            fs::copy_file(docs / name, fs::path(KELVORA_SOURCE_DIR) / "docs" / name,
+                          fs::copy_options::overwrite_existing);
 
     // Escape, Yes: back to the title menu; "Quit Game!" there ends the program with status 0.
     key(id, "Escape");
@@ -118,7 +121,8 @@ TEST(RealWindow, TitleMenuIntoAGameAndOut) {
     key(id, "y");
     pause_ms(500);
     const Shot back = screenshot(id, fs::temp_directory_path() / "kelvora_back.png");
-    EXPECT_GT(count_colour(back, 136, 256, 504, 288, Amber), 700) << "Escape and Yes in a game did not return to the title menu";
+    EXPECT_GT(count_colour(back, 136, 256, 504, 288, Amber), 700)
+        << "Escape and Yes in a game did not return to the title menu";
     key(id, "Up");
     key(id, "Return");
     int status = -1;
@@ -179,7 +183,8 @@ TEST(RealWindow, SignalsEndTheGameFromAnyScreen) {
             ADD_FAILURE() << "the game did not end within 3 s";
             continue;
         }
-        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent);
+        const auto took =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent);
         EXPECT_LT(took.count(), 1000);
         ASSERT_TRUE(WIFEXITED(status)) << "ended by a signal, not by the game";
         EXPECT_EQ(WEXITSTATUS(status), 0);

@@ -73,9 +73,9 @@ struct ViewTops {
             }
     }
     void arrows() {
-        static constexpr const char* files[8] = {
-            "gfx/arrows/up.bmp",    "gfx/arrows/right.bmp", "gfx/arrows/down.bmp",  "gfx/arrows/left.bmp",
-            "gfx/arrows/diag2.bmp", "gfx/arrows/diag.bmp",  "gfx/arrows/diag2.bmp", "gfx/arrows/diag.bmp"};
+        static constexpr const char* files[8] = {"gfx/arrows/up.bmp",    "gfx/arrows/right.bmp", "gfx/arrows/down.bmp",
+                                                 "gfx/arrows/left.bmp",  "gfx/arrows/diag2.bmp", "gfx/arrows/diag.bmp",
+                                                 "gfx/arrows/diag2.bmp", "gfx/arrows/diag.bmp"};
         const auto& h = actors::Hero;
         const auto at = actors::hero_cell();
         for (int d = 0; d < (h.has_move_upgrade == 1 ? 8 : 4); ++d) {
@@ -162,10 +162,10 @@ std::set<std::string> green_files(const Frame& f) {
 // while it ran, so that what was drawn and what the watch reads agree.
 std::vector<int> drawn_state() {
     const auto& h = actors::Hero;
-    std::vector<int> key = {game::GamePhase, game::CurrentArea, game::ActionPoints, h.view_x, h.view_y,
-                            h.view_col, h.view_row, actors::WalkFrame, h.has_move_upgrade, h.has_ice_weapon,
-                            world::ScanView.x, world::ScanView.y, game::CursorCell.x, game::CursorCell.y,
-                            game::CursorKind};
+    std::vector<int> key = {game::GamePhase,    game::CurrentArea,  game::ActionPoints, h.view_x,
+                            h.view_y,           h.view_col,         h.view_row,         actors::WalkFrame,
+                            h.has_move_upgrade, h.has_ice_weapon,   world::ScanView.x,  world::ScanView.y,
+                            game::CursorCell.x, game::CursorCell.y, game::CursorKind};
     for (const auto& e : actors::EnemyRoster) {
         key.push_back(e.alive);
         key.push_back(e.x * 64 + e.y);
@@ -246,8 +246,7 @@ bool switch_beacon_on(bot::Bot& player) {
     const auto& h = actors::Hero;
     if (game::GamePhase != game::phase::Scan || world::ScanView.x != h.view_x || world::ScanView.y != h.view_y)
         player.act(game::action::Scan);
-    else
-        player.click_cell(*cell);
+    else player.click_cell(*cell);
     return true;
 }
 
@@ -407,7 +406,8 @@ TEST_F(MissingDataTest, AMissingSoundIsSilenceAndTheGameGoesOn) {
         const bool song = file == slashed(game::SongPath);
         const bool effect = file.rfind("snd/", 0) == 0;
         int samples = 0;
-        for (int n = 0; n < platform::SoundEffectCount; ++n) samples += calls["load_sample " + slashed(platform::SoundEffectPaths[n])];
+        for (int n = 0; n < platform::SoundEffectCount; ++n)
+            samples += calls["load_sample " + slashed(platform::SoundEffectPaths[n])];
         EXPECT_EQ(samples, effect ? 7 : 8);
         EXPECT_EQ(calls["load_song " + slashed(game::SongPath)], song ? 0 : 1);
         // An event that sounds with the file there is silent without it.

@@ -122,8 +122,8 @@ TEST(Options, TheProgramAnswersWithoutOpeningAWindow) {
         {"--data /no/such/folder", 2, "there is no folder /no/such/folder"},
     };
     for (const Case& c : cases) {
-        const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + program + " " + c.arguments +
-                                    " 2>&1; echo \"status=$?\"";
+        const std::string command =
+            "env -u DISPLAY -u WAYLAND_DISPLAY " + program + " " + c.arguments + " 2>&1; echo \"status=$?\"";
         const std::string out = support::command_output(command);
         EXPECT_NE(out.find(c.shows), std::string::npos) << c.arguments << ": " << out;
         EXPECT_NE(out.find("status=" + std::to_string(c.status)), std::string::npos) << c.arguments << ": " << out;

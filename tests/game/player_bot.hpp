@@ -69,12 +69,12 @@ using support::evaluate;
 using support::parse_sum;
 
 struct Policy {
-    std::vector<int> games;          // the difficulty of each game to play, in order
-    bool right_blocks = true;        // answer the enemy's questions right
+    std::vector<int> games;    // the difficulty of each game to play, in order
+    bool right_blocks = true;  // answer the enemy's questions right
     bool right_attacks = true;
-    bool fight = true;               // attack invaders; false walks into them instead
-    bool quit_at_end = true;         // choose "Quit Game!" after the last game
-    int teleport_slot = -1;          // the destination picked in the teleporter, -1 cancels
+    bool fight = true;        // attack invaders; false walks into them instead
+    bool quit_at_end = true;  // choose "Quit Game!" after the last game
+    int teleport_slot = -1;   // the destination picked in the teleporter, -1 cancels
     std::function<bool(const std::string&)> yes = [](const std::string&) { return true; };
     // Called on every play-loop frame with the number of play frames of this game so far,
     // before the bot decides; returning true skips the bot.
@@ -85,9 +85,9 @@ struct Report {
     std::vector<std::string> endings;  // "won" / "lost" per game seen ending on screen
     int title_menus = 0;
     std::vector<bool> intro_after_title;  // per title menu: did an intro show before the game
-    std::vector<std::string> confirms;     // every confirmation asked, in order
-    std::vector<std::string> attentions;   // every "Attention!" message shown
-    std::vector<std::string> panels;       // titles of the challenge-sized panels waited on, in turn
+    std::vector<std::string> confirms;    // every confirmation asked, in order
+    std::vector<std::string> attentions;  // every "Attention!" message shown
+    std::vector<std::string> panels;      // titles of the challenge-sized panels waited on, in turn
     int frames = 0;
     bool budget_exceeded = false;
 };
@@ -106,10 +106,10 @@ struct Bot {
 
     void trace(int frame) {
         const auto h = hero();
-        std::fprintf(stderr, "f%d play%llu phase%d ap%d area%d hero(%d,%d) hp%d resc%d/%d inv%d/%d q%zu\n",
-                     frame, (unsigned long long)game::PlayFrames, game::GamePhase, game::ActionPoints,
-                     game::CurrentArea, h.x, h.y, actors::Hero.health, actors::Hero.rescued,
-                     world::CiviliansTotal, game::InvadersLeft, game::InvadersTotal, queue.size());
+        std::fprintf(stderr, "f%d play%llu phase%d ap%d area%d hero(%d,%d) hp%d resc%d/%d inv%d/%d q%zu\n", frame,
+                     (unsigned long long)game::PlayFrames, game::GamePhase, game::ActionPoints, game::CurrentArea, h.x,
+                     h.y, actors::Hero.health, actors::Hero.rescued, world::CiviliansTotal, game::InvadersLeft,
+                     game::InvadersTotal, queue.size());
         if (const char* dump = std::getenv("BOT_DUMP")) headless::dump_frame(dump);
     }
 
@@ -323,7 +323,7 @@ struct Bot {
     // Breadth-first search from the hero; through lava when the ice weapon can freeze it.
     struct Search {
         std::array<std::array<int, 32>, 64> dist{};
-        std::array<std::array<int, 32>, 64> first{};  // direction of the first step
+        std::array<std::array<int, 32>, 64> first{};                // direction of the first step
         std::array<std::array<world::CellPos, 32>, 64> via_lava{};  // first lava cell on the way
     };
     static Search search(bool through_lava) {
@@ -370,15 +370,14 @@ struct Bot {
     }
 
     struct Plan {
-        int first_step = -1;           // direction to press
-        world::CellPos freeze{-1, -1}; // lava to freeze first (absolute)
+        int first_step = -1;             // direction to press
+        world::CellPos freeze{-1, -1};   // lava to freeze first (absolute)
         world::CellPos console{-1, -1};  // a console to use from the cell below it
         bool at_goal = false;
     };
 
     static bool goal_object(int code) {
-        return code == world::Civilian || code == world::IceWeaponUpgrade ||
-               code == world::MovementUpgrade;
+        return code == world::Civilian || code == world::IceWeaponUpgrade || code == world::MovementUpgrade;
     }
 
     Plan plan() {
@@ -401,8 +400,7 @@ struct Bot {
             // Consoles with barriers left in their area, used from the cell below.
             for (int x = 0; x < 64; ++x)
                 for (int y = 1; y < 31; ++y) {
-                    if (world::MapGrid[x][y].terrain != world::Console || !has_barriers(area_of(x, y)))
-                        continue;
+                    if (world::MapGrid[x][y].terrain != world::Console || !has_barriers(area_of(x, y))) continue;
                     if (area_of(x, y + 1) != area_of(x, y)) continue;
                     if (x == here.x && y + 1 == here.y) {
                         p.console = {x, y};
@@ -455,7 +453,10 @@ struct Bot {
         type_key(std::string(1, char('1' + action)));
         idle(1);
     }
-    void click_cell(world::CellPos view_cell) { click(32 * view_cell.x + 16, 32 * view_cell.y + 16); idle(1); }
+    void click_cell(world::CellPos view_cell) {
+        click(32 * view_cell.x + 16, 32 * view_cell.y + 16);
+        idle(1);
+    }
 
     void play() {
         using namespace game;
@@ -486,8 +487,8 @@ struct Bot {
         }
         if (p.first_step >= 0) {
             if (GamePhase != phase::Move) return act(action::Move);
-            static constexpr int keys[4] = {platform::scan::Up, platform::scan::Right,
-                                            platform::scan::Down, platform::scan::Left};
+            static constexpr int keys[4] = {platform::scan::Up, platform::scan::Right, platform::scan::Down,
+                                            platform::scan::Left};
             tap(keys[p.first_step]);
             return;
         }
@@ -502,8 +503,7 @@ using Watch = std::function<void(Bot&, int frame)>;
 // Starts the game under the headless host with the seed, from the program folder given ("" keeps
 // the build's), and plays it with the policy until the title cycle returns (or the frame budget
 // runs out), showing every frame to the watch first.
-inline Report play_watched(unsigned seed, Policy policy, const Watch& watch, int budget,
-                           const std::string& folder) {
+inline Report play_watched(unsigned seed, Policy policy, const Watch& watch, int budget, const std::string& folder) {
     headless::reset(seed);
     if (!folder.empty()) headless::set_program_folder(folder);
     headless::set_frame_budget(budget);

@@ -4,8 +4,8 @@
 // title menu, by keyboard and by mouse.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -27,7 +27,7 @@
 namespace {
 
 class PracticeGame : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ::setenv("XDG_DATA_HOME", root.c_str(), 1);
         game::reset_practice();
@@ -124,8 +124,9 @@ TEST_F(PracticeGame, AMissionGameAsksItsSumsRecordsThemAndReportsThem) {
     const std::string html = support::read_text(page);
     const std::string csv = support::read_text(root + "/report.csv");
     EXPECT_NE(html.find(std::to_string(answers.size()) + " answers from "), std::string::npos);
-    EXPECT_NE(html.find(": " + std::to_string((right * 100 + int(answers.size()) / 2) / int(answers.size())) + "% right."),
-              std::string::npos);
+    EXPECT_NE(
+        html.find(": " + std::to_string((right * 100 + int(answers.size()) / 2) / int(answers.size())) + "% right."),
+        std::string::npos);
     std::map<std::pair<int, int>, std::pair<int, int>> facts;  // (a, b) -> (right, answers)
     for (const auto& r : duels) {
         const int a = r.op == 2 ? r.left : r.right, b = r.op == 2 ? r.right : r.result;
@@ -215,73 +216,116 @@ TEST_F(PracticeGame, ThePracticePageChoosesAMissionByKeyboardAndAPlayerByMouse) 
         auto on_title = [] { return bot::text_at(2, 464, bot::Amber, 18) == "v0.5b (15/08/2014)"; };
         auto on_page = [](const char* title) { return bot::text_at(34, 17, bot::Amber, 20) == title; };
         switch (step) {
-        case 0:
-            if (on_title() && frame > 3) {
-                headless::type("p");
+            case 0:
+                if (on_title() && frame > 3) {
+                    headless::type("p");
+                    ++step;
+                }
+                break;
+            case 1:  // the page: Down three times from the player row passes guided play and the standard
+                     // game to the first mission
+                if (on_page("Practice")) {
+                    for (int y = 64; y < 64 + 34 * 8; y += 34)
+                        rows_seen.push_back(bot::text_at(64, y + 9, SkyBlue, 60));
+                    headless::press(platform::scan::Down);
+                    ++step;
+                }
+                break;
+            case 2:
+                headless::release(platform::scan::Down);
                 ++step;
-            }
-            break;
-        case 1:  // the page: Down three times from the player row passes guided play and the standard
-                 // game to the first mission
-            if (on_page("Practice")) {
-                for (int y = 64; y < 64 + 34 * 8; y += 34) rows_seen.push_back(bot::text_at(64, y + 9, SkyBlue, 60));
+                break;
+            case 3:
                 headless::press(platform::scan::Down);
                 ++step;
-            }
-            break;
-        case 2: headless::release(platform::scan::Down); ++step; break;
-        case 3: headless::press(platform::scan::Down); ++step; break;
-        case 4: headless::release(platform::scan::Down); ++step; break;
-        case 5: headless::press(platform::scan::Down); ++step; break;
-        case 6: headless::release(platform::scan::Down); ++step; break;
-        case 7: headless::press(platform::scan::Enter); ++step; break;
-        case 8: headless::release(platform::scan::Enter); ++step; break;
-        case 9:
-            if (on_title()) {
-                title_line = centred_line("Mission: Adding within 20");
-                headless::type("P");
+                break;
+            case 4:
+                headless::release(platform::scan::Down);
                 ++step;
-            }
-            break;
-        case 10:  // the player row, by mouse
-            if (on_page("Practice")) {
-                headless::move_mouse(300, 64 + 15);
+                break;
+            case 5:
+                headless::press(platform::scan::Down);
                 ++step;
-            }
-            break;
-        case 11: headless::set_buttons(1); ++step; break;
-        case 12: headless::set_buttons(0); ++step; break;
-        case 13:
-            if (on_page("Who is playing?")) {
-                headless::move_mouse(300, 64 + 15);  // no players yet: "New player..." comes first
+                break;
+            case 6:
+                headless::release(platform::scan::Down);
                 ++step;
-            }
-            break;
-        case 14: headless::set_buttons(1); ++step; break;
-        case 15: headless::set_buttons(0); ++step; break;
-        case 16:
-            if (bot::text_at(122, 161, bot::Amber, 16) == "Who is playing?") {
-                headless::type("Ann");
+                break;
+            case 7:
+                headless::press(platform::scan::Enter);
                 ++step;
-            }
-            break;
-        case 17: headless::press(platform::scan::Enter); ++step; break;
-        case 18: headless::release(platform::scan::Enter); ++step; break;
-        case 19:  // back on the Practice page: Escape to the title
-            if (on_page("Practice")) {
-                headless::press(platform::scan::Escape);
+                break;
+            case 8:
+                headless::release(platform::scan::Enter);
                 ++step;
-            }
-            break;
-        case 20: headless::release(platform::scan::Escape); ++step; break;
-        case 21:
-            if (on_title()) {
-                title_line = centred_line("Mission: Adding within 20   Player: Ann") + "|" + title_line;
-                headless::press(platform::scan::Escape);
+                break;
+            case 9:
+                if (on_title()) {
+                    title_line = centred_line("Mission: Adding within 20");
+                    headless::type("P");
+                    ++step;
+                }
+                break;
+            case 10:  // the player row, by mouse
+                if (on_page("Practice")) {
+                    headless::move_mouse(300, 64 + 15);
+                    ++step;
+                }
+                break;
+            case 11:
+                headless::set_buttons(1);
                 ++step;
-            }
-            break;
-        default: break;
+                break;
+            case 12:
+                headless::set_buttons(0);
+                ++step;
+                break;
+            case 13:
+                if (on_page("Who is playing?")) {
+                    headless::move_mouse(300, 64 + 15);  // no players yet: "New player..." comes first
+                    ++step;
+                }
+                break;
+            case 14:
+                headless::set_buttons(1);
+                ++step;
+                break;
+            case 15:
+                headless::set_buttons(0);
+                ++step;
+                break;
+            case 16:
+                if (bot::text_at(122, 161, bot::Amber, 16) == "Who is playing?") {
+                    headless::type("Ann");
+                    ++step;
+                }
+                break;
+            case 17:
+                headless::press(platform::scan::Enter);
+                ++step;
+                break;
+            case 18:
+                headless::release(platform::scan::Enter);
+                ++step;
+                break;
+            case 19:  // back on the Practice page: Escape to the title
+                if (on_page("Practice")) {
+                    headless::press(platform::scan::Escape);
+                    ++step;
+                }
+                break;
+            case 20:
+                headless::release(platform::scan::Escape);
+                ++step;
+                break;
+            case 21:
+                if (on_title()) {
+                    title_line = centred_line("Mission: Adding within 20   Player: Ann") + "|" + title_line;
+                    headless::press(platform::scan::Escape);
+                    ++step;
+                }
+                break;
+            default: break;
         }
     });
     headless::set_frame_budget(5000);

@@ -2,11 +2,11 @@
 // copies of the program folder with one data file left out.
 #pragma once
 
+#include <unistd.h>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <system_error>
-#include <unistd.h>
 
 #include "player_bot.hpp"
 

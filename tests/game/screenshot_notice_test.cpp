@@ -35,7 +35,7 @@ bool shown_text(std::string_view text, platform::Colour colour) {
 }
 
 class Notice : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { scratch.become_home(); }
     support::ScratchFolder scratch;
 };
@@ -55,8 +55,7 @@ TEST_F(Notice, SaysWhereTheScreenshotWentAndGoesAwayOnItsOwn) {
     platform::Image shot;
     ASSERT_TRUE(platform::decode_bmp(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), shot));
     const std::vector<std::uint32_t> before = headless::shown_frame();
-    for (std::size_t i = 0; i < before.size(); ++i)
-        ASSERT_EQ(shot.pixels[i] & 0xFFFFFF, before[i] & 0xFFFFFF) << i;
+    for (std::size_t i = 0; i < before.size(); ++i) ASSERT_EQ(shot.pixels[i] & 0xFFFFFF, before[i] & 0xFFFFFF) << i;
 
     g.frames(1);
     EXPECT_TRUE(ui::notice_showing());

@@ -19,7 +19,7 @@ using support::write_text;
 namespace {
 
 class SettingsFile : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         scratch.become_home();
         path = settings_path();
@@ -57,7 +57,8 @@ TEST_F(SettingsFile, MissingGivesTheDefaultsQuietlyAndWritesNothing) {
 }
 
 TEST_F(SettingsFile, WhatIsSavedIsReadBackAndTheFileIsTomlTheyCanEdit) {
-    for (const Settings& settings : {Settings{false, true, {}, {}}, Settings{true, false, {}, {}}, Settings{false, false, {}, {}}}) {
+    for (const Settings& settings :
+         {Settings{false, true, {}, {}}, Settings{true, false, {}, {}}, Settings{false, false, {}, {}}}) {
         ASSERT_EQ(save_settings(path, settings), "");
         const SettingsLoad load = load_settings(path);
         EXPECT_EQ(load.settings, settings);

@@ -6,10 +6,10 @@
 // frame costs five to ten times as much; scripts/soak runs a million).
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
+#include <cstdio>
+#include <cstdlib>
 
 #include "run_support.hpp"
 #include "ui/hud.hpp"
@@ -29,8 +29,7 @@ struct Planned {
     bool win;
 };
 constexpr Planned Cycle[] = {
-    {1, true}, {0, true}, {2, true}, {1, false}, {0, true},
-    {2, false}, {1, true}, {0, false}, {2, true}, {1, true},
+    {1, true}, {0, true}, {2, true}, {1, false}, {0, true}, {2, false}, {1, true}, {0, false}, {2, true}, {1, true},
 };
 
 // What a game looks like after its first frame.
@@ -50,9 +49,9 @@ std::uint64_t terrain_hash() {
 
 Start start_now() {
     const auto& hero = actors::Hero;
-    return {game::GamePhase, hero.health, hero.rescued, world::CiviliansTotal, game::InvadersLeft,
-            game::InvadersTotal, game::CurrentArea, hero.has_ice_weapon + hero.has_move_upgrade,
-            game::ActionPoints, game::GameOutcome, terrain_hash()};
+    return {game::GamePhase,    hero.health,         hero.rescued,      world::CiviliansTotal,
+            game::InvadersLeft, game::InvadersTotal, game::CurrentArea, hero.has_ice_weapon + hero.has_move_upgrade,
+            game::ActionPoints, game::GameOutcome,   terrain_hash()};
 }
 
 TEST(Soak, ManyGamesBackToBackEachStartingAfresh) {
@@ -111,8 +110,8 @@ TEST(Soak, ManyGamesBackToBackEachStartingAfresh) {
                 break;
             }
     }
-    std::printf("soaked %d games (%d won, %d lost) in %d frames, %llu ms of game time\n", games, wins,
-                games - wins, report.frames, (unsigned long long)headless::elapsed_ms());
+    std::printf("soaked %d games (%d won, %d lost) in %d frames, %llu ms of game time\n", games, wins, games - wins,
+                report.frames, (unsigned long long)headless::elapsed_ms());
 }
 
 // Resident memory in KB, all of it and the part not backed by files (heap, stack): the second
@@ -194,15 +193,15 @@ TEST(Soak, ResidentMemoryStaysFlatOverALongRun) {
     }
     headless::set_script(nullptr);
     const Resident at_end = resident_kb();
-    std::printf("resident memory: %ld KB at frame 1,000, %ld KB at frame %d (%+ld KB); not file-backed: "
-                "%ld KB, %ld KB (%+ld KB)\n",
-                at_thousand.all, at_end.all, frames, at_end.all - at_thousand.all, at_thousand.anonymous,
-                at_end.anonymous, at_end.anonymous - at_thousand.anonymous);
+    std::printf(
+        "resident memory: %ld KB at frame 1,000, %ld KB at frame %d (%+ld KB); not file-backed: "
+        "%ld KB, %ld KB (%+ld KB)\n",
+        at_thousand.all, at_end.all, frames, at_end.all - at_thousand.all, at_thousand.anonymous, at_end.anonymous,
+        at_end.anonymous - at_thousand.anonymous);
     EXPECT_GT(at_thousand.all, 0);
     EXPECT_LT(at_end.all - at_thousand.all, 256);
     EXPECT_LT(at_end.anonymous - at_thousand.anonymous, 256);
-    EXPECT_TRUE(phases_seen[game::phase::Scan] && phases_seen[game::phase::Move] &&
-                phases_seen[game::phase::Attack]);
+    EXPECT_TRUE(phases_seen[game::phase::Scan] && phases_seen[game::phase::Move] && phases_seen[game::phase::Attack]);
 }
 
 }  // namespace

@@ -430,8 +430,8 @@ TEST(Move, KeysStepOncePerPressWhilePointsLast) {
         const char* name;
         std::vector<int> keys;  // held together in one frame
         int points, upgrade;
-        int steps;              // points spent
-        int dx, dy;             // where the hero ends, from (8, 4)
+        int steps;   // points spent
+        int dx, dy;  // where the hero ends, from (8, 4)
     } cases[] = {
         {"up and right with one point", {platform::scan::Up, platform::scan::Right}, 1, 0, 1, 0, -1},
         {"up and right with two points", {platform::scan::Up, platform::scan::Right}, 2, 0, 2, 1, -1},

@@ -66,17 +66,18 @@ bool write_mp3(const fs::path& path, double seconds) {
 // A Standard MIDI File, format 0: a piano holds middle C and E for a second.
 void write_midi(const fs::path& path) {
     const unsigned char track[] = {
-        0x00, 0xC0, 0x00,              // program: piano
-        0x00, 0x90, 60, 110,           // note on C4
-        0x00, 0x90, 64, 110,           // note on E4
-        0x83, 0x00, 0x80, 60, 0,       // 384 ticks later: off
-        0x00, 0x80, 64, 0,
-        0x00, 0xFF, 0x2F, 0x00,        // end of track
+        0x00, 0xC0, 0x00,                               // program: piano
+        0x00, 0x90, 60,   110,                          // note on C4
+        0x00, 0x90, 64,   110,                          // note on E4
+        0x83, 0x00, 0x80, 60,  0,                       // 384 ticks later: off
+        0x00, 0x80, 64,   0,   0x00, 0xFF, 0x2F, 0x00,  // end of track
     };
-    std::vector<unsigned char> file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 192,  // 192 ticks a beat
-                                       'M', 'T', 'r', 'k', 0, 0, 0, (unsigned char)sizeof track};
+    std::vector<unsigned char> file = {'M', 'T', 'h', 'd', 0, 0,   0, 6,
+                                       0,   0,   0,   1,   0, 192,  // 192 ticks a beat
+                                       'M', 'T', 'r', 'k', 0, 0,   0, (unsigned char)sizeof track};
     file.insert(file.end(), track, track + sizeof track);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
 }
 
 // Peak of the 16-bit samples the disk driver wrote.
@@ -92,7 +93,7 @@ int peak_of(const fs::path& path) {
 }
 
 class Audio : public ::testing::Test {
-protected:
+  protected:
     fs::path output;
     void SetUp() override {
         output = scratch() / (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".raw");
@@ -167,7 +168,8 @@ TEST_F(Audio, TheGamesOwnSoundFontComesFirstAndPlaysTheSong) {
     fs::create_directories(bare / "music");
     std::ifstream whole(program / "music" / "kelvora.sf2", std::ios::binary);
     const std::string font((std::istreambuf_iterator<char>(whole)), std::istreambuf_iterator<char>());
-    for (const std::string& broken : {font.substr(0, font.size() / 2), std::string("RIFF\x04\0\0\0sfbk", 12), std::string(64, 'x')}) {
+    for (const std::string& broken :
+         {font.substr(0, font.size() / 2), std::string("RIFF\x04\0\0\0sfbk", 12), std::string(64, 'x')}) {
         std::ofstream(bare / "music" / "kelvora.sf2", std::ios::binary | std::ios::trunc) << broken;
         ::testing::internal::CaptureStderr();
         EXPECT_EQ(sdl_audio::soundfont_path(), system);
@@ -202,8 +204,8 @@ TEST_F(Audio, TheShippedSongLoadsAndSongsThatCannotPlayDoNot) {
     const std::vector<std::vector<unsigned char>> unplayable = {
         {},
         {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96},
-        {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96, 'M', 'T', 'r', 'k', 0, 0, 0, 8,
-         0x00, 0x90, 60, 100, 0x00, 0xFF, 0x2F, 0x00},  // a note of no length
+        {'M', 'T', 'h', 'd', 0, 0, 0, 6,    0,    0,  0,   1,    0,    96,   'M',
+         'T', 'r', 'k', 0,   0, 0, 8, 0x00, 0x90, 60, 100, 0x00, 0xFF, 0x2F, 0x00},  // a note of no length
         {'I', 'D', '3', 3, 0, 0, 0, 0, 0, 0, 0xFF, 0xFB, 0x90, 0x64},
     };
     for (std::size_t i = 0; i < unplayable.size(); ++i) {
@@ -221,7 +223,9 @@ TEST_F(Audio, EffectsLoadInTheBackgroundWithTheAnswersOfLoadingInPlace) {
     fs::create_directories(data / "snd");
     ASSERT_TRUE(write_mp3(data / "snd" / "0.mp3", 0.3));
     std::ofstream(data / "snd" / "1.mp3") << "not a sound at all";
-    for (int n = 2; n < SoundEffectCount; ++n) fs::copy_file(data / "snd" / "0.mp3", data / "snd" / (std::to_string(n) + ".mp3"), fs::copy_options::overwrite_existing);
+    for (int n = 2; n < SoundEffectCount; ++n)
+        fs::copy_file(data / "snd" / "0.mp3", data / "snd" / (std::to_string(n) + ".mp3"),
+                      fs::copy_options::overwrite_existing);
     fs::remove(data / "snd" / "5.mp3");  // missing
     set_data_folder(data.string() + "/");
     load_sound_effects();

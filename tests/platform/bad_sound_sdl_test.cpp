@@ -72,8 +72,12 @@ Bytes concat(const std::string& text, const Bytes& tail = {}) {
     return bytes;
 }
 
-Bytes u32be(std::uint32_t v) { return {std::uint8_t(v >> 24), std::uint8_t(v >> 16), std::uint8_t(v >> 8), std::uint8_t(v)}; }
-Bytes u32le(std::uint32_t v) { return {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16), std::uint8_t(v >> 24)}; }
+Bytes u32be(std::uint32_t v) {
+    return {std::uint8_t(v >> 24), std::uint8_t(v >> 16), std::uint8_t(v >> 8), std::uint8_t(v)};
+}
+Bytes u32le(std::uint32_t v) {
+    return {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16), std::uint8_t(v >> 24)};
+}
 
 Bytes operator+(Bytes a, const Bytes& b) {
     a.insert(a.end(), b.begin(), b.end());
@@ -104,15 +108,15 @@ std::vector<Case> effect_cases() {
         {"text", [] { return concat("not a sound at all"); }, O::Silent},
         {"junk", [] { return junk(4096, 1); }, O::Tolerant},
         {"frame sync then junk", [] { return junk(4096, 2, "\xFF\xFB\x90\xC4"); }, O::Tolerant},
-        {"ID3 tag claiming more than the file", [] { return concat(std::string("ID3\x03\x00\x00\x7F\x7F\x7F\x7F", 10), junk(64, 3)); },
-         O::Silent},
+        {"ID3 tag claiming more than the file",
+         [] { return concat(std::string("ID3\x03\x00\x00\x7F\x7F\x7F\x7F", 10), junk(64, 3)); }, O::Silent},
         {"ID3 tag then junk", [] { return concat(std::string("ID3\x03\x00\x00\x00\x00\x00\x10", 10), junk(2048, 4)); },
          O::Tolerant},
         {"WAVE header with lying chunk sizes",
          [] {
-             return concat("RIFF") + u32le(0xFFFFFFF0) + concat("WAVEfmt ") + u32le(16) +
-                    Bytes{1, 0, 2, 0} + u32le(44100) + u32le(44100 * 4) + Bytes{4, 0, 16, 0} + concat("data") +
-                    u32le(0x7FFFFFFF) + junk(64, 5);
+             return concat("RIFF") + u32le(0xFFFFFFF0) + concat("WAVEfmt ") + u32le(16) + Bytes{1, 0, 2, 0} +
+                    u32le(44100) + u32le(44100 * 4) + Bytes{4, 0, 16, 0} + concat("data") + u32le(0x7FFFFFFF) +
+                    junk(64, 5);
          },
          O::Tolerant},
         {"WAVE header with zero channels",
@@ -140,16 +144,25 @@ std::vector<Case> song_cases() {
         {"header without tracks", [=] { return track_header; }, O::Silent},
         {"header claiming 65535 tracks", [] { return concat("MThd") + u32be(6) + Bytes{0, 1, 0xFF, 0xFF, 0, 96}; },
          O::Silent},
-        {"header length past the end", [] { return concat("MThd") + u32be(0x7FFFFFFF) + Bytes{0, 0}; }, O::Silent},
+        {"header length past the end",
+         [] {
+             return concat("MThd") + u32be(0x7FFFFFFF) + Bytes{0, 0};
+         },
+         O::Silent},
         {"track length past the end",
-         [=] { return track_header + concat("MTrk") + u32be(0x7FFFFFFF) + Bytes{0, 0x90, 60, 100}; }, O::Tolerant},
-        {"data bytes with no status", [=] { return track_header + concat("MTrk") + u32be(6) + Bytes{0, 60, 100, 0, 61, 0}; },
+         [=] {
+             return track_header + concat("MTrk") + u32be(0x7FFFFFFF) + Bytes{0, 0x90, 60, 100};
+         },
          O::Tolerant},
+        {"data bytes with no status",
+         [=] { return track_header + concat("MTrk") + u32be(6) + Bytes{0, 60, 100, 0, 61, 0}; }, O::Tolerant},
         {"meta event longer than the track",
          [=] { return track_header + concat("MTrk") + u32be(8) + Bytes{0, 0xFF, 0x03, 0x7F, 'a', 'b', 'c', 'd'}; },
          O::Silent},
         {"endless delta time",
-         [=] { return track_header + concat("MTrk") + u32be(8) + Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}; },
+         [=] {
+             return track_header + concat("MTrk") + u32be(8) + Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+         },
          O::Silent},
         {"cut inside the first track", [] { return cut(shipped("music/tune.mid"), 40); }, O::Silent},
         {"cut in half", [] { return cut(shipped("music/tune.mid"), shipped("music/tune.mid").size() / 2); },
@@ -157,8 +170,8 @@ std::vector<Case> song_cases() {
         {"junk after the header", [=] { return track_header + concat("MTrk") + u32be(2000) + junk(2000, 9); },
          O::Tolerant},
         {"junk", [] { return junk(4096, 10); }, O::Silent},
-        {"RIFF MIDI wrapper with lying sizes", [] { return concat("RIFF") + u32le(0xFFFFFFFF) + concat("RMIDdata") +
-                                                          u32le(0xFFFFFFFF) + concat("MThd"); },
+        {"RIFF MIDI wrapper with lying sizes",
+         [] { return concat("RIFF") + u32le(0xFFFFFFFF) + concat("RMIDdata") + u32le(0xFFFFFFFF) + concat("MThd"); },
          O::Silent},
         {"an effect where the song belongs", [] { return shipped("snd/0.mp3"); }, O::Tolerant},
     };
@@ -178,7 +191,7 @@ int peak_of(const fs::path& path) {
 // A row that hangs the mixer would stall the whole run: after a generous wait it fails at once,
 // naming the row.
 class Watchdog {
-public:
+  public:
     explicit Watchdog(std::string row) : row_(std::move(row)), thread_([this] { watch(); }) {}
     ~Watchdog() {
         {
@@ -189,7 +202,7 @@ public:
         thread_.join();
     }
 
-private:
+  private:
     void watch() {
         std::unique_lock<std::mutex> lock(mutex_);
         if (!wake_.wait_for(lock, std::chrono::seconds(20), [this] { return done_; })) {
@@ -205,7 +218,7 @@ private:
 };
 
 class BadSound : public ::testing::Test {
-protected:
+  protected:
     fs::path output;
     void open(const std::string& name) {
         std::string file = name;
@@ -279,7 +292,8 @@ TEST_F(BadSound, BrokenSongsAreSilenceAndNeverACrash) {
 // A good effect still sounds after the broken ones: the bad files did not wreck the mixer.
 TEST_F(BadSound, TheShippedEffectSoundsAfterTheBrokenOnes) {
     open("after_broken");
-    for (const Case& c : effect_cases()) FSOUND_Sample_Load(FSOUND_FREE, place(c, "effect.mp3").c_str(), FSOUND_NORMAL, 0, 0);
+    for (const Case& c : effect_cases())
+        FSOUND_Sample_Load(FSOUND_FREE, place(c, "effect.mp3").c_str(), FSOUND_NORMAL, 0, 0);
     write_file(scratch() / "good.mp3", shipped("snd/0.mp3"));
     FSOUND_SAMPLE* good = FSOUND_Sample_Load(FSOUND_FREE, (scratch() / "good.mp3").c_str(), FSOUND_NORMAL, 0, 0);
     ASSERT_NE(good, nullptr) << Mix_GetError();

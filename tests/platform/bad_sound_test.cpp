@@ -3,9 +3,9 @@
 // song the synthesiser can play; any other effect goes to the host.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -39,16 +39,16 @@ constexpr bool SongLoads = false;
 void make(const fs::path& path, Kind kind, const std::string& magic) {
     fs::remove_all(path);
     switch (kind) {
-    case Kind::Missing: break;
-    case Kind::Folder: fs::create_directories(path); break;
-    case Kind::Empty: std::ofstream(path, std::ios::binary).flush(); break;
-    case Kind::Junk: std::ofstream(path, std::ios::binary) << std::string(300, '\xA5'); break;
-    case Kind::Truncated: std::ofstream(path, std::ios::binary) << magic; break;
+        case Kind::Missing: break;
+        case Kind::Folder: fs::create_directories(path); break;
+        case Kind::Empty: std::ofstream(path, std::ios::binary).flush(); break;
+        case Kind::Junk: std::ofstream(path, std::ios::binary) << std::string(300, '\xA5'); break;
+        case Kind::Truncated: std::ofstream(path, std::ios::binary) << magic; break;
     }
 }
 
 class BadSoundFiles : public ::testing::Test {
-protected:
+  protected:
     fs::path folder;
     void SetUp() override {
         headless::reset();

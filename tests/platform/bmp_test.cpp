@@ -133,7 +133,10 @@ std::vector<GoodCase> good_cases() {
         b.palette = {0x102030, 0xA0B0C0};
         b.core_palette = true;
         b.pixels = pack(3, 1, {{1, 0, 1}, {0, 1, 1}});
-        cases.push_back({"os2 core 1-bit, 3-byte palette", b, 3, 2,
+        cases.push_back({"os2 core 1-bit, 3-byte palette",
+                         b,
+                         3,
+                         2,
                          {0xFFA0B0C0, 0xFF102030, 0xFFA0B0C0, 0xFF102030, 0xFFA0B0C0, 0xFFA0B0C0}});
     }
     {
@@ -159,7 +162,8 @@ std::vector<GoodCase> good_cases() {
         Bmp b = bmp(5, 1, 2, 0, 3, 40);
         b.palette = {0x000000, 0x808080, 0xFFFFFF};
         b.pixels = pack(5, 2, {{0, 1, 2, 1, 0}});
-        cases.push_back({"2-bit, three colours", b, 5, 1, {0xFF000000, 0xFF808080, 0xFFFFFFFF, 0xFF808080, 0xFF000000}});
+        cases.push_back(
+            {"2-bit, three colours", b, 5, 1, {0xFF000000, 0xFF808080, 0xFFFFFFFF, 0xFF808080, 0xFF000000}});
     }
     {
         Bmp b = bmp(9, 1, 1, 0, 2, 40);
@@ -179,7 +183,10 @@ std::vector<GoodCase> good_cases() {
         Bmp b = bmp(4, 1, 4, 0, 2, 40);
         b.palette = {0x0000FF, 0x00FF00};
         b.pixels = pack(4, 4, {{1, 15, 0, 2}});
-        cases.push_back({"4-bit index past a two-colour palette shows black", b, 4, 1,
+        cases.push_back({"4-bit index past a two-colour palette shows black",
+                         b,
+                         4,
+                         1,
                          {0xFF00FF00, 0xFF000000, 0xFF0000FF, 0xFF000000}});
     }
     {
@@ -221,8 +228,10 @@ std::vector<GoodCase> good_cases() {
         b.pixels = pack(width, 24, {top, bottom});
         for (auto v : top) want.push_back(0xFF000000 | v);
         for (auto v : bottom) want.push_back(0xFF000000 | v);
-        cases.push_back({width == 1 ? "24-bit width 1" : width == 2 ? "24-bit width 2" : "24-bit width 3", b, width, 2,
-                         want});
+        cases.push_back({width == 1   ? "24-bit width 1"
+                         : width == 2 ? "24-bit width 2"
+                                      : "24-bit width 3",
+                         b, width, 2, want});
     }
     {
         Bmp b = bmp(2, -2, 24, 0, 0, 40);
@@ -289,8 +298,8 @@ std::vector<GoodCase> good_cases() {
         b.palette = four;
         b.pixels = {2, 1, 0, 3, 3, 2, 3, 0, 0, 0, 0, 2, 1, 1, 2, 3, 0, 1};
         const std::uint32_t k = 0xFF000000, r = 0xFFFF0000, g = 0xFF00FF00, bl = 0xFF0000FF;
-        cases.push_back({"RLE8 runs, absolute, end of line, delta", b, 5, 3,
-                         {k, bl, bl, k, k, k, k, k, k, k, r, r, bl, g, bl}});
+        cases.push_back(
+            {"RLE8 runs, absolute, end of line, delta", b, 5, 3, {k, bl, bl, k, k, k, k, k, k, k, r, r, bl, g, bl}});
     }
     {
         Bmp b = bmp(5, 2, 4, 2, 4, 40);
@@ -373,32 +382,71 @@ std::vector<BadCase> bad_cases() {
         bytes[14] = 8;
         cases.push_back({"header size below the smallest", bytes});
     }
-    cases.push_back({"header past the end", with(small24(), [](Bmp& b) { b.header_size = 124; b.pixels.clear(); b.truncate = 60; })});
+    cases.push_back({"header past the end", with(small24(), [](Bmp& b) {
+                         b.header_size = 124;
+                         b.pixels.clear();
+                         b.truncate = 60;
+                     })});
     cases.push_back({"width 0", with(small24(), [](Bmp& b) { b.width = 0; })});
     cases.push_back({"negative width", with(small24(), [](Bmp& b) { b.width = -2; })});
     cases.push_back({"height 0", with(small24(), [](Bmp& b) { b.height = 0; })});
     cases.push_back({"height INT_MIN", with(small24(), [](Bmp& b) { b.height = INT_MIN; })});
-    cases.push_back({"byte count overflowing 32 bits", with(small24(), [](Bmp& b) { b.width = 0x40000001; b.height = 4; })});
-    cases.push_back({"absurd size", with(small24(), [](Bmp& b) { b.width = 30000; b.height = 30000; })});
+    cases.push_back({"byte count overflowing 32 bits", with(small24(), [](Bmp& b) {
+                         b.width = 0x40000001;
+                         b.height = 4;
+                     })});
+    cases.push_back({"absurd size", with(small24(), [](Bmp& b) {
+                         b.width = 30000;
+                         b.height = 30000;
+                     })});
     for (int bits : {0, 3, 5, 6, 7, 64}) {
-        cases.push_back({"bit count " + std::to_string(bits), with(small24(), [bits](Bmp& b) { b.bits = std::uint16_t(bits); })});
+        cases.push_back(
+            {"bit count " + std::to_string(bits), with(small24(), [bits](Bmp& b) { b.bits = std::uint16_t(bits); })});
     }
     cases.push_back({"JPEG inside", with(small24(), [](Bmp& b) { b.compression = 4; })});
     cases.push_back({"PNG inside", with(small24(), [](Bmp& b) { b.compression = 5; })});
-    cases.push_back({"OS/2 Huffman 1-D", with(small24(), [](Bmp& b) { b.header_size = 64; b.bits = 1; b.compression = 3; })});
+    cases.push_back({"OS/2 Huffman 1-D", with(small24(), [](Bmp& b) {
+                         b.header_size = 64;
+                         b.bits = 1;
+                         b.compression = 3;
+                     })});
     cases.push_back({"RLE8 on a 24-bit file", with(small24(), [](Bmp& b) { b.compression = 1; })});
     cases.push_back({"bit fields on 8 bits", with(small8(), [](Bmp& b) { b.compression = 3; })});
     cases.push_back({"colour count above 256", with(small8(), [](Bmp& b) { b.colours_used = 257; })});
     cases.push_back({"colour count past the pixel offset", with(small8(), [](Bmp& b) { b.colours_used = 200; })});
-    cases.push_back({"palette past the end of the file", with(small8(), [](Bmp& b) { b.colours_used = 200; b.offset_shift = 2000; })});
+    cases.push_back({"palette past the end of the file", with(small8(), [](Bmp& b) {
+                         b.colours_used = 200;
+                         b.offset_shift = 2000;
+                     })});
     cases.push_back({"pixel offset inside the header", with(small24(), [](Bmp& b) { b.offset_shift = -20; })});
     cases.push_back({"pixel offset past the end", with(small24(), [](Bmp& b) { b.offset_shift = 500; })});
     cases.push_back({"short pixel data", with(small24(), [](Bmp& b) { b.truncate = 3; })});
-    cases.push_back({"masks of zero", with(small24(), [](Bmp& b) { b.bits = 16; b.compression = 3; b.masks = {0, 0x07E0, 0x1F}; })});
-    cases.push_back({"overlapping masks", with(small24(), [](Bmp& b) { b.bits = 16; b.compression = 3; b.masks = {0xFC00, 0x07E0, 0x1F}; })});
-    cases.push_back({"broken mask", with(small24(), [](Bmp& b) { b.bits = 32; b.compression = 3; b.masks = {0xF0F00000, 0xFF00, 0xFF}; })});
-    cases.push_back({"16-bit mask wider than the pixel", with(small24(), [](Bmp& b) { b.bits = 16; b.compression = 3; b.masks = {0x1F0000, 0x07E0, 0x1F}; })});
-    cases.push_back({"masks cut off", with(small24(), [](Bmp& b) { b.bits = 16; b.compression = 3; b.pixels.clear(); b.truncate = 0; })});
+    cases.push_back({"masks of zero", with(small24(), [](Bmp& b) {
+                         b.bits = 16;
+                         b.compression = 3;
+                         b.masks = {0, 0x07E0, 0x1F};
+                     })});
+    cases.push_back({"overlapping masks", with(small24(), [](Bmp& b) {
+                         b.bits = 16;
+                         b.compression = 3;
+                         b.masks = {0xFC00, 0x07E0, 0x1F};
+                     })});
+    cases.push_back({"broken mask", with(small24(), [](Bmp& b) {
+                         b.bits = 32;
+                         b.compression = 3;
+                         b.masks = {0xF0F00000, 0xFF00, 0xFF};
+                     })});
+    cases.push_back({"16-bit mask wider than the pixel", with(small24(), [](Bmp& b) {
+                         b.bits = 16;
+                         b.compression = 3;
+                         b.masks = {0x1F0000, 0x07E0, 0x1F};
+                     })});
+    cases.push_back({"masks cut off", with(small24(), [](Bmp& b) {
+                         b.bits = 16;
+                         b.compression = 3;
+                         b.pixels.clear();
+                         b.truncate = 0;
+                     })});
     cases.push_back({"RLE run past the row", build(rle8({5, 1, 0, 1}))});
     cases.push_back({"RLE absolute run past the row", build(rle8({0, 6, 1, 1, 1, 1, 1, 1, 0, 1}))});
     cases.push_back({"RLE runs past the picture", build(rle8({4, 1, 0, 0, 4, 1, 0, 0, 1, 1, 0, 1}))});

@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class DataFile : public ::testing::Test {
-protected:
+  protected:
     fs::path folder;
     void SetUp() override {
         folder = fs::temp_directory_path() / ("kelvora_data_file_" + std::to_string(::getpid()));
@@ -66,9 +66,13 @@ TEST_F(DataFile, WhatIsNoFileIsRefusedAtOnceWithItsReason) {
         const char* kind;
         const char* reason;
     } expected[] = {
-        {"a named pipe", "is a named pipe"}, {"a link to /dev/zero", "is a device"},
-        {"a 3 GB sparse file", "is 3221225472 bytes"}, {"a link to nothing", "is a link to nothing"},
-        {"a link to itself", "is a loop of links"}, {"a folder", "is a folder"}, {"a socket", "is a socket"},
+        {"a named pipe", "is a named pipe"},
+        {"a link to /dev/zero", "is a device"},
+        {"a 3 GB sparse file", "is 3221225472 bytes"},
+        {"a link to nothing", "is a link to nothing"},
+        {"a link to itself", "is a loop of links"},
+        {"a folder", "is a folder"},
+        {"a socket", "is a socket"},
     };
     for (const auto& kind : hostile::file_kinds()) {
         SCOPED_TRACE(kind.name);

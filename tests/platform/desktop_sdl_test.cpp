@@ -46,13 +46,14 @@ void heard(bool fullscreen) { switches.push_back(fullscreen); }
 void write_midi(const fs::path& path) {
     const unsigned char track[] = {
         0x00, 0xC0, 0x00, 0x00, 0x90, 60, 100,  // piano, note on
-        0x81, 0xBC, 0x00, 0x80, 60, 0,          // 24576 ticks later: off
+        0x81, 0xBC, 0x00, 0x80, 60,   0,        // 24576 ticks later: off
         0x00, 0xFF, 0x2F, 0x00,
     };
-    std::vector<unsigned char> file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x0C, 0x00,
-                                       'M', 'T', 'r', 'k', 0, 0, 0, (unsigned char)sizeof track};
+    std::vector<unsigned char> file = {'M', 'T',  'h',  'd', 0,   0,   0,   6, 0, 0, 0,
+                                       1,   0x0C, 0x00, 'M', 'T', 'r', 'k', 0, 0, 0, (unsigned char)sizeof track};
     file.insert(file.end(), track, track + sizeof track);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
 }
 
 void send_window_event(SDL_WindowEventID what) {
@@ -65,7 +66,7 @@ void send_window_event(SDL_WindowEventID what) {
 }
 
 class Desktop : public ::testing::Test {
-protected:
+  protected:
     static std::string id;
     static fs::path folder;
     static void SetUpTestSuite() {

@@ -22,7 +22,7 @@ constexpr Colour Black = 0xFF000000;
 constexpr Colour White = 0xFFFFFFFF;
 
 class Graphics : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { headless::reset(); }
 };
 
@@ -49,20 +49,20 @@ TEST_F(Graphics, CreateImageFillsWithTheColourOrMagenta) {
 }
 
 TEST_F(Graphics, PutImageIsClippedOnEverySide) {
-    struct Case { int x, y; int columns, rows; int left, top; };
+    struct Case {
+        int x, y;
+        int columns, rows;
+        int left, top;
+    };
     const Case cases[] = {
         // x, y          columns rows  first drawn pixel
-        {0, 0,           32, 32,       0, 0},
-        {630, 0,         10, 32,       630, 0},    // right edge: the left 10 columns
-        {-20, 10,        12, 32,       0, 10},     // left edge
-        {100, 470,       32, 10,       100, 470},  // bottom edge
-        {100, -30,       32, 2,        100, 0},    // top edge
-        {-31, -31,       1, 1,         0, 0},      // one corner pixel left
-        {639, 479,       1, 1,         639, 479},
-        {640, 0,         0, 0,         0, 0},      // wholly off
-        {0, 480,         0, 0,         0, 0},
-        {-32, 0,         0, 0,         0, 0},
-        {0, -32,         0, 0,         0, 0},
+        {0, 0, 32, 32, 0, 0},         {630, 0, 10, 32, 630, 0},  // right edge: the left 10 columns
+        {-20, 10, 12, 32, 0, 10},                                // left edge
+        {100, 470, 32, 10, 100, 470},                            // bottom edge
+        {100, -30, 32, 2, 100, 0},                               // top edge
+        {-31, -31, 1, 1, 0, 0},                                  // one corner pixel left
+        {639, 479, 1, 1, 639, 479},   {640, 0, 0, 0, 0, 0},      // wholly off
+        {0, 480, 0, 0, 0, 0},         {-32, 0, 0, 0, 0, 0},     {0, -32, 0, 0, 0, 0},
     };
     const Image tile = create_image(32, 32, Red);
     for (const Case& c : cases) {
@@ -92,13 +92,16 @@ TEST_F(Graphics, SourceRectangleIncludesBothCornersAndIsClippedToThePicture) {
     Image ramp = create_image(16, 8);
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 16; ++x) ramp.pixels[y * 16 + x] = 0xFF000000 | (y << 8) | x;
-    struct Case { SourceRect rect; int columns, rows; Colour first; };
+    struct Case {
+        SourceRect rect;
+        int columns, rows;
+        Colour first;
+    };
     const Case cases[] = {
-        {{2, 1, 5, 3}, 4, 3, 0xFF000102},
-        {{5, 3, 2, 1}, 4, 3, 0xFF000102},     // corners given the other way round
-        {{0, 0, 0, 0}, 1, 1, 0xFF000000},     // a single pixel
-        {{12, 6, 40, 40}, 4, 2, 0xFF00060C},  // past the picture: clipped to it
-        {{20, 0, 30, 5}, 0, 0, 0},            // wholly outside the picture
+        {{2, 1, 5, 3}, 4, 3, 0xFF000102},    {{5, 3, 2, 1}, 4, 3, 0xFF000102},  // corners given the other way round
+        {{0, 0, 0, 0}, 1, 1, 0xFF000000},                                       // a single pixel
+        {{12, 6, 40, 40}, 4, 2, 0xFF00060C},                                    // past the picture: clipped to it
+        {{20, 0, 30, 5}, 0, 0, 0},                                              // wholly outside the picture
     };
     for (const Case& c : cases) {
         draw_line(0, 0, 100, 100, White, LineShape::FilledBox);
@@ -122,10 +125,13 @@ TEST_F(Graphics, SourceRectangleIsClippedToTheScreenToo) {
 }
 
 TEST_F(Graphics, TransparentModeSkipsMagentaWhateverTheAlpha) {
-    struct Case { Colour pixel; bool drawn; };
+    struct Case {
+        Colour pixel;
+        bool drawn;
+    };
     const Case cases[] = {
-        {0xFFFF00FF, false}, {0x00FF00FF, false}, {0x80FF00FF, false},
-        {0xFFFF00FE, true}, {0xFFFE00FF, true}, {0xFFFF01FF, true}, {0x00000000, true}, {0xFF00FF00, true},
+        {0xFFFF00FF, false}, {0x00FF00FF, false}, {0x80FF00FF, false}, {0xFFFF00FE, true},
+        {0xFFFE00FF, true},  {0xFFFF01FF, true},  {0x00000000, true},  {0xFF00FF00, true},
     };
     for (const Case& c : cases) {
         draw_line(0, 0, 9, 9, Green, LineShape::FilledBox);
@@ -160,13 +166,17 @@ TEST_F(Graphics, EmptyImagesDrawNothing) {
 }
 
 TEST_F(Graphics, LinesAndBoxesIncludeTheirEndPointsAndAreClipped) {
-    struct Case { int x1, y1, x2, y2; LineShape shape; int pixels; };
+    struct Case {
+        int x1, y1, x2, y2;
+        LineShape shape;
+        int pixels;
+    };
     const Case cases[] = {
         {10, 10, 20, 10, LineShape::Line, 11},
         {20, 10, 10, 10, LineShape::Line, 11},
         {10, 10, 10, 30, LineShape::Line, 21},
-        {10, 10, 20, 20, LineShape::Line, 11},      // diagonal
-        {0, 0, 9, 3, LineShape::Line, 10},          // shallow: one pixel per column
+        {10, 10, 20, 20, LineShape::Line, 11},  // diagonal
+        {0, 0, 9, 3, LineShape::Line, 10},      // shallow: one pixel per column
         {5, 5, 5, 5, LineShape::Line, 1},
         {10, 10, 19, 14, LineShape::Box, 2 * 10 + 2 * 3},
         {10, 10, 19, 14, LineShape::FilledBox, 50},
@@ -175,8 +185,8 @@ TEST_F(Graphics, LinesAndBoxesIncludeTheirEndPointsAndAreClipped) {
         {630, 470, 700, 500, LineShape::FilledBox, 100},
         {-100, 5, 1000, 5, LineShape::Line, 640},
         {5, -100, 5, 1000, LineShape::Line, 480},
-        {-5, -5, 5, 5, LineShape::Line, 6},         // diagonal entering the screen
-        {-10, -10, 10, 10, LineShape::Box, 11 + 11 - 1}, // only the right and bottom sides show
+        {-5, -5, 5, 5, LineShape::Line, 6},               // diagonal entering the screen
+        {-10, -10, 10, 10, LineShape::Box, 11 + 11 - 1},  // only the right and bottom sides show
         {-10, -10, 1000, 1000, LineShape::Box, 0},
         {700, 0, 800, 100, LineShape::Line, 0},
     };

@@ -15,7 +15,7 @@ using namespace platform;
 namespace {
 
 class Input : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { headless::reset(); }
 };
 
@@ -24,14 +24,36 @@ std::string extended(int code) { return std::string{char(255), char(code)}; }
 }  // namespace
 
 TEST_F(Input, PressPutsTheKeysEntryInTheBuffer) {
-    struct Case { int scan; std::string entry; };
+    struct Case {
+        int scan;
+        std::string entry;
+    };
     const std::vector<Case> cases = {
-        {scan::Enter, "\r"}, {scan::Escape, "\x1b"}, {14, "\b"}, {scan::Space, " "},
-        {scan::A, "a"}, {scan::Y, "y"}, {scan::N, "n"}, {scan::M, "m"}, {scan::S, "s"},
-        {2, "1"}, {10, "9"}, {11, "0"}, {12, "-"}, {13, "="}, {53, "/"},
-        {scan::Up, extended(72)}, {scan::Down, extended(80)}, {scan::Left, extended(75)},
-        {scan::Right, extended(77)}, {scan::Pad7, extended(71)}, {scan::Pad9, extended(73)},
-        {scan::Pad1, extended(79)}, {scan::Pad3, extended(81)}, {59, extended(59)}, {15, extended(15)},
+        {scan::Enter, "\r"},
+        {scan::Escape, "\x1b"},
+        {14, "\b"},
+        {scan::Space, " "},
+        {scan::A, "a"},
+        {scan::Y, "y"},
+        {scan::N, "n"},
+        {scan::M, "m"},
+        {scan::S, "s"},
+        {2, "1"},
+        {10, "9"},
+        {11, "0"},
+        {12, "-"},
+        {13, "="},
+        {53, "/"},
+        {scan::Up, extended(72)},
+        {scan::Down, extended(80)},
+        {scan::Left, extended(75)},
+        {scan::Right, extended(77)},
+        {scan::Pad7, extended(71)},
+        {scan::Pad9, extended(73)},
+        {scan::Pad1, extended(79)},
+        {scan::Pad3, extended(81)},
+        {59, extended(59)},
+        {15, extended(15)},
     };
     for (const Case& c : cases) {
         headless::press(c.scan);
@@ -69,12 +91,15 @@ TEST_F(Input, AFullBufferDropsNewEntriesNotOldOnes) {
 
 TEST_F(Input, KeyDownFollowsPressAndReleaseAcrossFrames) {
     // frame: what the script does at the end of it; then whether Space is seen down in the next one.
-    struct Step { int frame; const char* action; bool down_after; };
+    struct Step {
+        int frame;
+        const char* action;
+        bool down_after;
+    };
     const Step steps[] = {
-        {0, "press", true}, {1, "", true}, {2, "release", false}, {3, "", false},
-        {4, "tap", true},   // pressed and released between the same two frames
-        {5, "", false},
-        {6, "press", true}, {7, "press", true}, {8, "release", false},
+        {0, "press", true}, {1, "", true},      {2, "release", false}, {3, "", false},
+        {4, "tap", true},  // pressed and released between the same two frames
+        {5, "", false},     {6, "press", true}, {7, "press", true},    {8, "release", false},
     };
     std::vector<bool> seen;
     headless::set_script([&](int frame) {

@@ -1,8 +1,8 @@
 // Reading text drawn in the built-in font back from the frame: what tests use to see the screen.
 #include <gtest/gtest.h>
 
-#include <string>
 #include <unistd.h>
+#include <string>
 
 #include "platform/graphics.hpp"
 #include "support/headless.hpp"
@@ -12,21 +12,26 @@ using namespace platform;
 namespace {
 
 class ReadText : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { headless::reset(); }
 };
 
 }  // namespace
 
 TEST_F(ReadText, RoundTripsWhatDrawTextDrew) {
-    struct Case { int x, y; const char* text; Colour colour; Colour background; };
+    struct Case {
+        int x, y;
+        const char* text;
+        Colour colour;
+        Colour background;
+    };
     const Case cases[] = {
         {160, 216, "Attack hit!", 0xFF00C800, 0xFF000000},
         {0, 0, "12 + 7 = 19", 0xFFFFFFFF, 0xFF000000},
         {3, 401, "Click to continue!", 0xFFFFC800, 0xFF2040A0},  // not on the cell grid, coloured ground
         {560, 464, "edge", 0xFFFF0000, 0xFFFFFFFF},
-        {10, 100, "a  b", 0xFFFFFFFF, 0xFF000000},               // spaces inside are kept
-        {10, 200, "\xF6\xFB\x01", 0xFFFFFFFF, 0xFF000000},      // division sign, root, smiley
+        {10, 100, "a  b", 0xFFFFFFFF, 0xFF000000},          // spaces inside are kept
+        {10, 200, "\xF6\xFB\x01", 0xFFFFFFFF, 0xFF000000},  // division sign, root, smiley
     };
     for (const Case& c : cases) {
         clear_screen();

@@ -30,7 +30,7 @@ namespace {
 constexpr std::time_t Noonish = 1797588900;
 
 class Screenshot : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         setenv("TZ", "UTC", 1);
         tzset();
@@ -106,8 +106,9 @@ void without_rights() {
 
 void make_readable_by_all(const std::string& folder) {
     for (fs::path p = folder; p.has_relative_path() && p != "/tmp"; p = p.parent_path())
-        fs::permissions(p, fs::perms::others_read | fs::perms::others_exec | fs::perms::group_read |
-                               fs::perms::group_exec, fs::perm_options::add);
+        fs::permissions(p,
+                        fs::perms::others_read | fs::perms::others_exec | fs::perms::group_read | fs::perms::group_exec,
+                        fs::perm_options::add);
 }
 
 }  // namespace
@@ -162,8 +163,8 @@ TEST_F(Screenshot, ThePicturesFolderComesFromUserDirsElsePicturesElseTheDataHome
 
 TEST_F(Screenshot, AReadOnlyProgramFolderSendsItToThePictures) {
     make_readable_by_all(scratch / "program");
-    fs::permissions(scratch / "program", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
-                                             fs::perms::others_exec);
+    fs::permissions(scratch / "program",
+                    fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read | fs::perms::others_exec);
     fs::permissions(pictures, fs::perms::all);
     make_readable_by_all(pictures);
     const ScreenshotOutcome outcome = in_child(without_rights);
@@ -237,8 +238,9 @@ TEST_F(Screenshot, NoFolderToWriteIsReportedAndNothingBreaks) {
     make_readable_by_all(scratch / "home/.local/share/kelvora");
     fs::permissions(pictures + "/Kelvora", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
-    fs::permissions(scratch / "home/.local/share/kelvora", fs::perms::owner_write | fs::perms::group_write |
-                    fs::perms::others_write, fs::perm_options::remove);
+    fs::permissions(scratch / "home/.local/share/kelvora",
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
     outcome = in_child(without_rights);
     EXPECT_FALSE(outcome.saved);
     EXPECT_EQ(outcome.error, "Permission denied");

@@ -12,7 +12,7 @@ using namespace platform;
 namespace {
 
 class Sound : public ::testing::Test {
-protected:
+  protected:
     std::filesystem::path folder;
     void SetUp() override {
         headless::reset();
@@ -22,9 +22,11 @@ protected:
         std::filesystem::create_directories(folder / "music");
         for (int n : {0, 1, 2, 4, 5, 6, 7}) std::ofstream(folder / "snd" / (std::to_string(n) + ".mp3")) << "x";
         // The smallest song the sound layer hands on: one track of one half-second note.
-        std::ofstream(folder / "music" / "tune.mid", std::ios::binary)
-            << std::string("MThd\0\0\0\x06\0\0\0\x01\0\x60" "MTrk\0\0\0\x0C"
-                           "\0\x90\x3C\x40\x60\x80\x3C\0\0\xFF\x2F\0", 34);
+        std::ofstream(folder / "music" / "tune.mid", std::ios::binary) << std::string(
+            "MThd\0\0\0\x06\0\0\0\x01\0\x60"
+            "MTrk\0\0\0\x0C"
+            "\0\x90\x3C\x40\x60\x80\x3C\0\0\xFF\x2F\0",
+            34);
         headless::set_program_folder(folder.string());
     }
     void TearDown() override { std::filesystem::remove_all(folder); }
@@ -43,7 +45,8 @@ TEST_F(Sound, TheGamesCallsAreRecordedWithTheirFiles) {
     FSOUND_Init(44100, 8, 0);
     FSOUND_SAMPLE* samples[8];
     for (int n = 0; n < 8; ++n)
-        samples[n] = FSOUND_Sample_Load(FSOUND_FREE, ("snd\\" + std::to_string(n) + ".mp3").c_str(), FSOUND_NORMAL, 0, 0);
+        samples[n] =
+            FSOUND_Sample_Load(FSOUND_FREE, ("snd\\" + std::to_string(n) + ".mp3").c_str(), FSOUND_NORMAL, 0, 0);
     FMUSIC_MODULE* song = FMUSIC_LoadSong("music\\tune.mid");
     ASSERT_NE(song, nullptr);
     EXPECT_EQ(samples[3], nullptr) << "snd/3.mp3 is missing";

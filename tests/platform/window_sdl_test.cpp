@@ -4,19 +4,19 @@
 
 #include <SDL.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
-#include <sys/wait.h>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
-#include "support/command_output.hpp"
 #include "platform/graphics.hpp"
 #include "platform/host_sdl.hpp"
 #include "platform/host_sdl_present.hpp"
 #include "platform/input.hpp"
+#include "support/command_output.hpp"
 
 using namespace platform;
 
@@ -58,7 +58,7 @@ Picture read_ppm(const std::string& path) {
 }
 
 class Window : public ::testing::Test {
-protected:
+  protected:
     static std::string id;
     static void SetUpTestSuite() {
         if (!std::getenv("DISPLAY")) return;
@@ -135,7 +135,8 @@ TEST_F(Window, FramesThatChangeLittleStillShowWhole) {
         {"the first pixel", [] { set_pixel(0, 0, 0xFFFFFFFF); }},
         {"the last pixel", [] { set_pixel(639, 479, 0xFFFFFFFF); }},
         {"one pixel changed back", [] { set_pixel(0, 0, 0xFF204060); }},
-        {"rows far apart", [] {
+        {"rows far apart",
+         [] {
              for (int y : {1, 7, 100, 101, 250, 333, 478}) set_pixel(320, y, 0xFFFFC800);
          }},
         {"more runs of rows than rectangles",
@@ -172,22 +173,30 @@ TEST_F(Window, APresentSendsOnlyTheColumnsThatChanged) {
     const Change changes[] = {
         {"nothing at all", [] {}, 0, 0},
         {"one pixel", [] { set_pixel(300, 200, 0xFFFFFFFF); }, 1, 1},
-        {"two pixels far apart on one row: each alone", [] {
+        {"two pixels far apart on one row: each alone",
+         [] {
              set_pixel(10, 20, 0xFFFFFFFF);
              set_pixel(600, 20, 0xFFFFFFFF);
-         }, 2, 2},
-        {"two pixels close on one row: the columns between", [] {
+         },
+         2, 2},
+        {"two pixels close on one row: the columns between",
+         [] {
              set_pixel(100, 30, 0xFFFFFFFF);
              set_pixel(110, 30, 0xFFFFFFFF);
-         }, 11, 1},
+         },
+         11, 1},
         {"a block", [] { draw_line(200, 200, 260, 240, 0xFFFF0000, LineShape::FilledBox); }, 61 * 41, 1},
-        {"a star field's worth of single pixels", [] {
+        {"a star field's worth of single pixels",
+         [] {
              for (int i = 0; i < 200; ++i) set_pixel((i * 193) % ScreenWidth, (i * 71) % ScreenHeight, 0xFFFFC800);
-         }, ScreenWidth * ScreenHeight / 20, sdl_present::MostRectangles},
-        {"the first and the last pixel", [] {
+         },
+         ScreenWidth * ScreenHeight / 20, sdl_present::MostRectangles},
+        {"the first and the last pixel",
+         [] {
              set_pixel(0, 0, 0xFF00FF00);
              set_pixel(639, 479, 0xFF00FF00);
-         }, 2, 2},
+         },
+         2, 2},
         {"the whole frame", [] { draw_line(0, 0, 639, 479, 0xFF000000, LineShape::FilledBox); },
          ScreenWidth * ScreenHeight, 1},
     };
@@ -209,7 +218,8 @@ TEST_F(Window, APresentSendsOnlyTheColumnsThatChanged) {
 }
 
 TEST_F(Window, KeysFromTheDisplayReachTheServices) {
-    support::command_output("xdotool windowfocus --sync " + id + " 2>/dev/null; xdotool mousemove --window " + id + " 20 20");
+    support::command_output("xdotool windowfocus --sync " + id + " 2>/dev/null; xdotool mousemove --window " + id +
+                            " 20 20");
     pump(100);
     support::command_output("xdotool key --clearmodifiers a");
     EXPECT_EQ(next_key(), "a");
@@ -220,10 +230,14 @@ TEST_F(Window, KeysFromTheDisplayReachTheServices) {
     EXPECT_TRUE(key_down(scan::Escape));
     support::command_output("xdotool keyup Escape");
     // Every key the game polls is seen held while it is down.
-    const struct { const char* name; int code; } held[] = {
-        {"Return", scan::Enter}, {"space", scan::Space}, {"Down", scan::Down}, {"Left", scan::Left},
-        {"Right", scan::Right}, {"Home", scan::Pad7}, {"Prior", scan::Pad9}, {"End", scan::Pad1},
-        {"Next", scan::Pad3}, {"a", scan::A}, {"y", scan::Y}, {"n", scan::N}, {"m", scan::M}, {"s", scan::S},
+    const struct {
+        const char* name;
+        int code;
+    } held[] = {
+        {"Return", scan::Enter}, {"space", scan::Space}, {"Down", scan::Down},  {"Left", scan::Left},
+        {"Right", scan::Right},  {"Home", scan::Pad7},   {"Prior", scan::Pad9}, {"End", scan::Pad1},
+        {"Next", scan::Pad3},    {"a", scan::A},         {"y", scan::Y},        {"n", scan::N},
+        {"m", scan::M},          {"s", scan::S},
     };
     for (const auto& k : held) {
         support::command_output(std::string("xdotool keydown ") + k.name);
@@ -266,7 +280,7 @@ TEST_F(Window, KeysFromTheDisplayReachTheServices) {
 TEST_F(Window, ThePointerIsMappedBackToFramePixels) {
     const int scale = sdl_window_scale();
     support::command_output("xdotool mousemove --window " + id + " " + std::to_string(100 * scale + scale / 2) + " " +
-        std::to_string(50 * scale + scale / 2));
+                            std::to_string(50 * scale + scale / 2));
     pump(100);
     MouseState m = get_mouse();
     EXPECT_EQ(m.x, 100);
@@ -355,14 +369,16 @@ TEST_F(Window, TheCloseBoxIsAKeyAndTheWindowStays) {
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
     EXPECT_EQ(next_key(), CloseKey);
-    EXPECT_FALSE(support::command_output("xdotool search --name '" + std::string(Title) + "'").empty()) << "the window is still open";
+    EXPECT_FALSE(support::command_output("xdotool search --name '" + std::string(Title) + "'").empty())
+        << "the window is still open";
 }
 
 TEST(NoDisplay, TheGameSaysSoInOneLineAndFails) {
     const std::string program = std::string(KELVORA_PROGRAM_DIR) + "/kelvora";
     const std::string err = ::testing::TempDir() + "kelvora_no_display-" + std::to_string(getpid()) + ".txt";
     const int status = std::system(("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy " +
-                                    program + " </dev/null >/dev/null 2>" + err).c_str());
+                                    program + " </dev/null >/dev/null 2>" + err)
+                                       .c_str());
     ASSERT_NE(status, -1);
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_NE(WEXITSTATUS(status), 0);

@@ -48,7 +48,7 @@ std::string line_of(const HistoryRecord& r) {
 }
 
 class HistoryFiles : public ::testing::Test {
-protected:
+  protected:
     int files_in_folder() {
         int n = 0;
         for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++n;
@@ -98,7 +98,7 @@ TEST(History, EveryFieldReadsBackAsWritten) {
 TEST(History, DamagedCutAndOtherVersionLinesArePassedOver) {
     const std::string good = line_of(answer(1)) + line_of(answer(2));
     std::string flipped = line_of(answer(3));
-    flipped[20] ^= 1;  // one bit: the checksum no longer matches
+    flipped[20] ^= 1;                                          // one bit: the checksum no longer matches
     const std::string cut = line_of(answer(4)).substr(0, 30);  // a write cut short, no "\n"
     const std::string later = "K2\ta\tsomething a later game writes\t0badf00d\n";
     const std::string text = good + flipped + "garbage line\n" + later + "\n" + line_of(answer(5)) + cut;

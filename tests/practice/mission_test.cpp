@@ -176,7 +176,7 @@ TEST(Mission, TheReadmesExampleIsAGoodMission) {
 }
 
 class MissionFolders : public ::testing::Test {
-protected:
+  protected:
     void write(const std::string& path, const std::string& text) { support::write_text(scratch / path, text); }
     support::ScratchFolder scratch;
     const std::string& root = scratch.path();
@@ -196,7 +196,8 @@ TEST_F(MissionFolders, TheOwnFolderAddsAndReplacesAndBrokenFilesAreListed) {
     EXPECT_EQ(list.missions[1].name, "Beta");
     ASSERT_EQ(list.errors.size(), 2u);
     EXPECT_EQ(list.errors[0].message(), root + "/own/broken.toml:3: a times table must be from 1 to 12, not 0");
-    EXPECT_EQ(list.errors[1].message().rfind(root + "/own/zero.toml: cannot be read: it is ", 0), 0u) << list.errors[1].message();
+    EXPECT_EQ(list.errors[1].message().rfind(root + "/own/zero.toml: cannot be read: it is ", 0), 0u)
+        << list.errors[1].message();
 
     const practice::MissionRead by_name = practice::find_mission("beta", {root + "/game/", root + "/own/"});
     ASSERT_TRUE(by_name.ok);

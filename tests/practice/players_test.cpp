@@ -49,7 +49,7 @@ TEST(Player, NamesAreCleanedAndTheirFoldersSafe) {
 }
 
 class Players : public ::testing::Test {
-protected:
+  protected:
     support::ScratchFolder scratch;
     const std::string& base = scratch.path();
     const std::string root = base + "/data/players/";

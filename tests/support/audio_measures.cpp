@@ -8,7 +8,8 @@
 namespace support {
 
 double fundamental(const std::vector<float>& s, std::size_t from, double lowest_hz, double highest_hz) {
-    const std::size_t max_lag = std::size_t(kAudioRate / lowest_hz), min_lag = std::max<std::size_t>(2, std::size_t(kAudioRate / highest_hz));
+    const std::size_t max_lag = std::size_t(kAudioRate / lowest_hz),
+                      min_lag = std::max<std::size_t>(2, std::size_t(kAudioRate / highest_hz));
     const std::size_t window = std::max<std::size_t>(2048, 2 * max_lag);
     if (from + window + max_lag + 2 > s.size()) return 0;
     std::vector<double> d(max_lag + 2, 0.0), normalised(max_lag + 2, 1.0);
@@ -88,7 +89,6 @@ double worst_surprise(const std::vector<float>& s, std::size_t from, std::size_t
     std::sort(surprise.begin(), surprise.end());
     return surprise.back() / surprise[surprise.size() / 4];
 }
-
 
 double largest_step(const std::vector<float>& s, std::size_t from, std::size_t to) {
     double step = 0;

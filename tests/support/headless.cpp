@@ -25,9 +25,8 @@ bool cell_matches(int x, int y, platform::Colour colour, int code) {
     for (int row = 0; row < GlyphHeight; ++row)
         for (int column = 0; column < GlyphWidth; ++column) {
             const bool ink = (Font8x16[code][row] & (0x80u >> column)) != 0;
-            const bool lit = platform::get_pixel(x + column, y + row) == colour &&
-                             x + column >= 0 && x + column < platform::ScreenWidth &&
-                             y + row >= 0 && y + row < platform::ScreenHeight;
+            const bool lit = platform::get_pixel(x + column, y + row) == colour && x + column >= 0 &&
+                             x + column < platform::ScreenWidth && y + row >= 0 && y + row < platform::ScreenHeight;
             if (ink != lit) return false;
         }
     return true;
@@ -140,8 +139,7 @@ int count_pixels(int x1, int y1, int x2, int y2, platform::Colour colour) {
 }
 
 void dump_frame(const std::string& path) {
-    const auto data = platform::encode_bmp(platform::ScreenWidth, platform::ScreenHeight,
-                                           platform::screen_pixels());
+    const auto data = platform::encode_bmp(platform::ScreenWidth, platform::ScreenHeight, platform::screen_pixels());
     if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
         std::fwrite(data.data(), 1, data.size(), file);
         std::fclose(file);

@@ -39,9 +39,9 @@ int frames_shown();          // outermost unlock_screen calls so far
 // a tap is seen once by key_down; a release in a later frame lifts the key at once. Buttons too.
 void press(int scan_code);
 void release(int scan_code);
-void type(std::string_view text);  // characters into the key buffer only, no key held
+void type(std::string_view text);       // characters into the key buffer only, no key held
 void push_key(std::string_view entry);  // one raw key-buffer entry
-void close_window();  // the close box: 255 + "k" into the key buffer
+void close_window();                    // the close box: 255 + "k" into the key buffer
 
 // Mouse: a pointer outside the window reads all -1.
 void move_mouse(int x, int y);
@@ -62,7 +62,7 @@ int sound_updates();  // FSOUND_Update calls so far
 // The sound effects played since the calls were last cleared, by number (platform::SoundEffect),
 // in order. Only loaded effects count: call platform::load_sound_effects() after reset.
 std::vector<int> effects_played();
-int song_volume();    // the last FMUSIC_SetMasterVolume value (0..256), -1 if none
+int song_volume();  // the last FMUSIC_SetMasterVolume value (0..256), -1 if none
 
 // The last frame shown (the frame buffer at the last outermost unlock_screen).
 const std::vector<std::uint32_t>& shown_frame();

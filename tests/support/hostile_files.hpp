@@ -72,8 +72,20 @@ inline Bytes huge_rle_picture() {
 
 // A standard MIDI file: format 1, the division given, the tracks' bodies given.
 inline Bytes midi(std::uint16_t division, const std::vector<Bytes>& tracks) {
-    Bytes b = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, std::uint8_t(tracks.size() >> 8), std::uint8_t(tracks.size()),
-               std::uint8_t(division >> 8), std::uint8_t(division)};
+    Bytes b = {'M',
+               'T',
+               'h',
+               'd',
+               0,
+               0,
+               0,
+               6,
+               0,
+               1,
+               std::uint8_t(tracks.size() >> 8),
+               std::uint8_t(tracks.size()),
+               std::uint8_t(division >> 8),
+               std::uint8_t(division)};
     for (const Bytes& t : tracks) {
         b.insert(b.end(), {'M', 'T', 'r', 'k'});
         append_be32(b, std::uint32_t(t.size()));
@@ -84,7 +96,9 @@ inline Bytes midi(std::uint16_t division, const std::vector<Bytes>& tracks) {
 // One note of a quarter at division 96, then the end of the track.
 inline Bytes one_note_track() { return {0x00, 0x90, 0x3C, 0x40, 0x60, 0x80, 0x3C, 0x00, 0x00, 0xFF, 0x2F, 0x00}; }
 
-inline Bytes many_tracks_song(int tracks) { return midi(96, std::vector<Bytes>(std::size_t(tracks), one_note_track())); }
+inline Bytes many_tracks_song(int tracks) {
+    return midi(96, std::vector<Bytes>(std::size_t(tracks), one_note_track()));
+}
 inline Bytes smpte_song() { return midi(0xE728, {one_note_track()}); }
 // 20,000 notes on 8 tracks, all starting at once.
 inline Bytes crowded_song() {
@@ -105,7 +119,8 @@ inline Bytes racing_song() {
 // SoundFont has: the synthesiser says so each time.
 inline Bytes missing_instrument_song() {
     Bytes track;
-    for (int n = 0; n < 1000; ++n) track.insert(track.end(), {0x00, 0xB0, 0x00, 0x7E, 0x00, 0xC0, std::uint8_t(n % 128)});
+    for (int n = 0; n < 1000; ++n)
+        track.insert(track.end(), {0x00, 0xB0, 0x00, 0x7E, 0x00, 0xC0, std::uint8_t(n % 128)});
     const Bytes note = one_note_track();
     track.insert(track.end(), note.begin(), note.end());
     return midi(96, {track});
@@ -138,7 +153,8 @@ inline Bytes long_effect(const fs::path& shipped, double seconds) {
     const Bytes frames(one.begin() + std::ptrdiff_t(first), one.end());
     Bytes out;
     if (frames.empty()) return out;
-    while (platform::mpeg_audio_seconds(out.data(), out.size()) < seconds) out.insert(out.end(), frames.begin(), frames.end());
+    while (platform::mpeg_audio_seconds(out.data(), out.size()) < seconds)
+        out.insert(out.end(), frames.begin(), frames.end());
     return out;
 }
 
@@ -156,8 +172,7 @@ inline void make_socket(const fs::path& path) {
 inline void make_sparse(const fs::path& path, std::uint64_t size) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd >= 0) {
-        if (::ftruncate(fd, off_t(size)) != 0) {
-        }
+        if (::ftruncate(fd, off_t(size)) != 0) {}
         ::close(fd);
     }
 }
@@ -174,7 +189,8 @@ inline std::vector<Kind> file_kinds() {
         {"a named pipe", [](const fs::path& at, const fs::path&) { ::mkfifo(at.c_str(), 0644); }},
         {"a link to /dev/zero", [](const fs::path& at, const fs::path&) { fs::create_symlink("/dev/zero", at); }},
         {"a 3 GB sparse file", [](const fs::path& at, const fs::path&) { make_sparse(at, 3ull << 30); }},
-        {"a link to nothing", [](const fs::path& at, const fs::path&) { fs::create_symlink(at.string() + ".gone", at); }},
+        {"a link to nothing",
+         [](const fs::path& at, const fs::path&) { fs::create_symlink(at.string() + ".gone", at); }},
         {"a link to itself", [](const fs::path& at, const fs::path&) { fs::create_symlink(at.filename(), at); }},
         {"a folder", [](const fs::path& at, const fs::path&) { fs::create_directory(at); }},
         {"a socket", [](const fs::path& at, const fs::path&) { make_socket(at); }},

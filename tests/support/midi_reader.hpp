@@ -24,8 +24,8 @@ struct Midi {
     std::uint32_t last_release = 0;
     // what the synthesiser is asked to play: bank, program (from 0), key, velocity
     std::set<std::tuple<int, int, int, int>> played;
-    std::map<int, int> program_now;             // by channel
-    std::map<int, std::string> channel_names;   // each track's name, by its channel
+    std::map<int, int> program_now;            // by channel
+    std::map<int, std::string> channel_names;  // each track's name, by its channel
 };
 
 constexpr int kDrumChannel = 9;

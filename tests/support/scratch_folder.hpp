@@ -10,7 +10,7 @@
 namespace support {
 
 class ScratchFolder {
-public:
+  public:
     ScratchFolder() {
         char pattern[] = "/tmp/kelvora-test-XXXXXX";
         path_ = mkdtemp(pattern) ? pattern : "";
@@ -35,7 +35,7 @@ public:
         std::filesystem::create_directories(path_ + "/home");
     }
 
-private:
+  private:
     std::string path_;
 };
 

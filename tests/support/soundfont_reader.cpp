@@ -99,20 +99,25 @@ Sf2 read_soundfont(const std::filesystem::path& file) {
         const std::string type = id == "LIST" ? text(d, at, 4) : id;
         lists.push_back(type);
         for (const auto& [sub, sub_at, sub_size] : chunks(d, at + 4, at + size)) {
-            if (type == "INFO") f.info[sub] = sub == "ifil" ? std::to_string(le(d, sub_at, 2)) + "." + std::to_string(le(d, sub_at + 2, 2))
-                                                            : text(d, sub_at, sub_size);
+            if (type == "INFO")
+                f.info[sub] = sub == "ifil"
+                                  ? std::to_string(le(d, sub_at, 2)) + "." + std::to_string(le(d, sub_at + 2, 2))
+                                  : text(d, sub_at, sub_size);
             if (type == "sdta" && sub == "smpl")
-                for (std::size_t i = 0; i + 1 < sub_size; i += 2) f.points.push_back(static_cast<std::int16_t>(le(d, sub_at + i, 2)));
+                for (std::size_t i = 0; i + 1 < sub_size; i += 2)
+                    f.points.push_back(static_cast<std::int16_t>(le(d, sub_at + i, 2)));
             if (type == "pdta") {
                 tables.push_back(sub);
                 pdta[sub] = {sub_at, sub_size};
             }
         }
     }
-    if (lists != std::vector<std::string>{"INFO", "sdta", "pdta"}) f.faults.push_back("the lists are not INFO, sdta, pdta");
+    if (lists != std::vector<std::string>{"INFO", "sdta", "pdta"})
+        f.faults.push_back("the lists are not INFO, sdta, pdta");
     const std::vector<std::string> order = {"phdr", "pbag", "pmod", "pgen", "inst", "ibag", "imod", "igen", "shdr"};
-    const std::map<std::string, std::size_t> sizes = {{"phdr", 38}, {"pbag", 4}, {"pmod", 10}, {"pgen", 4}, {"inst", 22},
-                                                      {"ibag", 4},  {"imod", 10}, {"igen", 4}, {"shdr", 46}};
+    const std::map<std::string, std::size_t> sizes = {{"phdr", 38}, {"pbag", 4},  {"pmod", 10},
+                                                      {"pgen", 4},  {"inst", 22}, {"ibag", 4},
+                                                      {"imod", 10}, {"igen", 4},  {"shdr", 46}};
     if (tables != order) {
         f.faults.push_back("pdta's tables are not in the format's order");
         return f;
@@ -125,27 +130,32 @@ Sf2 read_soundfont(const std::filesystem::path& file) {
     if (!f.faults.empty()) return f;
     for (const char* table : {"pmod", "imod"})
         for (std::size_t i = 0; i < 10; ++i)
-            if (d[pdta[table].first + (count[table] - 1) * 10 + i]) f.faults.push_back(std::string(table) + ": the terminal modulator is not zero");
+            if (d[pdta[table].first + (count[table] - 1) * 10 + i])
+                f.faults.push_back(std::string(table) + ": the terminal modulator is not zero");
 
     const std::size_t phdr = pdta["phdr"].first, inst = pdta["inst"].first, shdr = pdta["shdr"].first;
     if (text(d, phdr + (count["phdr"] - 1) * 38, 20) != "EOP") f.faults.push_back("phdr: no EOP record");
     if (text(d, inst + (count["inst"] - 1) * 22, 20) != "EOI") f.faults.push_back("inst: no EOI record");
     if (text(d, shdr + (count["shdr"] - 1) * kShdrSize, 20) != "EOS") f.faults.push_back("shdr: no EOS record");
     for (std::size_t i = 0; i + 1 < count["phdr"]; ++i)
-        f.presets.push_back({text(d, phdr + i * 38, 20), int(le(d, phdr + i * 38 + 20, 2)), int(le(d, phdr + i * 38 + 22, 2)), {}});
+        f.presets.push_back(
+            {text(d, phdr + i * 38, 20), int(le(d, phdr + i * 38 + 20, 2)), int(le(d, phdr + i * 38 + 22, 2)), {}});
     for (std::size_t i = 0; i + 1 < count["inst"]; ++i) f.instruments.push_back({text(d, inst + i * 22, 20), {}});
     f.sample_headers = shdr;
     for (std::size_t i = 0; i + 1 < count["shdr"]; ++i) {
         const std::size_t at = shdr + i * kShdrSize;
-        f.samples.push_back({text(d, at, 20), le(d, at + 20, 4), le(d, at + 24, 4), le(d, at + 28, 4), le(d, at + 32, 4),
-                             le(d, at + 36, 4), d[at + 40], static_cast<std::int8_t>(d[at + 41]), int(le(d, at + 44, 2))});
+        f.samples.push_back({text(d, at, 20), le(d, at + 20, 4), le(d, at + 24, 4), le(d, at + 28, 4),
+                             le(d, at + 32, 4), le(d, at + 36, 4), d[at + 40], static_cast<std::int8_t>(d[at + 41]),
+                             int(le(d, at + 44, 2))});
     }
     read_zones(f, d, phdr, count["phdr"], 38, 24, pdta["pbag"].first, count["pbag"], pdta["pgen"].first, count["pgen"],
                f.presets, "presets");
     read_zones(f, d, inst, count["inst"], 22, 20, pdta["ibag"].first, count["ibag"], pdta["igen"].first, count["igen"],
                f.instruments, "instruments");
-    for (const Sf2Preset& p : f.presets) check_zone_order(f, "preset " + p.name, p.zones, kInstrumentGen, f.instruments.size());
-    for (const Sf2Instrument& i : f.instruments) check_zone_order(f, "instrument " + i.name, i.zones, kSampleIdGen, f.samples.size());
+    for (const Sf2Preset& p : f.presets)
+        check_zone_order(f, "preset " + p.name, p.zones, kInstrumentGen, f.instruments.size());
+    for (const Sf2Instrument& i : f.instruments)
+        check_zone_order(f, "instrument " + i.name, i.zones, kSampleIdGen, f.samples.size());
     return f;
 }
 
@@ -167,7 +177,8 @@ int sample_for(const Sf2& f, int bank, int program, int key, int velocity) {
             if (instrument < 0 || !in_range(pz, kKeyRangeGen, key) || !in_range(pz, kVelRangeGen, velocity)) continue;
             for (const Sf2Zone& iz : f.instruments.at(instrument).zones) {
                 const int sample = link_of(iz, kSampleIdGen);
-                if (sample >= 0 && in_range(iz, kKeyRangeGen, key) && in_range(iz, kVelRangeGen, velocity)) return sample;
+                if (sample >= 0 && in_range(iz, kKeyRangeGen, key) && in_range(iz, kVelRangeGen, velocity))
+                    return sample;
             }
         }
     }

@@ -1,6 +1,7 @@
 // The shipped pictures and font picture: what the player sees, decoded the way the game loads them.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -11,7 +12,6 @@
 #include <map>
 #include <set>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "platform/bmp.hpp"
@@ -85,7 +85,8 @@ std::uint32_t rgb_at(const platform::Image& image, int x, int y) {
 }
 
 double magenta_share(const platform::Image& image) {
-    const auto n = std::count_if(image.pixels.begin(), image.pixels.end(), [](std::uint32_t p) { return (p & 0xFFFFFF) == kMagenta; });
+    const auto n = std::count_if(image.pixels.begin(), image.pixels.end(),
+                                 [](std::uint32_t p) { return (p & 0xFFFFFF) == kMagenta; });
     return double(n) / double(image.pixels.size());
 }
 
@@ -171,7 +172,8 @@ TEST(ArtAssets, EveryColourComesFromThePalette) {
             EXPECT_NE(c, kLightGreen);
             if (c != kMagenta && !kPalette.count(c)) foreign.insert(c);
         }
-        EXPECT_TRUE(foreign.empty()) << foreign.size() << " colours outside the palette, e.g. " << std::hex << *foreign.begin();
+        EXPECT_TRUE(foreign.empty()) << foreign.size() << " colours outside the palette, e.g. " << std::hex
+                                     << *foreign.begin();
     }
 }
 
@@ -183,10 +185,10 @@ TEST(ArtAssets, GroundBarriersAndLavaJoinCopiesOfThemselves) {
         bool rows_too;
         bool noise;
     } tiles[] = {
-        {"gfx/lava/lava.bmp", true, true},        {"gfx/forest/grass.bmp", true, true},
-        {"gfx/lava/path.bmp", true, true},        {"gfx/ice/path.bmp", true, true},
-        {"gfx/intro/grass.bmp", false, true},     {"gfx/ship/floor.bmp", true, false},
-        {"gfx/ship/barrier.bmp", true, false},    {"gfx/forest/barrier.bmp", true, false},
+        {"gfx/lava/lava.bmp", true, true},     {"gfx/forest/grass.bmp", true, true},
+        {"gfx/lava/path.bmp", true, true},     {"gfx/ice/path.bmp", true, true},
+        {"gfx/intro/grass.bmp", false, true},  {"gfx/ship/floor.bmp", true, false},
+        {"gfx/ship/barrier.bmp", true, false}, {"gfx/forest/barrier.bmp", true, false},
         {"gfx/ice/barrier.bmp", true, false},
     };
     for (const auto& t : tiles) {
@@ -235,7 +237,8 @@ TEST(ArtAssets, WalkFramesDifferInTheLegsAndInvadersInTheirOutline) {
         frames.push_back(a);
     }
     for (int i = 0; i < 3; ++i) {
-        for (int j = i + 1; j < 3; ++j) EXPECT_GE(silhouette_difference(frames[i], frames[j]), 150) << kinds[i] << " / " << kinds[j];
+        for (int j = i + 1; j < 3; ++j)
+            EXPECT_GE(silhouette_difference(frames[i], frames[j]), 150) << kinds[i] << " / " << kinds[j];
     }
     // the hero's suit colour is the hero's alone
     std::map<std::uint32_t, int> counts;
@@ -243,7 +246,8 @@ TEST(ArtAssets, WalkFramesDifferInTheLegsAndInvadersInTheirOutline) {
         for (int x = 0; x < 32; ++x) counts[rgb_at(hero, x, y)]++;
     }
     counts.erase(kMagenta);
-    const auto suit = std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+    const auto suit =
+        std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
     for (const char* kind : {"jelly", "jelly2", "spider", "spider2", "elite", "elite2"}) {
         const auto enemy = load(kProgram / "gfx/enemy" / (std::string(kind) + ".bmp"));
         for (std::uint32_t p : enemy.pixels) ASSERT_NE(p & 0xFFFFFF, suit) << kind << " wears the hero's colour";
@@ -258,14 +262,19 @@ struct Font {
     std::vector<int> widths;  // characters 32..126
     std::vector<int> starts;
     std::uint8_t byte(std::size_t i) const { return std::uint8_t(image.pixels[i / 4] >> (8 * (i % 4))); }
-    bool ink(int x, int y) const { return image.pixels[std::size_t(y) * std::size_t(image.width) + std::size_t(x)] != 0x00FF00FF; }
+    bool ink(int x, int y) const {
+        return image.pixels[std::size_t(y) * std::size_t(image.width) + std::size_t(x)] != 0x00FF00FF;
+    }
     // Glyph rows (1..23) holding ink in the character's cell.
     std::pair<int, int> ink_rows(char c) const {
         int top = 99, bottom = -1;
         const int i = c - 32;
         for (int y = 1; y < image.height; ++y) {
             for (int x = starts[std::size_t(i)]; x < starts[std::size_t(i)] + widths[std::size_t(i)]; ++x) {
-                if (ink(x, y)) { top = std::min(top, y); bottom = std::max(bottom, y); }
+                if (ink(x, y)) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
             }
         }
         return {top, bottom};
@@ -304,7 +313,8 @@ TEST(ArtAssets, FontPictureHasTheHeaderAndAGlyphForEveryCharacter) {
     for (int y = 1; y < f.image.height; ++y) {
         for (int x = 0; x < f.image.width; ++x) {
             const std::uint32_t p = f.image.pixels[std::size_t(y) * 1073 + std::size_t(x)];
-            ASSERT_TRUE(p == 0x00FF00FF || (p & 0xFFFFFF) == 0xFFFFFF) << std::hex << p << " at " << std::dec << x << "," << y;
+            ASSERT_TRUE(p == 0x00FF00FF || (p & 0xFFFFFF) == 0xFFFFFF)
+                << std::hex << p << " at " << std::dec << x << "," << y;
         }
     }
 }
@@ -325,7 +335,8 @@ TEST(ArtAssets, FontLettersShareABaselineAndReadAtSixteenPixels) {
     // proportional: i narrower than m, and a sentence of the title menu fits the screen
     EXPECT_LT(f.widths['i' - 32] * 2, f.widths['m' - 32]);
     int sentence = 0;
-    for (char c : std::string("...you suddenly pick up a distress call from the planet Kelvora!")) sentence += f.widths[std::size_t(c - 32)];
+    for (char c : std::string("...you suddenly pick up a distress call from the planet Kelvora!"))
+        sentence += f.widths[std::size_t(c - 32)];
     EXPECT_LT(sentence, 600);
     EXPECT_GT(sentence, 350);
 }

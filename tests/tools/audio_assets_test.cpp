@@ -4,6 +4,8 @@
 #include <fluidsynth.h>
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -13,13 +15,11 @@
 #include <functional>
 #include <iterator>
 #include <limits>
-#include <malloc.h>
 #include <map>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <tuple>
-#include <unistd.h>
 #include <vector>
 
 #include "support/audio_measures.hpp"
@@ -37,7 +37,7 @@ double to_db(double amplitude) { return 20 * std::log10(std::max(amplitude, 1e-9
 
 // Opens SDL_mixer on the dummy driver once: Mix_LoadWAV then decodes to mono 16-bit 44.1 kHz.
 class Mixer : public ::testing::Environment {
-public:
+  public:
     void SetUp() override {
         SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
         ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
@@ -111,14 +111,10 @@ struct EffectCase {
 
 // Each effect with what it must sound like to a player.
 const EffectCase kEffects[] = {
-    {0, "menu blip: tiny", 0.15, 0},
-    {1, "click: tiny", 0.15, 0},
-    {2, "teleport departure: falls", 1.0, -1},
-    {3, "teleport arrival: rises", 1.0, +1},
-    {4, "pickup chime: rises", 1.0, +1},
-    {5, "access fanfare", 1.0, 0},
-    {6, "invader destroyed", 1.0, 0},
-    {7, "hit", 1.0, 0},
+    {0, "menu blip: tiny", 0.15, 0},           {1, "click: tiny", 0.15, 0},
+    {2, "teleport departure: falls", 1.0, -1}, {3, "teleport arrival: rises", 1.0, +1},
+    {4, "pickup chime: rises", 1.0, +1},       {5, "access fanfare", 1.0, 0},
+    {6, "invader destroyed", 1.0, 0},          {7, "hit", 1.0, 0},
 };
 
 TEST(AudioAssets, EveryEffectIsShortCleanAndAtTheSharedLevel) {
@@ -201,7 +197,8 @@ void keep_fluid_message(int level, const char* message, void*) {
 }
 struct FluidLog {
     FluidLog() {
-        for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN}) fluid_set_log_function(level, keep_fluid_message, nullptr);
+        for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN})
+            fluid_set_log_function(level, keep_fluid_message, nullptr);
     }
 };
 const FluidLog fluid_log;
@@ -219,7 +216,8 @@ struct Solo {
 };
 int play_solo(void* data, fluid_midi_event_t* event) {
     const auto* solo = static_cast<const Solo*>(data);
-    if (fluid_midi_event_get_type(event) == 0x90 && fluid_midi_event_get_channel(event) != solo->channel) return FLUID_OK;
+    if (fluid_midi_event_get_type(event) == 0x90 && fluid_midi_event_get_channel(event) != solo->channel)
+        return FLUID_OK;
     return fluid_synth_handle_midi_event(solo->synth, event);
 }
 
@@ -297,8 +295,9 @@ TEST(AudioAssets, TheSoundFontIsAWellFormedSoundFont2File) {
         EXPECT_LE(s.root, 127);
         ASSERT_LT(s.start, s.end);
         ASSERT_LE(std::size_t(s.end) + 46, f.points.size()) << "no room for the 46 zero points after it";
-        EXPECT_TRUE(std::all_of(f.points.begin() + s.end, f.points.begin() + s.end + 46, [](std::int16_t p) { return p == 0; }))
-            << "the 46 points after the sample are not silent";
+        EXPECT_TRUE(std::all_of(f.points.begin() + s.end, f.points.begin() + s.end + 46, [](std::int16_t p) {
+            return p == 0;
+        })) << "the 46 points after the sample are not silent";
         EXPECT_GE(s.loop_start, s.start + 8) << "fewer than 8 points before the loop";
         EXPECT_GE(s.loop_end, s.loop_start + 32) << "a loop under 32 points";
         EXPECT_LE(s.loop_end + 8, s.end) << "fewer than 8 points after the loop";
@@ -335,7 +334,8 @@ TEST(AudioAssets, EveryInstrumentAndDrumTheTunePlaysHasAZoneForEachOfItsNotes) {
     fluid_sfont_t* sfont = fluid_synth_get_sfont_by_id(synth, id);
     ASSERT_NE(sfont, nullptr);
     for (const auto& [bank, program] : presets)
-        EXPECT_NE(fluid_sfont_get_preset(sfont, bank, program), nullptr) << "bank " << bank << " program " << program + 1;
+        EXPECT_NE(fluid_sfont_get_preset(sfont, bank, program), nullptr)
+            << "bank " << bank << " program " << program + 1;
     delete_fluid_synth(synth);
     delete_fluid_settings(settings);
 }
@@ -393,7 +393,8 @@ fs::path broken_copy(const Sf2& f, const std::string& name,
     std::vector<std::uint8_t> bytes = f.bytes;
     for (std::size_t i = 0; i < f.samples.size(); ++i) change(bytes, f.sample_headers + i * kShdrSize, f.samples[i]);
     const fs::path path = fs::temp_directory_path() / ("kelvora_" + name + "_" + std::to_string(::getpid()) + ".sf2");
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return path;
 }
 
@@ -431,32 +432,40 @@ TEST(AudioAssets, HeldNotesLoopWithoutAClick) {
         for (const Sf2Instrument& in : f.instruments)
             for (const Sf2Zone& z : in.zones)
                 if (link_of(z, kSampleIdGen) == int(&s - f.samples.data()))
-                    for (const auto& [oper, amount] : z.generators) looped = looped || (oper == kSampleModesGen && (amount & 1));
+                    for (const auto& [oper, amount] : z.generators)
+                        looped = looped || (oper == kSampleModesGen && (amount & 1));
         if (!looped) continue;
         int beside = 0;
-        for (std::uint32_t i = s.loop_end - 32; i < s.loop_end; ++i) beside = std::max(beside, std::abs(f.points[i] - f.points[i - 1]));
-        for (std::uint32_t i = s.loop_start + 1; i < s.loop_start + 32; ++i) beside = std::max(beside, std::abs(f.points[i] - f.points[i - 1]));
+        for (std::uint32_t i = s.loop_end - 32; i < s.loop_end; ++i)
+            beside = std::max(beside, std::abs(f.points[i] - f.points[i - 1]));
+        for (std::uint32_t i = s.loop_start + 1; i < s.loop_start + 32; ++i)
+            beside = std::max(beside, std::abs(f.points[i] - f.points[i - 1]));
         const int seam = std::abs(f.points[s.loop_start] - f.points[s.loop_end - 1]);
-        EXPECT_LE(seam, beside + beside / 4 + 2) << s.name << ": a step of " << seam << " at the seam, " << beside << " beside it";
+        EXPECT_LE(seam, beside + beside / 4 + 2)
+            << s.name << ": a step of " << seam << " at the seam, " << beside << " beside it";
     }
     // as played: a note held for seconds (many passes of its loop) stays even, and the same
     // check finds the click in a copy whose loops end up to half a cycle early (where the wave
     // is furthest from the loop's start)
-    const fs::path broken = broken_copy(f, "seams", [&f](std::vector<std::uint8_t>& b, std::size_t at, const Sf2Sample& s) {
-        const double period = s.rate / key_hz(s.root);
-        std::uint32_t end = s.loop_end;
-        for (std::uint32_t early = std::uint32_t(period / 8); early <= std::uint32_t(period / 2); ++early)
-            if (std::abs(f.points[s.loop_start] - f.points[s.loop_end - early]) > std::abs(f.points[s.loop_start] - f.points[end]))
-                end = s.loop_end - early;
-        for (int i = 0; i < 4; ++i) b[at + 32 + i] = static_cast<std::uint8_t>(end >> (8 * i));
-    });
+    const fs::path broken =
+        broken_copy(f, "seams", [&f](std::vector<std::uint8_t>& b, std::size_t at, const Sf2Sample& s) {
+            const double period = s.rate / key_hz(s.root);
+            std::uint32_t end = s.loop_end;
+            for (std::uint32_t early = std::uint32_t(period / 8); early <= std::uint32_t(period / 2); ++early)
+                if (std::abs(f.points[s.loop_start] - f.points[s.loop_end - early]) >
+                    std::abs(f.points[s.loop_start] - f.points[end]))
+                    end = s.loop_end - early;
+            for (int i = 0; i < 4; ++i) b[at + 32 + i] = static_cast<std::uint8_t>(end >> (8 * i));
+        });
     for (const auto& [program, keys] : melodic_cases(m))
         for (int key : {*keys.begin(), *keys.rbegin()}) {
             SCOPED_TRACE("program " + std::to_string(program + 1) + " key " + std::to_string(key));
             const std::vector<float> held = play_note(kSoundFont, 0, program, key, 100, 3.0, 0.1);
-            EXPECT_LT(worst_surprise(held, std::size_t(0.6 * kAudioRate), std::size_t(3.0 * kAudioRate), key_hz(key)), kClickScore);
+            EXPECT_LT(worst_surprise(held, std::size_t(0.6 * kAudioRate), std::size_t(3.0 * kAudioRate), key_hz(key)),
+                      kClickScore);
             const std::vector<float> clicks = play_note(broken, 0, program, key, 100, 3.0, 0.1);
-            EXPECT_GT(worst_surprise(clicks, std::size_t(0.6 * kAudioRate), std::size_t(3.0 * kAudioRate), key_hz(key)), kClickScore)
+            EXPECT_GT(worst_surprise(clicks, std::size_t(0.6 * kAudioRate), std::size_t(3.0 * kAudioRate), key_hz(key)),
+                      kClickScore)
                 << "a broken seam went unseen";
         }
     fs::remove(broken);
@@ -489,9 +498,11 @@ TEST(AudioAssets, NotesStartAndEndWithoutAClickAndDrumsRingOutOnTheirOwn) {
         const std::size_t onset = c.bank == kDrumBank ? ms / 4 : 2 * ms;
         EXPECT_LE(largest_step(note, 0, onset), 1.2 * largest_step(note, onset, 100 * ms)) << "a click at the start";
         // the release moves no faster than the note did just before it
-        EXPECT_LE(largest_step(note, off, off + 50 * ms), 1.2 * largest_step(note, off - 50 * ms, off)) << "a click at the end";
+        EXPECT_LE(largest_step(note, off, off + 50 * ms), 1.2 * largest_step(note, off - 50 * ms, off))
+            << "a click at the end";
         // and then it is gone
-        EXPECT_LT(peak(note, note.size() - 200 * ms, note.size()), loudest * 1e-3) << "still sounding 2 s after its end";
+        EXPECT_LT(peak(note, note.size() - 200 * ms, note.size()), loudest * 1e-3)
+            << "still sounding 2 s after its end";
         if (c.bank != kDrumBank) continue;
         // a drum is a one-shot: held for seconds it still ends by itself, and a short note (as
         // in the tune) rings out as long as a held one
@@ -536,7 +547,8 @@ TEST(AudioAssets, TheMelodySitsOnTopTheBassIsClearAndTheChordsAreABed) {
     }
     const double lead = level.at("Lead");
     for (const auto& [name, db] : level)
-        EXPECT_TRUE(name == "Lead" || db < lead - 1) << name << " at " << db << " dB is as loud as the melody at " << lead;
+        EXPECT_TRUE(name == "Lead" || db < lead - 1)
+            << name << " at " << db << " dB is as loud as the melody at " << lead;
     EXPECT_GT(level.at("Bass"), lead - 6) << "the bass is lost";
     EXPECT_LT(level.at("Chords"), lead - 6) << "the chords compete with the melody";
     EXPECT_GT(level.at("Chords"), lead - 18) << "the chords are lost";

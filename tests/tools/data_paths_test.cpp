@@ -51,14 +51,14 @@ int note_open(Open real, const char* path, int flags, va_list more) {
 }  // namespace
 
 // open and open64 alike (which one a call reaches depends on how it was built).
-#define KELVORA_NOTED_OPEN(name)                                                          \
-    extern "C" int name(const char* path, int flags, ...) {                               \
-        static const Open real = reinterpret_cast<Open>(dlsym(RTLD_NEXT, #name));          \
-        va_list more;                                                                     \
-        va_start(more, flags);                                                            \
-        const int fd = note_open(real, path, flags, more);                                \
-        va_end(more);                                                                     \
-        return fd;                                                                        \
+#define KELVORA_NOTED_OPEN(name)                                                  \
+    extern "C" int name(const char* path, int flags, ...) {                       \
+        static const Open real = reinterpret_cast<Open>(dlsym(RTLD_NEXT, #name)); \
+        va_list more;                                                             \
+        va_start(more, flags);                                                    \
+        const int fd = note_open(real, path, flags, more);                        \
+        va_end(more);                                                             \
+        return fd;                                                                \
     }
 KELVORA_NOTED_OPEN(open)
 KELVORA_NOTED_OPEN(open64)
@@ -82,9 +82,8 @@ Size created_size(const std::string& relative) {
         const char* path;
         Size size;
     } specials[] = {
-        {"gfx/items/flake.bmp", {8, 8}},      {"gfx/intro/ship.bmp", {128, 64}},
-        {"gfx/logo.bmp", {300, 100}},         {"fonts/arial_16_white.bmp", {1073, 24}},
-        {"map/0.bmp", {64, 32}},
+        {"gfx/items/flake.bmp", {8, 8}},          {"gfx/intro/ship.bmp", {128, 64}}, {"gfx/logo.bmp", {300, 100}},
+        {"fonts/arial_16_white.bmp", {1073, 24}}, {"map/0.bmp", {64, 32}},
     };
     for (const auto& s : specials)
         if (relative == s.path) return s.size;

@@ -1,6 +1,8 @@
 // mapcheck run as a program: the shipped level passes; each broken variant of a tiny level is caught.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -9,8 +11,6 @@
 #include <map>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -86,7 +86,8 @@ fs::path temp_file(const std::string& name) {
 
 fs::path write_file(const std::string& name, const std::vector<std::uint8_t>& bytes) {
     const fs::path file = temp_file(name);
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return file;
 }
 
@@ -112,7 +113,9 @@ ToolRun run_mapcheck(const std::string& arguments) {
     return run;
 }
 
-ToolRun check_grid(const std::string& name, const Grid& g) { return run_mapcheck(write_file(name, bmp_bytes(g)).string()); }
+ToolRun check_grid(const std::string& name, const Grid& g) {
+    return run_mapcheck(write_file(name, bmp_bytes(g)).string());
+}
 
 TEST(Mapcheck, TinyLevelPasses) {
     const ToolRun run = check_grid("tiny.bmp", tiny_level());
@@ -130,14 +133,27 @@ struct GoodCase {
 const GoodCase kGoodCases[] = {
     {"sealed room in view", [](Grid& g) { g.ring(14, 2, 18, 6, Wl); }},
     {"civilian behind lava, ice weapon reachable",
-     [](Grid& g) { g.ring(44, 3, 48, 7, Ob); g.at(46, 5) = Civ; g.at(36, 10) = Ice; }},
+     [](Grid& g) {
+         g.ring(44, 3, 48, 7, Ob);
+         g.at(46, 5) = Civ;
+         g.at(36, 10) = Ice;
+     }},
     {"civilian behind a barrier, terminal usable",
-     [](Grid& g) { g.ring(44, 19, 48, 23, Ba); g.at(46, 21) = Civ; g.at(40, 25) = Con; }},
+     [](Grid& g) {
+         g.ring(44, 19, 48, 23, Ba);
+         g.at(46, 21) = Civ;
+         g.at(40, 25) = Con;
+     }},
     {"civilian through a diagonal gap, movement upgrade reachable",
      [](Grid& g) {
          // A pocket whose only way in is a step between two blocked corners.
-         g.ring(20, 18, 26, 22, Wl); g.at(20, 18) = G; g.at(21, 18) = Wl; g.at(20, 19) = Wl;
-         g.at(19, 17) = G; g.at(22, 20) = Civ; g.at(5, 20) = Mv;
+         g.ring(20, 18, 26, 22, Wl);
+         g.at(20, 18) = G;
+         g.at(21, 18) = Wl;
+         g.at(20, 19) = Wl;
+         g.at(19, 17) = G;
+         g.at(22, 20) = Civ;
+         g.at(5, 20) = Mv;
          g.at(21, 19) = G;
      }},
     {"beacon with a free neighbour", [](Grid& g) { g.at(50, 8) = Be; }},
@@ -167,46 +183,98 @@ const BadCase kBadCases[] = {
     {"open outer edge on the arctic's right", [](Grid& g) { g.at(63, 20) = Fl; },
      "error: open outer edge at Arctic cell (31, 4) [column 63, row 20]"},
     {"barrier on the outer edge with a terminal in its area",
-     [](Grid& g) { g.at(0, 20) = Ba; g.at(5, 20) = Con; },
+     [](Grid& g) {
+         g.at(0, 20) = Ba;
+         g.at(5, 20) = Con;
+     },
      "error: open outer edge at Forest cell (0, 4) [column 0, row 20]: a barrier"},
-    {"freezable lava on the outer edge", [](Grid& g) { g.at(63, 5) = Ob; g.at(40, 5) = Ice; },
+    {"freezable lava on the outer edge",
+     [](Grid& g) {
+         g.at(63, 5) = Ob;
+         g.at(40, 5) = Ice;
+     },
      "error: open outer edge at Volcanic cell (31, 5) [column 63, row 5]: lava"},
     {"object in column 0", [](Grid& g) { g.at(0, 5) = Civ; },
      "error: object in column 0: civilian at Ship cell (0, 5) [column 0, row 5]"},
     {"blocked landing cell", [](Grid& g) { g.at(33, 7) = Wl; },
      "error: blocked landing cell: the opening at Ship cell (31, 7) [column 31, row 7] puts the hero on "
      "Volcanic cell (1, 7) [column 33, row 7], which is blocked"},
-    {"blocked landing cell going up", [](Grid& g) { g.at(10, 14) = Ob; g.at(11, 14) = G; },
+    {"blocked landing cell going up",
+     [](Grid& g) {
+         g.at(10, 14) = Ob;
+         g.at(11, 14) = G;
+     },
      "error: blocked landing cell: the opening at Forest cell (10, 0) [column 10, row 16] puts the hero on "
      "Ship cell (10, 14) [column 10, row 14], which is blocked"},
-    {"unreachable civilian", [](Grid& g) { g.ring(4, 19, 8, 23, Wl); g.at(6, 21) = Civ; },
+    {"unreachable civilian",
+     [](Grid& g) {
+         g.ring(4, 19, 8, 23, Wl);
+         g.at(6, 21) = Civ;
+     },
      "error: unreachable civilian at Forest cell (6, 5) [column 6, row 21]"},
     {"civilian behind lava, ice weapon behind lava too",
-     [](Grid& g) { g.ring(44, 3, 48, 7, Ob); g.at(46, 5) = Civ; g.ring(52, 3, 56, 7, Ob); g.at(54, 5) = Ice; },
+     [](Grid& g) {
+         g.ring(44, 3, 48, 7, Ob);
+         g.at(46, 5) = Civ;
+         g.ring(52, 3, 56, 7, Ob);
+         g.at(54, 5) = Ice;
+     },
      "error: unreachable civilian at Volcanic cell (14, 5) [column 46, row 5]"},
     {"ice weapon behind lava",
-     [](Grid& g) { g.ring(52, 3, 56, 7, Ob); g.at(54, 5) = Ice; },
+     [](Grid& g) {
+         g.ring(52, 3, 56, 7, Ob);
+         g.at(54, 5) = Ice;
+     },
      "error: unreachable ice weapon upgrade at Volcanic cell (22, 5) [column 54, row 5]"},
-    {"civilian behind a barrier, no terminal", [](Grid& g) { g.ring(44, 19, 48, 23, Ba); g.at(46, 21) = Civ; },
+    {"civilian behind a barrier, no terminal",
+     [](Grid& g) {
+         g.ring(44, 19, 48, 23, Ba);
+         g.at(46, 21) = Civ;
+     },
      "error: unreachable civilian at Arctic cell (14, 5) [column 46, row 21]"},
     {"civilian through a diagonal gap, no movement upgrade",
      [](Grid& g) {
-         g.ring(20, 18, 26, 22, Wl); g.at(20, 18) = G; g.at(21, 18) = Wl; g.at(20, 19) = Wl;
-         g.at(19, 17) = G; g.at(22, 20) = Civ; g.at(21, 19) = G;
+         g.ring(20, 18, 26, 22, Wl);
+         g.at(20, 18) = G;
+         g.at(21, 18) = Wl;
+         g.at(20, 19) = Wl;
+         g.at(19, 17) = G;
+         g.at(22, 20) = Civ;
+         g.at(21, 19) = G;
      },
      "error: unreachable civilian at Forest cell (22, 4) [column 22, row 20]"},
-    {"terminal with a blocked cell below", [](Grid& g) { g.at(20, 3) = Con; g.at(20, 4) = Wl; },
+    {"terminal with a blocked cell below",
+     [](Grid& g) {
+         g.at(20, 3) = Con;
+         g.at(20, 4) = Wl;
+     },
      "error: unusable terminal at Ship cell (20, 3) [column 20, row 3]: the cell below it, "
      "Ship cell (20, 4) [column 20, row 4], where the hero stands to use it, is blocked"},
-    {"terminal with an unreachable cell below", [](Grid& g) { g.ring(19, 3, 23, 7, Wl); g.at(21, 4) = Con; },
+    {"terminal with an unreachable cell below",
+     [](Grid& g) {
+         g.ring(19, 3, 23, 7, Wl);
+         g.at(21, 4) = Con;
+     },
      "error: unusable terminal at Ship cell (21, 4) [column 21, row 4]: the hero can never reach"},
-    {"beacon walled in", [](Grid& g) { g.ring(49, 7, 53, 11, Wl); g.at(51, 9) = Be; },
+    {"beacon walled in",
+     [](Grid& g) {
+         g.ring(49, 7, 53, 11, Wl);
+         g.at(51, 9) = Be;
+     },
      "error: unusable beacon at Volcanic cell (19, 9) [column 51, row 9]"},
     {"unviewable spawn cell (the view never scrolls right)",
-     [](Grid& g) { g.box(46, 17, 46, 30, Wl); g.box(40, 15, 40, 16, Wl); },
+     [](Grid& g) {
+         g.box(46, 17, 46, 30, Wl);
+         g.box(40, 15, 40, 16, Wl);
+     },
      "error: unviewable spawn cell at Arctic cell (20, 1) [column 52, row 17]"},
     {"hero start blocked", [](Grid& g) { g.at(8, 4) = Wl; }, "error: the hero's start, Ship cell (8, 4)"},
-    {"no ground in an area", [](Grid& g) { g.box(33, 17, 62, 30, Wl); g.at(40, 16) = Wl; g.at(32, 24) = Wl; },
+    {"no ground in an area",
+     [](Grid& g) {
+         g.box(33, 17, 62, 30, Wl);
+         g.at(40, 16) = Wl;
+         g.at(32, 24) = Wl;
+     },
      "error: no Ground or Floor cell in the Arctic area"},
 };
 
@@ -246,7 +314,8 @@ TEST(Mapcheck, ViewFollowsTheDeadZoneAndThePassage) {
         EXPECT_EQ(run.status, 1) << c.name << "\n" << run.output;
         EXPECT_EQ(run.output.find(c.first_seen), std::string::npos) << c.name << "\n" << run.output;
         EXPECT_NE(run.output.find(std::string("error: unviewable spawn cell at ") + c.first_unseen), std::string::npos)
-            << c.name << "\n" << run.output;
+            << c.name << "\n"
+            << run.output;
     }
 }
 
@@ -265,7 +334,8 @@ TEST(Mapcheck, FormatFaultsAreCaught) {
     code_11[94 + 5] = 11;  // bottom row, column 5
     const Case cases[] = {
         {"truncated file", truncated, "error: truncated file: only 1048 of the 2048 pixel bytes"},
-        {"header cut short", std::vector<std::uint8_t>(good.begin(), good.begin() + 30), "error: bad header: the file has 30 bytes"},
+        {"header cut short", std::vector<std::uint8_t>(good.begin(), good.begin() + 30),
+         "error: bad header: the file has 30 bytes"},
         {"narrow map", bmp_bytes(tiny_level(), 32, 32), "error: bad header: the map is 32 x 32"},
         {"top-down map", bmp_bytes(tiny_level(), 64, -32), "error: bad header: width 64 and height -32"},
         {"too wide", bmp_bytes(tiny_level(), 128, 32), "error: bad header: width 128 and height 32"},
@@ -323,7 +393,8 @@ Grid read_source_grid() {
     while (std::getline(in, line)) {
         if (grid) {
             if (row < H && int(line.size()) == W)
-                for (int x = 0; x < W; ++x) g.at(x, row) = std::uint8_t(legend.count(line[std::size_t(x)]) ? legend[line[std::size_t(x)]] : 99);
+                for (int x = 0; x < W; ++x)
+                    g.at(x, row) = std::uint8_t(legend.count(line[std::size_t(x)]) ? legend[line[std::size_t(x)]] : 99);
             ++row;
         } else if (line == "map") {
             grid = true;
@@ -343,8 +414,7 @@ TEST(ShippedLevel, FileHoldsTheSourceGridTopRowOnTop) {
     Grid source = read_source_grid();
     int mismatches = 0;
     for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x)
-            mismatches += bytes[offset + std::size_t((H - 1 - y) * W + x)] != source.at(x, y);
+        for (int x = 0; x < W; ++x) mismatches += bytes[offset + std::size_t((H - 1 - y) * W + x)] != source.at(x, y);
     EXPECT_EQ(mismatches, 0);
     // The hero's start, Ship cell (8, 4), is ship deck.
     EXPECT_EQ(source.at(8, 4), Fl);

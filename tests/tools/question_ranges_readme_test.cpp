@@ -18,9 +18,7 @@ bool update_expected = false;
 
 const char* const DifficultyNames[3] = {"Easy", "Normal", "Hard"};
 
-std::string range(challenges::OperandRange r) {
-    return std::to_string(r.low) + " to " + std::to_string(r.high);
-}
+std::string range(challenges::OperandRange r) { return std::to_string(r.low) + " to " + std::to_string(r.high); }
 
 // Who is asked each level: every difficulty and kind of invader through the game's own rule.
 std::string asked_by(challenges::QuestionLevel level) {
@@ -52,8 +50,8 @@ std::string ranges_table() {
         const auto add = DuelRanges[level][0];
         const auto multiply = DuelRanges[level][1];
         const int largest = std::max(add.high + add.high, multiply.high * multiply.high);
-        out << "| " << level << " | " << asked_by(level) << " | " << range(add) << " | " << range(multiply)
-            << " | " << largest << " |\n";
+        out << "| " << level << " | " << asked_by(level) << " | " << range(add) << " | " << range(multiply) << " | "
+            << largest << " |\n";
     }
     out << "\nDivision works the same at every level: a divisor of " << range(challenges::DivisorRange)
         << " and a whole answer of " << range(challenges::QuotientRange) << ". Terminal equations use "
@@ -61,7 +59,8 @@ std::string ranges_table() {
     return out.str();
 }
 
-constexpr const char* Begin = "<!-- question-ranges: made from the game's own tables by the question_ranges_readme test -->\n";
+constexpr const char* Begin =
+    "<!-- question-ranges: made from the game's own tables by the question_ranges_readme test -->\n";
 constexpr const char* End = "<!-- /question-ranges -->";
 
 TEST(Readme, TableOfQuestionRangesMatchesTheGame) {
@@ -92,8 +91,7 @@ TEST(Readme, TableShowsTheLargestAnswersOfTheRules) {
     const std::string table = ranges_table();
     EXPECT_NE(table.find("| 2 | Normal: Elite Alien; Hard | 10 to 109 | 10 to 33 | 1089 |"), std::string::npos)
         << table;
-    EXPECT_NE(table.find("| 0 | Easy; Normal: Space Jelly | 1 to 12 | 1 to 12 | 144 |"), std::string::npos)
-        << table;
+    EXPECT_NE(table.find("| 0 | Easy; Normal: Space Jelly | 1 to 12 | 1 to 12 | 144 |"), std::string::npos) << table;
 }
 
 }  // namespace

@@ -56,17 +56,17 @@ struct Case {
     std::function<std::optional<Bytes>()> file;  // nullopt: no file at all
     int image_width;                             // FontImage after load_font
     int image_height;
-    std::string probe;                           // drawn at (100, 100)
-    int probe_width;                             // font_text_width(probe)
-    int probe_ink;                               // pixels the probe paints
+    std::string probe;  // drawn at (100, 100)
+    int probe_width;    // font_text_width(probe)
+    int probe_ink;      // pixels the probe paints
 };
 
 std::vector<Case> cases() {
     const int a = fixture::glyph_width('A');
     return {
         // 100 columns hold 11 glyphs of 9 and one column of '+' (offset 99); the rest lie past it.
-        {"widths adding up past the picture's width", [] { return font_file(spec_of(100, 24, 32, 126, 9)); }, 100,
-         24, "+,~", 27, 1 * 23},
+        {"widths adding up past the picture's width", [] { return font_file(spec_of(100, 24, 32, 126, 9)); }, 100, 24,
+         "+,~", 27, 1 * 23},
         {"last below first: no character at all", [] { return font_file(spec_of(1073, 24, 100, 50, 6)); }, 1073, 24,
          "Abd~", 0, 0},
         {"range up to 255 from 200", [] { return font_file(spec_of(1073, 24, 200, 255, 4)); }, 1073, 24,
@@ -86,8 +86,11 @@ std::vector<Case> cases() {
          // magenta read as header bytes: first 0, last 255, width bytes FF, FF, 00, FF in turn
          1073, 24, "Kelvora!", 6 * 255, 0},
         {"a missing file: the font stays magenta", [] { return std::optional<Bytes>(); }, 1073, 24, "A", 255, 0},
-        {"a file that is not a picture", [] { return std::optional<Bytes>(Bytes{'B', 'M', 1, 2, 3}); }, 1073, 24,
-         "A", 255, 0},
+        {"a file that is not a picture",
+         [] {
+             return std::optional<Bytes>(Bytes{'B', 'M', 1, 2, 3});
+         },
+         1073, 24, "A", 255, 0},
         {"characters outside the range have no width and no glyph",
          [] { return font_file(spec_of(1073, 24, 65, 70, 6)); }, 1073, 24,
          std::string("\x01 @G~") + char(127) + char(200) + "B", 6, 5 * 23},
@@ -99,7 +102,7 @@ std::vector<Case> cases() {
 }
 
 class BadFont : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         headless::reset(1);
         folder = std::filesystem::temp_directory_path() / ("kelvora_bad_font_" + std::to_string(::getpid()));

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "font_fixture.hpp"
-#include "support/headless.hpp"
 #include "platform/colours.hpp"
 #include "platform/graphics.hpp"
+#include "support/headless.hpp"
 #include "ui/widgets.hpp"
 
 namespace {
@@ -18,7 +18,7 @@ namespace {
 constexpr std::uint32_t Screen = 0xFF102030;  // background the text is drawn over
 
 class BitmapFont : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         headless::reset(1);
         fixture::install_font(fixture::make_font());
@@ -73,9 +73,9 @@ TEST_F(BitmapFont, EveryRecolouringIsTheFontInThatColourWhateverCameBefore) {
         int red, green, blue;
     };
     const Step steps[] = {
-        {192, 192, 192}, {192, 192, 192}, {255, 255, 0}, {128, 128, 128}, {255, 255, 0}, {128, 128, 128},
-        {1, 2, 3},       {4, 5, 6},       {7, 8, 9},     {255, 255, 0},   {192, 192, 192}, {1, 2, 3},
-        {300, -5, 0},    {255, 0, 0},     {255, 255, 0},
+        {192, 192, 192}, {192, 192, 192}, {255, 255, 0}, {128, 128, 128}, {255, 255, 0},
+        {128, 128, 128}, {1, 2, 3},       {4, 5, 6},     {7, 8, 9},       {255, 255, 0},
+        {192, 192, 192}, {1, 2, 3},       {300, -5, 0},  {255, 0, 0},     {255, 255, 0},
     };
     int step = 0;
     for (const Step& s : steps) {
@@ -107,11 +107,8 @@ TEST_F(BitmapFont, WidthIsTheSumOfTheHeaderWidths) {
         std::string text;
         int width;
     } cases[] = {
-        {"", 0},
-        {"A", fixture::glyph_width('A')},
-        {" ", fixture::glyph_width(' ')},
-        {"Kelvora!", 0},
-        {"~", fixture::glyph_width('~')},
+        {"", 0},         {"A", fixture::glyph_width('A')}, {" ", fixture::glyph_width(' ')},
+        {"Kelvora!", 0}, {"~", fixture::glyph_width('~')},
     };
     for (Case& c : cases) {
         if (c.text == "Kelvora!")
@@ -140,10 +137,10 @@ TEST_F(BitmapFont, DrawsEachGlyphAtThePenInTheTintedColour) {
     const int a = fixture::glyph_width('A');
     const int b = fixture::glyph_width('B');
     for (int row = 20; row < 20 + 23; ++row) {
-        ASSERT_EQ(platform::get_pixel(10, row), 0x0000C800u) << row;           // A's first column
-        ASSERT_EQ(platform::get_pixel(10 + a - 2, row), 0x0000C800u) << row;   // A's last inked column
-        ASSERT_EQ(platform::get_pixel(10 + a - 1, row), Screen) << row;        // its clear column is skipped
-        ASSERT_EQ(platform::get_pixel(10 + a, row), 0x0000C800u) << row;       // B starts at the pen
+        ASSERT_EQ(platform::get_pixel(10, row), 0x0000C800u) << row;          // A's first column
+        ASSERT_EQ(platform::get_pixel(10 + a - 2, row), 0x0000C800u) << row;  // A's last inked column
+        ASSERT_EQ(platform::get_pixel(10 + a - 1, row), Screen) << row;       // its clear column is skipped
+        ASSERT_EQ(platform::get_pixel(10 + a, row), 0x0000C800u) << row;      // B starts at the pen
         ASSERT_EQ(platform::get_pixel(10 + a + b - 1, row), Screen) << row;
     }
     EXPECT_EQ(platform::get_pixel(10, 19), Screen);  // the header row is not a glyph row
@@ -158,10 +155,8 @@ TEST_F(BitmapFont, CentringRoundsHalvesToEven) {
         int width;
         int x;
     } cases[] = {
-        {std::string(14, 'E') + "A", 101, 270},
-        {std::string(14, 'E') + "C", 103, 268},
-        {std::string(14, 'E') + "EA", 108, 266},
-        {"A", 3, 318},
+        {std::string(14, 'E') + "A", 101, 270},  {std::string(14, 'E') + "C", 103, 268},
+        {std::string(14, 'E') + "EA", 108, 266}, {"A", 3, 318},
         {std::string(100, 'E'), 700, -30},
     };
     for (const Case& c : cases) {

@@ -1,7 +1,7 @@
 // The Yes/No dialog in a real window: instant taps, pressed and let go between two of the
 // dialog's polls, are never lost, wherever in the dialog's frame they fall.
-#include <gtest/gtest.h>
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>

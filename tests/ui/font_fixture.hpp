@@ -9,14 +9,14 @@
 
 #include <unistd.h>
 
-#include "support/headless.hpp"
 #include "platform/bmp.hpp"
 #include "platform/graphics.hpp"
+#include "support/headless.hpp"
 
 namespace fixture {
 
-inline constexpr std::uint32_t Clear = 0x00FF00FF;   // a transparent glyph pixel as stored
-inline constexpr std::uint32_t Ink = 0xFFFFFFFF;     // a glyph pixel
+inline constexpr std::uint32_t Clear = 0x00FF00FF;  // a transparent glyph pixel as stored
+inline constexpr std::uint32_t Ink = 0xFFFFFFFF;    // a glyph pixel
 
 // The fixture's widths: character c is 3 + c % 5 pixels wide, its last column left clear.
 inline int glyph_width(int c) { return 3 + c % 5; }
@@ -67,7 +67,8 @@ inline platform::Image make_font(const FontSpec& spec = {}) {
 // Writes the picture as fonts/arial_16_white.bmp in a fresh program folder and points the
 // headless host there; returns the folder.
 inline std::string install_font(const platform::Image& image, const std::string& name = "ui_font_fixture") {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / (name + "_" + std::to_string(::getpid()));
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / (name + "_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder / "fonts");
     const std::vector<std::uint8_t> bytes = platform::encode_bmp(image.width, image.height, image.pixels.data());
     std::ofstream file(folder / "fonts" / "arial_16_white.bmp", std::ios::binary);

@@ -8,9 +8,9 @@
 #include <functional>
 
 #include "font_fixture.hpp"
+#include "platform/colours.hpp"
 #include "platform/input.hpp"
 #include "support/allocation_count.hpp"
-#include "platform/colours.hpp"
 #include "support/headless.hpp"
 #include "ui/bitmap_font.hpp"
 #include "ui/how_to_play.hpp"
@@ -99,7 +99,8 @@ TEST(GuidedOverlays, ABurstShowsOnlyInItsAreaAndView) {
         ui::show_burst(1, 5, 3);
         platform::clear_screen();
         ui::draw_guided_overlays(c.area, c.view_x, c.view_y);
-        EXPECT_EQ(headless::count_pixels(0, 0, 639, 351, platform::Amber) > 0, c.shows) << c.area << c.view_x << c.view_y;
+        EXPECT_EQ(headless::count_pixels(0, 0, 639, 351, platform::Amber) > 0, c.shows)
+            << c.area << c.view_x << c.view_y;
     }
 }
 
@@ -159,7 +160,7 @@ TEST(GuidedOverlays, AMessageIsCutToOneLine) {
 }
 
 class GuidedScreens : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         headless::reset(1);
         headless::set_frame_budget(6000);
@@ -257,11 +258,25 @@ TEST_F(GuidedScreens, HowToPlayTurnsItsPagesAndCloses) {
     const Case cases[] = {
         {"Escape closes on its release", [](int f) { tap(Escape, f, 5); }, 8, "How to play (page 1 of 2)"},
         {"F1 closes", [](int f) { tap(F1, f, 5); }, 7, "How to play (page 1 of 2)"},
-        {"Right, then Left, then Escape", [](int f) { tap(Right, f, 3); tap(Left, f, 8); tap(Escape, f, 12); }, 15,
-         "How to play (page 1 of 2)"},
-        {"Right twice: past the last page", [](int f) { tap(Right, f, 3); tap(Right, f, 8); }, 10,
-         "How to play (page 2 of 2)"},
-        {"Space turns, Enter closes", [](int f) { tap(Space, f, 3); tap(Enter, f, 8); }, 11, "How to play (page 2 of 2)"},
+        {"Right, then Left, then Escape",
+         [](int f) {
+             tap(Right, f, 3);
+             tap(Left, f, 8);
+             tap(Escape, f, 12);
+         },
+         15, "How to play (page 1 of 2)"},
+        {"Right twice: past the last page",
+         [](int f) {
+             tap(Right, f, 3);
+             tap(Right, f, 8);
+         },
+         10, "How to play (page 2 of 2)"},
+        {"Space turns, Enter closes",
+         [](int f) {
+             tap(Space, f, 3);
+             tap(Enter, f, 8);
+         },
+         11, "How to play (page 2 of 2)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -284,7 +299,7 @@ TEST_F(GuidedScreens, TitleOpensHowToPlayWithF1AndKeepsItsStandardFrame) {
     headless::set_script([&seen](int frame) {
         seen.push_back(text_at(18, 9, platform::Amber, 30));
         tap(F1, frame, 5);
-        tap(Escape, frame, 12);   // closes the pages on its release
+        tap(Escape, frame, 12);                    // closes the pages on its release
         if (frame == 20) headless::press(Escape);  // held on the menu: quits
     });
     EXPECT_EQ(ui::title_menu(), ui::TitleQuit);

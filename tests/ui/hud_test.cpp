@@ -3,16 +3,16 @@
 
 #include <gtest/gtest.h>
 
-#include "support/headless.hpp"
 #include "platform/colours.hpp"
 #include "screen_checks.hpp"
+#include "support/headless.hpp"
 
 namespace {
 
 constexpr int ScanPhase = 3, MovePhase = 4, AttackPhase = 5, RollResultPhase = 2;
 
 class Hud : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         headless::reset(1);
         ui::init_action_bar();
@@ -23,7 +23,7 @@ TEST_F(Hud, ActionBarLayout) {
     struct Row {
         const char* label;
         int x, width;
-    } rows[] = {{"1:Roll", 0, 105},   {"2:Scan", 106, 105},     {"3:Move", 212, 105},
+    } rows[] = {{"1:Roll", 0, 105},     {"2:Scan", 106, 105},     {"3:Move", 212, 105},
                 {"4:Attack", 318, 105}, {"5:Teleport", 424, 105}, {"6:Done", 530, 109}};
     for (int i = 0; i < 6; ++i) {
         const ui::Button& b = ui::ActionBar[i];
@@ -40,9 +40,9 @@ TEST_F(Hud, HitTestOnSeamsEdgesAndDisabledButtons) {
     struct Case {
         int x, y, hit;
     } cases[] = {
-        {105, 360, -1}, {50, 352, -1}, {50, 384, -1}, {50, 353, 0}, {50, 383, 0}, {0, 360, -1},
-        {1, 360, 0},    {104, 360, 0}, {106, 360, -1}, {107, 360, 1}, {330, 370, 3}, {638, 370, 5},
-        {639, 370, -1}, {-1, -1, -1},  {300, 100, -1},
+        {105, 360, -1}, {50, 352, -1}, {50, 384, -1},  {50, 353, 0},   {50, 383, 0},
+        {0, 360, -1},   {1, 360, 0},   {104, 360, 0},  {106, 360, -1}, {107, 360, 1},
+        {330, 370, 3},  {638, 370, 5}, {639, 370, -1}, {-1, -1, -1},   {300, 100, -1},
     };
     for (const Case& c : cases) EXPECT_EQ(ui::action_bar_hit(c.x, c.y), c.hit) << c.x << "," << c.y;
     ui::ActionBar[0].style = ui::ButtonStyle::Disabled;
@@ -56,11 +56,31 @@ TEST_F(Hud, ButtonColoursFollowPointerModeAndStyle) {
         int mouse_x, mouse_y, phase;
         platform::Colour colours[6];
     } cases[] = {
-        {-1, -1, RollResultPhase, {platform::DarkGrey, platform::SkyBlue, platform::SkyBlue, platform::SkyBlue, platform::SkyBlue, platform::SkyBlue}},
-        {50, 360, RollResultPhase, {platform::DarkGrey, platform::SkyBlue, platform::SkyBlue, platform::SkyBlue, platform::SkyBlue, platform::SkyBlue}},
-        {150, 360, MovePhase, {platform::DarkGrey, platform::Amber, platform::Amber, platform::SkyBlue, platform::SkyBlue, platform::SkyBlue}},
-        {300, 100, AttackPhase, {platform::DarkGrey, platform::SkyBlue, platform::SkyBlue, platform::Amber, platform::SkyBlue, platform::SkyBlue}},
-        {600, 370, ScanPhase, {platform::DarkGrey, platform::Amber, platform::SkyBlue, platform::SkyBlue, platform::SkyBlue, platform::Amber}},
+        {-1,
+         -1,
+         RollResultPhase,
+         {platform::DarkGrey, platform::SkyBlue, platform::SkyBlue, platform::SkyBlue, platform::SkyBlue,
+          platform::SkyBlue}},
+        {50,
+         360,
+         RollResultPhase,
+         {platform::DarkGrey, platform::SkyBlue, platform::SkyBlue, platform::SkyBlue, platform::SkyBlue,
+          platform::SkyBlue}},
+        {150,
+         360,
+         MovePhase,
+         {platform::DarkGrey, platform::Amber, platform::Amber, platform::SkyBlue, platform::SkyBlue,
+          platform::SkyBlue}},
+        {300,
+         100,
+         AttackPhase,
+         {platform::DarkGrey, platform::SkyBlue, platform::SkyBlue, platform::Amber, platform::SkyBlue,
+          platform::SkyBlue}},
+        {600,
+         370,
+         ScanPhase,
+         {platform::DarkGrey, platform::Amber, platform::SkyBlue, platform::SkyBlue, platform::SkyBlue,
+          platform::Amber}},
     };
     for (const Case& c : cases) {
         platform::clear_screen();
@@ -68,7 +88,9 @@ TEST_F(Hud, ButtonColoursFollowPointerModeAndStyle) {
         for (int i = 0; i < 6; ++i) {
             const ui::Button& b = ui::ActionBar[i];
             EXPECT_EQ(platform::get_pixel(b.x + 5, b.y), c.colours[i]) << "phase " << c.phase << " button " << i;
-            EXPECT_EQ(headless::read_text(b.x + 16, b.y + 9, c.colours[i], int(ui::button_label(b).size())), ui::button_label(b)) << i;
+            EXPECT_EQ(headless::read_text(b.x + 16, b.y + 9, c.colours[i], int(ui::button_label(b).size())),
+                      ui::button_label(b))
+                << i;
         }
         EXPECT_EQ(ui::ActionBar[1].hovered, c.mouse_x == 150 ? 1 : 0);
     }
@@ -77,8 +99,16 @@ TEST_F(Hud, ButtonColoursFollowPointerModeAndStyle) {
 TEST_F(Hud, StatusAreaFrame) {
     platform::clear_screen();
     ui::draw_action_bar(-1, -1, 0);
-    for (auto [x, y] : {std::pair{0, 386}, {639, 479}, {1, 387}, {638, 478}, {300, 386}, {300, 387},
-                        {600, 420}, {601, 420}, {0, 430}, {1, 430}})
+    for (auto [x, y] : {std::pair{0, 386},
+                        {639, 479},
+                        {1, 387},
+                        {638, 478},
+                        {300, 386},
+                        {300, 387},
+                        {600, 420},
+                        {601, 420},
+                        {0, 430},
+                        {1, 430}})
         EXPECT_EQ(platform::get_pixel(x, y), platform::FrameRed) << x << "," << y;
     EXPECT_EQ(platform::get_pixel(2, 430), platform::Black);
     EXPECT_EQ(platform::get_pixel(599, 430), platform::Black);
@@ -126,9 +156,9 @@ TEST_F(Hud, ThreeOfTwelveHealth) {
 
 TEST_F(Hud, RedTintOfTheMapView) {
     checks::fill_screen(0xFFFFFFFF);
-    platform::set_pixel(10, 10, 0xFF1E3C5A);   // red 30, green 60, blue 90
-    platform::set_pixel(11, 10, 0x40010000);   // sum 1 rounds down; alpha kept
-    platform::set_pixel(12, 10, 0x80000002);   // sum 2 rounds up
+    platform::set_pixel(10, 10, 0xFF1E3C5A);  // red 30, green 60, blue 90
+    platform::set_pixel(11, 10, 0x40010000);  // sum 1 rounds down; alpha kept
+    platform::set_pixel(12, 10, 0x80000002);  // sum 2 rounds up
     platform::set_pixel(5, 351, 0xFF00FF00);
     platform::set_pixel(5, 352, 0xFF00FF00);
     ui::tint_view_red();

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "actors/enemies.hpp"
-#include "support/headless.hpp"
 #include "platform/colours.hpp"
 #include "screen_checks.hpp"
+#include "support/headless.hpp"
 #include "ui/widgets.hpp"
 
 namespace {
@@ -27,33 +27,43 @@ const std::vector<PageCase> ScanPages = {
     {1, {"Ship Wall", "=========", "Not very interesting..."}},
     {2, {"Ship Floor", "==========", "Not very interesting, best get", "on with the task of saving people.."}},
     {3, {"Barrier", "=======", "Find a computer terminal to ", "shut down these barriers."}},
-    {5, {"Teleport Beacon (Off)", "=====================", "Stand next to this beacon and then", "SCAN it to activate.",
-         "", "When activated and with access to", "a teleport device, you can jump ", "directly to this point."}},
-    {6, {"Teleport Beacon (On)", "====================", "Using your teleporter, you can now",
-         "jump directly to this point!"}},
-    {7, {"Computer Terminal", "=================", "Stand in front of this console", "and SCAN it to use.", "",
-         "Terminals like this are used", "to deactivate barriers and", "open doors", "", "They are usually encrypted."}},
+    {5,
+     {"Teleport Beacon (Off)", "=====================", "Stand next to this beacon and then", "SCAN it to activate.",
+      "", "When activated and with access to", "a teleport device, you can jump ", "directly to this point."}},
+    {6,
+     {"Teleport Beacon (On)", "====================", "Using your teleporter, you can now",
+      "jump directly to this point!"}},
+    {7,
+     {"Computer Terminal", "=================", "Stand in front of this console", "and SCAN it to use.", "",
+      "Terminals like this are used", "to deactivate barriers and", "open doors", "", "They are usually encrypted."}},
     {8, {"Tree", "====", "One of many fine trees!"}},
     {11, {"Tree.."}},
     {12, {"Grass.."}},
     {21, {"Solid Rock", "==========", "Solid volcanic rock..."}},
-    {28, {"Lava!", "=====", "Extremely hot molten rock!", "", "You cannot walk on it, maybe you",
-          "can find something that will help?"}},
+    {28,
+     {"Lava!", "=====", "Extremely hot molten rock!", "", "You cannot walk on it, maybe you",
+      "can find something that will help?"}},
     {38, {"Solid Ice Block", "===============", "Very hard block of ice..."}},
-    {100, {"Space Jelly Fish", "================", "Cloned from native lifeforms and modified",
-           "for land by the Enemy. Slow and weak but", "can be trouble in swarms.", "", " Movement   : Up,Down,Left,Right",
-           " Speed      : 1", " Health     : /1"}},
-    {101, {"Space Aliens", "============", "Standard Enemy troopers, quick and", "dangerous.", "",
-           " Movement   : All directions", " Speed      : 1", " Health     : /2"}},
-    {102, {"Elite Aliens", "============", "Enhanced troopers, faster and", "stronger than standard troopers!", "",
-           " Movement   : All directions", " Speed      : 2", " Health     : /3"}},
-    {200, {"Teleporting", "============", "Rolling an 8 or higher means you", "can access your ships teleporter.", "",
-           "It allows you to jump directly to", "either your ship or an active", "teleport beacon.", "",
-           "It does use all of your points though."}},
-    {1002, {"Civilian", "========", "One of this planets natives in need", "of rescue!", "",
-            "To save them, you just need to walk", "up to them and they will be tagged", "and teleported to safety!"}},
-    {1003, {"Ice Weapon Upgrade", "==================", "Doubles your attack points", "and can freeze lava allowing",
-            "you to access more areas!"}},
+    {100,
+     {"Space Jelly Fish", "================", "Cloned from native lifeforms and modified",
+      "for land by the Enemy. Slow and weak but", "can be trouble in swarms.", "", " Movement   : Up,Down,Left,Right",
+      " Speed      : 1", " Health     : /1"}},
+    {101,
+     {"Space Aliens", "============", "Standard Enemy troopers, quick and", "dangerous.", "",
+      " Movement   : All directions", " Speed      : 1", " Health     : /2"}},
+    {102,
+     {"Elite Aliens", "============", "Enhanced troopers, faster and", "stronger than standard troopers!", "",
+      " Movement   : All directions", " Speed      : 2", " Health     : /3"}},
+    {200,
+     {"Teleporting", "============", "Rolling an 8 or higher means you", "can access your ships teleporter.", "",
+      "It allows you to jump directly to", "either your ship or an active", "teleport beacon.", "",
+      "It does use all of your points though."}},
+    {1002,
+     {"Civilian", "========", "One of this planets natives in need", "of rescue!", "",
+      "To save them, you just need to walk", "up to them and they will be tagged", "and teleported to safety!"}},
+    {1003,
+     {"Ice Weapon Upgrade", "==================", "Doubles your attack points", "and can freeze lava allowing",
+      "you to access more areas!"}},
     {1004, {"Movement Upgrade", "==================", "Allows you to move diagonally!"}},
     {1005, {"Health", "======", "Restores 1 unit of health!"}},
 };
@@ -61,14 +71,16 @@ const std::vector<PageCase> ScanPages = {
 const std::vector<PageCase> ItemPages = {
     {1, {"Magic Orb!", "==========", "You have collected one of the orbs!"}},
     {2, {"Rescued a civilian!", "===================", "This person was teleported to safety!"}},
-    {3, {"Ice Weapon Upgrade", "==================", "Switch to ATTACK and click on lava,",
-         "this will freeze the lava enabling", "You to walk across it.", "", "Attacks now deal 2 amounts of damage."}},
-    {4, {"Movement Upgrade", "==================", "You can now move diagonally!", "", "This means you can travel quickly",
-         "and get to previously inaccessable", "area", "", "Numpad keys (7,9,1,3) can be used", "to move diagonally"}},
+    {3,
+     {"Ice Weapon Upgrade", "==================", "Switch to ATTACK and click on lava,",
+      "this will freeze the lava enabling", "You to walk across it.", "", "Attacks now deal 2 amounts of damage."}},
+    {4,
+     {"Movement Upgrade", "==================", "You can now move diagonally!", "", "This means you can travel quickly",
+      "and get to previously inaccessable", "area", "", "Numpad keys (7,9,1,3) can be used", "to move diagonally"}},
 };
 
 class InfoTexts : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         headless::reset(1);
         checks::fill_screen(0xFF2040A0);
@@ -97,7 +109,8 @@ void expect_page(const std::string& title, const std::vector<std::string>& lines
         EXPECT_EQ(headless::count_pixels(145, 73, 495, 279, platform::White), 0) << what << ": no lines";
     }
     for (std::size_t i = 2; i < lines.size(); ++i)
-        EXPECT_EQ(checks::read_line(160, 82 + 14 * int(i), platform::White), trimmed(lines[i])) << what << " line " << i;
+        EXPECT_EQ(checks::read_line(160, 82 + 14 * int(i), platform::White), trimmed(lines[i]))
+            << what << " line " << i;
     EXPECT_EQ(headless::read_text(160, 280, platform::Amber), "Click to continue!") << what;
 }
 
@@ -112,7 +125,7 @@ TEST_F(InfoTexts, EveryScanPage) {
 TEST_F(InfoTexts, TerrainKeysFoldOntoSharedPages) {
     struct Case {
         int key, reads_as;
-    } cases[] = {{13, 3}, {33, 3}, {15, 5}, {25, 5}, {35, 5}, {16, 6}, {26, 6}, {36, 6},
+    } cases[] = {{13, 3}, {33, 3}, {15, 5}, {25, 5}, {35, 5},  {16, 6}, {26, 6},  {36, 6},
                  {17, 7}, {27, 7}, {37, 7}, {18, 8}, {23, 23}, {3, 3},  {11, 11}, {31, 31}};
     for (const Case& c : cases) {
         EXPECT_EQ(ui::fold_info_key(c.key), c.reads_as) << c.key;
@@ -126,8 +139,8 @@ TEST_F(InfoTexts, TerrainKeysFoldOntoSharedPages) {
 }
 
 TEST_F(InfoTexts, KeysWithoutAPageShowTheBarePanel) {
-    for (int key : {0, 4, 9, 14, 22, 23, 24, 31, 32, 34, 39, 50, 99, 103, 105, 106, 999, 1000, 1001, 1006, 5000, -1,
-                    -200, INT_MAX, INT_MIN}) {
+    for (int key : {0,   4,   9,   14,  22,   23,   24,   31,   32, 34,   39,      50,     99,
+                    103, 105, 106, 999, 1000, 1001, 1006, 5000, -1, -200, INT_MAX, INT_MIN}) {
         checks::fill_screen(0xFF2040A0);
         ui::show_scan_info(key);
         expect_page("Information Scan #" + std::to_string(key), {}, "key " + std::to_string(key));
@@ -174,16 +187,45 @@ TEST(HoverNames, TablesAndRanges) {
         int key;
         const char* name;
     } cases[] = {
-        {0, "Grass "},           {1, "Wall "},          {4, "??? "},           {7, "Computer Console "},
-        {8, "Tree "},            {9, " "},              {11, "Wall "},         {14, "??? "},
-        {18, "Tree "},           {20, " "},             {21, "Solid Rock "},   {22, "Rock path "},
-        {23, "Boulder "},        {28, "Lava! "},        {31, "Solid Ice Block "}, {32, "Icy path "},
-        {33, "Force Barrier "},  {38, "Solid Ice Block "}, {49, " "},         {50, "Unknown object (50)..."},
-        {55, "Unknown object (55)..."}, {99, "Unknown object (99)..."}, {100, "Space Jelly"}, {101, "Space Alien"},
-        {102, "Elite Alien"},    {103, ""},             {105, ""},             {106, ""},
-        {1000, ""},              {1001, "Crystal"},     {1002, "Civilian"},    {1003, "Ice Weapon Upgrade"},
-        {1004, "Movement Upgrade"}, {1005, "Health"},   {1006, ""},            {-1, ""},
-        {-1000, ""},             {INT_MAX, ""},         {INT_MIN, ""},
+        {0, "Grass "},
+        {1, "Wall "},
+        {4, "??? "},
+        {7, "Computer Console "},
+        {8, "Tree "},
+        {9, " "},
+        {11, "Wall "},
+        {14, "??? "},
+        {18, "Tree "},
+        {20, " "},
+        {21, "Solid Rock "},
+        {22, "Rock path "},
+        {23, "Boulder "},
+        {28, "Lava! "},
+        {31, "Solid Ice Block "},
+        {32, "Icy path "},
+        {33, "Force Barrier "},
+        {38, "Solid Ice Block "},
+        {49, " "},
+        {50, "Unknown object (50)..."},
+        {55, "Unknown object (55)..."},
+        {99, "Unknown object (99)..."},
+        {100, "Space Jelly"},
+        {101, "Space Alien"},
+        {102, "Elite Alien"},
+        {103, ""},
+        {105, ""},
+        {106, ""},
+        {1000, ""},
+        {1001, "Crystal"},
+        {1002, "Civilian"},
+        {1003, "Ice Weapon Upgrade"},
+        {1004, "Movement Upgrade"},
+        {1005, "Health"},
+        {1006, ""},
+        {-1, ""},
+        {-1000, ""},
+        {INT_MAX, ""},
+        {INT_MIN, ""},
     };
     for (const Case& c : cases) EXPECT_EQ(ui::hover_name(c.key), c.name) << c.key;
 }
@@ -206,7 +248,8 @@ TEST_F(InfoTexts, HoverBoxIsClampedInsideTheMapView) {
         EXPECT_EQ(platform::get_pixel(c.x - 1, c.y + 5), 0xFF808080u) << c.col << "," << c.row;
         EXPECT_EQ(platform::get_pixel(c.x + 100, c.y + 31), 0x7F404040u) << c.col << "," << c.row;
         EXPECT_EQ(headless::read_text(c.x + 2, c.y + 1, platform::Amber), "???") << c.col << "," << c.row;
-        EXPECT_EQ(headless::read_text(c.x + 2, c.y + 16, platform::White), "Click for more info..") << c.col << "," << c.row;
+        EXPECT_EQ(headless::read_text(c.x + 2, c.y + 16, platform::White), "Click for more info..")
+            << c.col << "," << c.row;
     }
 }
 

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "support/headless.hpp"
 #include "platform/font_8x16.hpp"
 #include "platform/graphics.hpp"
+#include "support/headless.hpp"
 
 namespace checks {
 
@@ -63,8 +63,8 @@ inline bool heading_with_rule(int x, int y, std::string_view text, platform::Col
     for (int px = x; px <= x + 8 * n; ++px) {
         if (platform::get_pixel(px, y + 13) != colour || platform::get_pixel(px, y + 15) != colour) return false;
     }
-    return platform::get_pixel(x + 8 * n + 1, y + 13) != colour && platform::get_pixel(x + 8 * n + 1, y + 15) != colour &&
-           platform::get_pixel(x - 1, y + 13) != colour;
+    return platform::get_pixel(x + 8 * n + 1, y + 13) != colour &&
+           platform::get_pixel(x + 8 * n + 1, y + 15) != colour && platform::get_pixel(x - 1, y + 13) != colour;
 }
 
 }  // namespace checks

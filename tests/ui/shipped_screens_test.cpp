@@ -17,7 +17,7 @@ namespace {
 const std::string Out = std::string(KELVORA_BINARY_DIR) + "/docs";
 
 class ShippedScreens : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         headless::reset(7);
         headless::set_frame_budget(3000);
@@ -32,22 +32,31 @@ TEST_F(ShippedScreens, FontCoversEveryCharacterItIsUsedFor) {
     ASSERT_EQ(ui::FontImage.width, 1073);
     ASSERT_EQ(ui::FontImage.height, 24);
     const std::string texts[] = {
-        "The planet Kelvora has been invaded!", "Use your maths ability to defeat the",
-        "invading forces and rescue the people!", "Play using the mouse and arrow keys!",
-        "Heading home from a successful mission...", "...you suddenly pick up a distress call from the planet Kelvora!",
-        "It seems a small invasion force has descended upon them!", "Time to take a detour...", "Welcome to Kelvora!",
-        "A green and peaceful planet...", "...now, with some unwanted visitors!", "Rescue the people! Defeat the invaders!",
+        "The planet Kelvora has been invaded!",
+        "Use your maths ability to defeat the",
+        "invading forces and rescue the people!",
+        "Play using the mouse and arrow keys!",
+        "Heading home from a successful mission...",
+        "...you suddenly pick up a distress call from the planet Kelvora!",
+        "It seems a small invasion force has descended upon them!",
+        "Time to take a detour...",
+        "Welcome to Kelvora!",
+        "A green and peaceful planet...",
+        "...now, with some unwanted visitors!",
+        "Rescue the people! Defeat the invaders!",
         "Well done! You have saved everyone and defeated the invaders!",
-        "Time to leave this planet and finally head home...", "...unless you pick up another distress call!",
-        "Thank you for playing!", "Click to return to the main menu...",
+        "Time to leave this planet and finally head home...",
+        "...unless you pick up another distress call!",
+        "Thank you for playing!",
+        "Click to return to the main menu...",
     };
     for (const std::string& text : texts)
         for (char c : text) EXPECT_GT(ui::font_text_width(std::string(1, c)), 0) << "'" << c << "' in " << text;
 }
 
 TEST_F(ShippedScreens, StoryPicturesAreLoaded) {
-    const platform::Image* pictures[] = {&ui::StoryPictures.ship,   &ui::StoryPictures.grass, &ui::StoryPictures.tree,
-                                         &ui::StoryPictures.jelly,  &ui::StoryPictures.spider, &ui::StoryPictures.elite,
+    const platform::Image* pictures[] = {&ui::StoryPictures.ship,  &ui::StoryPictures.grass,  &ui::StoryPictures.tree,
+                                         &ui::StoryPictures.jelly, &ui::StoryPictures.spider, &ui::StoryPictures.elite,
                                          &ui::StoryPictures.logo};
     const char* names[] = {"ship", "grass", "tree", "jelly", "spider", "elite", "logo"};
     for (int i = 0; i < 7; ++i) {

@@ -6,10 +6,10 @@
 #include <functional>
 
 #include "font_fixture.hpp"
-#include "support/headless.hpp"
 #include "platform/colours.hpp"
 #include "platform/input.hpp"
 #include "screen_checks.hpp"
+#include "support/headless.hpp"
 #include "ui/bitmap_font.hpp"
 #include "ui/title.hpp"
 #include "ui/widgets.hpp"
@@ -22,7 +22,7 @@ using namespace platform::scan;
 constexpr platform::Colour ThankYouInk = 0x00FFFF00;
 
 class Stories : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         headless::reset(1);
         headless::set_frame_budget(2000);
@@ -58,9 +58,22 @@ TEST_F(Stories, IntroSkipEndsOnlyTheCurrentScene) {
         {"Space released in scene one", [](int f) { tap(Space, f, 10); }, 13 + 500},
         {"Enter released in scene one", [](int f) { tap(Enter, f, 10); }, 13 + 500},
         {"a click in scene one", [](int f) { click(f, 10); }, 13 + 500},
-        {"a skip in each scene", [](int f) { tap(Space, f, 10); tap(Space, f, 100); }, 103},
-        {"a press alone skips nothing", [](int f) { if (f == 10) headless::press(Space); }, 1000},
-        {"a typed space skips nothing", [](int f) { if (f == 10) headless::type(" "); }, 1000},
+        {"a skip in each scene",
+         [](int f) {
+             tap(Space, f, 10);
+             tap(Space, f, 100);
+         },
+         103},
+        {"a press alone skips nothing",
+         [](int f) {
+             if (f == 10) headless::press(Space);
+         },
+         1000},
+        {"a typed space skips nothing",
+         [](int f) {
+             if (f == 10) headless::type(" ");
+         },
+         1000},
     };
     for (const IntroCase& c : cases) {
         headless::reset(1);
@@ -84,7 +97,7 @@ TEST_F(Stories, SceneTwoStartsAtItsFirstFrameAfterASkip) {
             EXPECT_EQ(platform::get_pixel(0, 400), 0xFFC0C03Fu);
             EXPECT_EQ(platform::get_pixel(127, 223), platform::UnloadedGreen);  // the ship at (0, 160)
             EXPECT_NE(platform::get_pixel(128, 223), platform::UnloadedGreen);
-            EXPECT_EQ(platform::get_pixel(0, 416), platform::UnloadedGreen);    // tree and grass at g = 0
+            EXPECT_EQ(platform::get_pixel(0, 416), platform::UnloadedGreen);  // tree and grass at g = 0
             EXPECT_EQ(platform::get_pixel(639, 479), platform::UnloadedGreen);
         }
     });
@@ -145,10 +158,23 @@ struct EndingCase {
 TEST_F(Stories, EndingSkipsOnATypedSpaceOrAClickButNotOnEnter) {
     const EndingCase cases[] = {
         {"no input runs 500 frames", [](int) {}, 500},
-        {"a typed space", [](int f) { if (f == 20) headless::type(" "); }, 22},
+        {"a typed space",
+         [](int f) {
+             if (f == 20) headless::type(" ");
+         },
+         22},
         {"a click", [](int f) { click(f, 20); }, 23},
-        {"Enter does not skip", [](int f) { tap(Enter, f, 20); if (f == 30) headless::type("\r"); }, 500},
-        {"another typed key does not skip", [](int f) { if (f == 20) headless::type("x"); }, 500},
+        {"Enter does not skip",
+         [](int f) {
+             tap(Enter, f, 20);
+             if (f == 30) headless::type("\r");
+         },
+         500},
+        {"another typed key does not skip",
+         [](int f) {
+             if (f == 20) headless::type("x");
+         },
+         500},
     };
     for (const EndingCase& c : cases) {
         headless::reset(1);

@@ -7,11 +7,11 @@
 #include <functional>
 
 #include "font_fixture.hpp"
-#include "support/headless.hpp"
 #include "platform/colours.hpp"
 #include "platform/input.hpp"
 #include "platform/sound_effects.hpp"
 #include "screen_checks.hpp"
+#include "support/headless.hpp"
 #include "ui/bitmap_font.hpp"
 #include "ui/widgets.hpp"
 
@@ -24,7 +24,7 @@ int item_y(int i) { return 256 + 48 * i; }
 constexpr const char* Labels[4] = {"Start Game - Easy", "Start Game - Normal", "Start Game - Hard", "Quit Game!"};
 
 class Title : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         headless::reset(1);
         headless::set_frame_budget(300);
@@ -60,45 +60,90 @@ struct MenuCase {
 TEST_F(Title, MenuChoices) {
     const MenuCase cases[] = {
         {"Enter chooses Easy at once", [] {}, [](int f) { tap(Enter, f, 0); }, 0, {0}},
-        {"Space chooses too", [] {}, [](int f) { tap(Down, f, 0); tap(Space, f, 2); }, 1, {0, 0}},
-        {"Up from Easy wraps to Quit; Enter there quits after effect 0", [] {},
-         [](int f) { tap(Up, f, 0); tap(Enter, f, 2); }, ui::TitleQuit, {0, 0}},
-        {"Down from Quit wraps to Easy", [] {}, [](int f) { tap(Up, f, 0); tap(Down, f, 2); tap(Enter, f, 4); }, 0,
+        {"Space chooses too",
+         [] {},
+         [](int f) {
+             tap(Down, f, 0);
+             tap(Space, f, 2);
+         },
+         1,
+         {0, 0}},
+        {"Up from Easy wraps to Quit; Enter there quits after effect 0",
+         [] {},
+         [](int f) {
+             tap(Up, f, 0);
+             tap(Enter, f, 2);
+         },
+         ui::TitleQuit,
+         {0, 0}},
+        {"Down from Quit wraps to Easy",
+         [] {},
+         [](int f) {
+             tap(Up, f, 0);
+             tap(Down, f, 2);
+             tap(Enter, f, 4);
+         },
+         0,
          {0, 0, 0}},
-        {"Down twice gives Hard", [] {}, [](int f) { tap(Down, f, 0); tap(Down, f, 2); tap(Enter, f, 4); }, 2, {0, 0, 0}},
+        {"Down twice gives Hard",
+         [] {},
+         [](int f) {
+             tap(Down, f, 0);
+             tap(Down, f, 2);
+             tap(Enter, f, 4);
+         },
+         2,
+         {0, 0, 0}},
         {"Escape held quits without a release", [] { headless::press(Escape); }, [](int) {}, ui::TitleQuit, {0}},
-        {"a choice in the same pass as Escape wins", [] { headless::press(Enter); },
+        {"a choice in the same pass as Escape wins",
+         [] { headless::press(Enter); },
          [](int f) {
              if (f == 0) {
                  headless::release(Enter);
                  headless::press(Escape);
              }
          },
-         0, {0}},
-        {"the close box quits", [] {}, [](int f) { if (f == 3) headless::close_window(); }, ui::TitleQuit, {0}},
-        {"a click on an item chooses it", [] { headless::move_mouse(10, 10); },
+         0,
+         {0}},
+        {"the close box quits",
+         [] {},
+         [](int f) {
+             if (f == 3) headless::close_window();
+         },
+         ui::TitleQuit,
+         {0}},
+        {"a click on an item chooses it",
+         [] { headless::move_mouse(10, 10); },
          [](int f) {
              if (f == 0) headless::move_mouse(300, item_y(2) + 16);
              if (f == 2) headless::set_buttons(1);
              if (f == 3) headless::set_buttons(0);
          },
-         2, {0, 0}},
-        {"pointer resting on Easy at open plays nothing", [] { headless::move_mouse(300, item_y(0) + 16); },
-         [](int f) { tap(Enter, f, 1); }, 0, {0}},
-        {"a release off every item chooses nothing", [] { headless::move_mouse(300, 200); },
+         2,
+         {0, 0}},
+        {"pointer resting on Easy at open plays nothing",
+         [] { headless::move_mouse(300, item_y(0) + 16); },
+         [](int f) { tap(Enter, f, 1); },
+         0,
+         {0}},
+        {"a release off every item chooses nothing",
+         [] { headless::move_mouse(300, 200); },
          [](int f) {
              if (f == 0) headless::set_buttons(1);
              if (f == 1) headless::set_buttons(0);
              if (f == 5) headless::press(Escape);
          },
-         ui::TitleQuit, {0}},
-        {"a held key is not repeated", [] {},
+         ui::TitleQuit,
+         {0}},
+        {"a held key is not repeated",
+         [] {},
          [](int f) {
              if (f == 0) headless::press(Down);
              if (f == 20) headless::release(Down);
              tap(Enter, f, 22);
          },
-         1, {0, 0}},
+         1,
+         {0, 0}},
     };
     for (const MenuCase& c : cases) {
         headless::reset(1);
@@ -116,8 +161,8 @@ TEST_F(Title, HighlightFollowsArrowsAndPointer) {
     headless::set_script([&](int f) {
         highlighted.push_back(amber_item());
         // Keys act after the frame is drawn, the pointer before it.
-        tap(Up, f, 0);                                          // frame 2 shows Quit
-        tap(Up, f, 2);                                          // frame 4 shows Hard
+        tap(Up, f, 0);                                         // frame 2 shows Quit
+        tap(Up, f, 2);                                         // frame 4 shows Hard
         if (f == 4) headless::move_mouse(200, item_y(1) + 1);  // frame 5 shows Normal
         if (f == 6) headless::move_mouse(200, item_y(1));      // on the edge: Normal stays
         if (f == 8) headless::press(Escape);
@@ -135,7 +180,8 @@ TEST_F(Title, MenuTexts) {
         EXPECT_EQ(headless::read_text(2, 464, platform::Amber, 18), "v0.5b (15/08/2014)");
         EXPECT_EQ(headless::read_text(490, 464, platform::Amber), "kelvora.example");
         for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(headless::read_text(ItemX + 16, item_y(i) + 9, i == 0 ? platform::Amber : platform::SkyBlue), Labels[i]);
+            EXPECT_EQ(headless::read_text(ItemX + 16, item_y(i) + 9, i == 0 ? platform::Amber : platform::SkyBlue),
+                      Labels[i]);
         // The summary in the bitmap font, tinted grey, centred: the first line's first glyph.
         const int width = ui::font_text_width("The planet Kelvora has been invaded!");
         const int x = (640 - width) / 2 + ((640 - width) % 2 != 0 && ((640 - width) / 2) % 2 != 0 ? 1 : 0);
@@ -234,7 +280,8 @@ TEST_F(Title, FireworkDrawsItsTrailDimAndItsTipFull) {
     ui::draw_fireworks();
     ASSERT_EQ(f.radius, 30);
     const auto at = [&](int d) {
-        return std::pair{int(std::nearbyint(320 + std::cos(180.0) * d)), int(std::nearbyint(200 + std::sin(180.0) * d))};
+        return std::pair{int(std::nearbyint(320 + std::cos(180.0) * d)),
+                         int(std::nearbyint(200 + std::sin(180.0) * d))};
     };
     for (int d = 10; d <= 26; d += 4) {
         const auto [x, y] = at(d);

@@ -5,17 +5,17 @@
 
 #include <string>
 
-#include "support/headless.hpp"
 #include "platform/colours.hpp"
 #include "platform/input.hpp"
 #include "screen_checks.hpp"
+#include "support/headless.hpp"
 
 namespace {
 
 using namespace platform::scan;
 
 class Widgets : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         headless::reset(1);
         headless::set_frame_budget(400);
@@ -52,7 +52,8 @@ TEST_F(Widgets, ButtonColourFollowsStyleHoverAndSelection) {
         ui::draw_button(100, 200, 120, 32, "Label", c.style, c.hovered, c.selected);
         const std::string what = "style " + std::to_string(int(c.style)) + " hovered " + std::to_string(c.hovered) +
                                  " selected " + std::to_string(c.selected);
-        for (auto [x, y] : {std::pair{101, 200}, {219, 200}, {100, 201}, {220, 231}, {101, 201}, {219, 231}, {160, 231}})
+        for (auto [x, y] :
+             {std::pair{101, 200}, {219, 200}, {100, 201}, {220, 231}, {101, 201}, {219, 231}, {160, 231}})
             EXPECT_EQ(platform::get_pixel(x, y), c.colour) << what << " at " << x << "," << y;
         for (auto [x, y] : {std::pair{100, 200}, {220, 200}, {100, 232}, {220, 232}})
             EXPECT_EQ(platform::get_pixel(x, y), platform::Black) << what << " corner " << x << "," << y;
@@ -94,9 +95,12 @@ TEST_F(Widgets, ShadedBoxStaysInsideTheScreen) {
         int shaded_x, shaded_y;  // -1: no shaded pixel to look at
         int plain_x, plain_y;    // -1: no untouched pixel to look at
     } cases[] = {
-        {-100, -100, 2000, 2000, 639, 479, -1, -1}, {600, 460, 192, 48, 639, 479, 599, 470},
-        {-500, 10, 100, 10, -1, -1, 0, 15},         {10, 900, 10, 10, -1, -1, 15, 479},
-        {0, 0, -50, -50, -1, -1, 1, 1},             {639, 479, 1, 1, -1, -1, 638, 478},
+        {-100, -100, 2000, 2000, 639, 479, -1, -1},
+        {600, 460, 192, 48, 639, 479, 599, 470},
+        {-500, 10, 100, 10, -1, -1, 0, 15},
+        {10, 900, 10, 10, -1, -1, 15, 479},
+        {0, 0, -50, -50, -1, -1, 1, 1},
+        {639, 479, 1, 1, -1, -1, 638, 478},
     };
     for (const Case& c : cases) {
         checks::fill_screen(Fill);
@@ -120,7 +124,11 @@ TEST_F(Widgets, WaitForClickActsOnTheReleaseOnly) {
     } cases[] = {
         {"space", 2, 9, [](bool down) { down ? headless::press(Space) : headless::release(Space); }},
         {"enter", 0, 5, [](bool down) { down ? headless::press(Enter) : headless::release(Enter); }},
-        {"left button", 3, 7, [](bool down) { headless::move_mouse(300, 300); headless::set_buttons(down ? 1 : 0); }},
+        {"left button", 3, 7,
+         [](bool down) {
+             headless::move_mouse(300, 300);
+             headless::set_buttons(down ? 1 : 0);
+         }},
     };
     for (const Case& c : cases) {
         headless::reset(1);
@@ -138,9 +146,15 @@ TEST_F(Widgets, WaitForClickActsOnTheReleaseOnly) {
 
 TEST_F(Widgets, WaitForClickIgnoresAReleaseOutsideTheWindowThenSeesTheNextOne) {
     headless::set_script([](int frame) {
-        if (frame == 0) { headless::move_mouse(10, 10); headless::set_buttons(1); }
+        if (frame == 0) {
+            headless::move_mouse(10, 10);
+            headless::set_buttons(1);
+        }
         if (frame == 1) headless::mouse_out();  // the mouse is not looked at: its latch stays
-        if (frame == 5) { headless::move_mouse(10, 10); headless::set_buttons(0); }
+        if (frame == 5) {
+            headless::move_mouse(10, 10);
+            headless::set_buttons(0);
+        }
     });
     ui::wait_for_click();
     EXPECT_EQ(headless::frame(), 7);
@@ -169,7 +183,7 @@ constexpr int YesX = 248, NoX = 392, ButtonY = 200;
 
 struct ConfirmCase {
     const char* what;
-    std::function<void()> before;          // input already there when the dialog opens
+    std::function<void()> before;           // input already there when the dialog opens
     std::function<void(int frame)> script;  // input at the end of each frame
     int result;
     int closes_after_frames;  // -1: do not check
@@ -187,14 +201,36 @@ void click(int frame, int at) {
 
 TEST_F(Widgets, ConfirmEdgeCases) {
     const ConfirmCase cases[] = {
-        {"Enter at once gives No", [] { headless::press(Enter); }, [](int f) { if (f == 0) headless::release(Enter); }, 0, 2},
+        {"Enter at once gives No", [] { headless::press(Enter); },
+         [](int f) {
+             if (f == 0) headless::release(Enter);
+         },
+         0, 2},
         {"Space at once gives No", [] {}, [](int f) { press_release(Space, f, 0); }, 0, 3},
-        {"Y gives Yes at once", [] {}, [](int f) { if (f == 0) headless::press(Y); }, 1, 2},
-        {"N gives No at once", [] {}, [](int f) { if (f == 0) headless::press(N); }, 0, 2},
+        {"Y gives Yes at once", [] {},
+         [](int f) {
+             if (f == 0) headless::press(Y);
+         },
+         1, 2},
+        {"N gives No at once", [] {},
+         [](int f) {
+             if (f == 0) headless::press(N);
+         },
+         0, 2},
         {"a held Y closes on the first pass", [] { headless::press(Y); }, [](int) {}, 1, 1},
-        {"Left then Enter gives Yes", [] {}, [](int f) { press_release(Left, f, 0); press_release(Enter, f, 3); }, 1, 6},
+        {"Left then Enter gives Yes", [] {},
+         [](int f) {
+             press_release(Left, f, 0);
+             press_release(Enter, f, 3);
+         },
+         1, 6},
         {"Left, Right, Enter gives No", [] {},
-         [](int f) { press_release(Left, f, 0); press_release(Right, f, 2); press_release(Enter, f, 4); }, 0, 7},
+         [](int f) {
+             press_release(Left, f, 0);
+             press_release(Right, f, 2);
+             press_release(Enter, f, 4);
+         },
+         0, 7},
         {"pointer resting on Yes at open does not select it", [] { headless::move_mouse(YesX, ButtonY); },
          [](int f) { press_release(Enter, f, 2); }, 0, 5},
         {"moving off Yes and back on selects it", [] { headless::move_mouse(YesX, ButtonY); },
@@ -266,8 +302,8 @@ TEST_F(Widgets, ConfirmDrawsItsPanelAndPreselectsNo) {
 TEST(Latch, PressAndReleaseEdges) {
     platform::EdgeLatch latch;
     const bool downs[] = {false, true, true, false, false, true};
-    const platform::Edge edges[] = {platform::Edge::None, platform::Edge::Press, platform::Edge::None,
-                              platform::Edge::Release, platform::Edge::None, platform::Edge::Press};
+    const platform::Edge edges[] = {platform::Edge::None,    platform::Edge::Press, platform::Edge::None,
+                                    platform::Edge::Release, platform::Edge::None,  platform::Edge::Press};
     for (int i = 0; i < 6; ++i) EXPECT_EQ(platform::poll_edge(latch, downs[i]), edges[i]) << i;
 }
 

@@ -11,8 +11,8 @@
 // Writes OUT_FOLDER/NAME.rgba (640 x 480, bytes R G B A, top row first) for each shot and golden
 // shot, and OUT_FOLDER/seed.txt: the random seed the game drew, as 16 hex digits, for the page.
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -83,7 +83,8 @@ int main(int argc, char** argv) {
             seed = unsigned(std::stoul(step.argument));
             continue;
         }
-        if ((step.action == "tap" || step.action == "press" || step.action == "release") && scan_code(step.argument) == 0) {
+        if ((step.action == "tap" || step.action == "press" || step.action == "release") &&
+            scan_code(step.argument) == 0) {
             std::fprintf(stderr, "web_route_frames: the game has no key %s\n", step.argument.c_str());
             return 1;
         }

@@ -6,8 +6,8 @@
 
 #include <cctype>
 #include <climits>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -58,7 +58,7 @@ struct Case {
     const char* name;
     std::function<Bytes()> file;
     bool refused;
-    int width = 0;   // accepted files: MapWidth and MapHeight
+    int width = 0;  // accepted files: MapWidth and MapHeight
     int height = 0;
     int civilians = 0;
     GridCheck check = [] {};
@@ -94,19 +94,31 @@ const std::vector<Case>& cases() {
         {"header cut before the width", [] { return cut_to(17); }, true},
         {"header cut inside the height", [] { return cut_to(22); }, true},
         {"not BM: the signature is not read",
-         [] { return map_with([](Bytes& b) { b[0] = 'X'; b[1] = 'Y'; }); }, false, 4, 2, 1,
+         [] {
+             return map_with([](Bytes& b) {
+                 b[0] = 'X';
+                 b[1] = 'Y';
+             });
+         },
+         false, 4, 2, 1,
          [] {
              expect_cell(1, 0, world::Floor, 0, 0);
              expect_cell(2, 0, world::Floor, 0, world::Civilian);
          }},
         {"bit count and compression are not read",
-         [] { return map_with([](Bytes& b) { b[28] = 24; b[30] = 1; }); }, false, 4, 2, 1},
+         [] {
+             return map_with([](Bytes& b) {
+                 b[28] = 24;
+                 b[30] = 1;
+             });
+         },
+         false, 4, 2, 1},
         {"header cut after the sizes: every pixel reads as zero", [] { return cut_to(30); }, false, 4, 2, 0,
          [] { expect_all_ground(4, 2); }},
         {"pixel offset past the end", [] { return map_with([](Bytes& b) { put32(b, 10, 5000); }); }, false, 4, 2, 0,
          [] { expect_all_ground(4, 2); }},
-        {"pixel offset 0xFFFFFFFF", [] { return map_with([](Bytes& b) { put32(b, 10, 0xFFFFFFFFu); }); }, false, 4,
-         2, 0, [] { expect_all_ground(4, 2); }},
+        {"pixel offset 0xFFFFFFFF", [] { return map_with([](Bytes& b) { put32(b, 10, 0xFFFFFFFFu); }); }, false, 4, 2,
+         0, [] { expect_all_ground(4, 2); }},
         {"pixel offset 0: the header's own bytes read as codes",
          [] { return map_with([](Bytes& b) { put32(b, 10, 0); }); }, false, 4, 2, 0,
          [] {
@@ -123,7 +135,10 @@ const std::vector<Case>& cases() {
              for (int x = 1; x < 4; ++x) expect_cell(x, 0, world::Ground, 0, 0);
          }},
         {"codes outside the tables are kept as free terrain",
-         [] { return fixtures::map_file(4, 2, {Row{10, 100, 200, 255}, Row{4, 9, 6, 11}}); }, false, 4, 2, 1,
+         [] {
+             return fixtures::map_file(4, 2, {Row{10, 100, 200, 255}, Row{4, 9, 6, 11}});
+         },
+         false, 4, 2, 1,
          [] {
              expect_cell(0, 0, 10, 0, 0);
              expect_cell(1, 0, 100, 0, 0);
@@ -135,11 +150,13 @@ const std::vector<Case>& cases() {
              expect_cell(2, 1, world::Ground, 0, world::Civilian);
              expect_cell(3, 1, 11, 0, 0);
          }},
-        {"a 64 x 32 map exactly fills the buffer", [] {
+        {"a 64 x 32 map exactly fills the buffer",
+         [] {
              std::vector<Row> rows(32, Row(64, 2));
              rows[0][63] = 6;
              return fixtures::map_file(64, 32, rows);
-         }, false, 64, 32, 1,
+         },
+         false, 64, 32, 1,
          [] {
              expect_cell(63, 0, world::Floor, 0, world::Civilian);
              expect_cell(64, 0, world::Floor, 0, 0);  // the grid's spare column is the run's fill
@@ -150,7 +167,7 @@ const std::vector<Case>& cases() {
 }
 
 class BadMap : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         headless::reset(1);
         folder = fixtures::temp_folder(std::string("bad_") +

@@ -14,7 +14,7 @@ namespace {
 using world::MapGrid;
 
 class MapLoader : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         headless::reset(1);
         folder = fixtures::temp_folder(::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -39,7 +39,12 @@ TEST_F(MapLoader, TurnsTheRowsOverSoThatRowZeroIsTheTop) {
 }
 
 TEST_F(MapLoader, BlockedIsDecidedOnTheByte) {
-    struct Case { std::uint8_t byte; int terrain; int blocked; int object; };
+    struct Case {
+        std::uint8_t byte;
+        int terrain;
+        int blocked;
+        int object;
+    };
     const Case cases[] = {
         // byte, terrain (after a Floor pixel on its left), blocked, object
         {0, 0, 0, 0}, {1, 1, 1, 0}, {2, 2, 0, 0}, {3, 3, 1, 0}, {4, 2, 0, 3},
@@ -57,7 +62,12 @@ TEST_F(MapLoader, BlockedIsDecidedOnTheByte) {
 }
 
 TEST_F(MapLoader, ObjectPixelsStandOnTheTerrainToTheirLeft) {
-    struct Case { std::vector<std::uint8_t> row; std::vector<int> terrain; std::vector<int> object; std::vector<int> blocked; };
+    struct Case {
+        std::vector<std::uint8_t> row;
+        std::vector<int> terrain;
+        std::vector<int> object;
+        std::vector<int> blocked;
+    };
     const Case cases[] = {
         // a civilian after Floor stands on Floor
         {{2, 6, 0, 0}, {2, 2, 0, 0}, {0, 2, 0, 0}, {0, 0, 0, 0}},
@@ -104,8 +114,8 @@ TEST_F(MapLoader, AReloadRestoresWhatTheGameChanged) {
     write_map(0, fixtures::map_file(32, 16, rows));
     world::load_map(0);
     world::replace_terrain(world::Barrier, world::Floor);
-    MapGrid[3][1] = {world::Floor, 0, 0};      // lava frozen
-    MapGrid[4][1].terrain = world::BeaconOn;   // beacon switched on
+    MapGrid[3][1] = {world::Floor, 0, 0};     // lava frozen
+    MapGrid[4][1].terrain = world::BeaconOn;  // beacon switched on
     EXPECT_EQ(world::take_object(6, 1), world::Civilian);
     world::scatter_objects(world::Health);
     world::load_map(0);
@@ -147,8 +157,12 @@ TEST_F(MapLoader, ATruncatedFileReadsAsZerosPastItsEnd) {
 }
 
 TEST_F(MapLoader, RefusesHeadersThatDoNotFitAndLeavesTheGrid) {
-    struct Case { std::int32_t width; std::int32_t height; };
-    const Case cases[] = {{0, 4}, {4, 0}, {-4, 4}, {4, -4}, {65, 1}, {4, 33}, {68, 32}, {-2147483647 - 1, 1}, {1 << 20, 1 << 20}};
+    struct Case {
+        std::int32_t width;
+        std::int32_t height;
+    };
+    const Case cases[] = {
+        {0, 4}, {4, 0}, {-4, 4}, {4, -4}, {65, 1}, {4, 33}, {68, 32}, {-2147483647 - 1, 1}, {1 << 20, 1 << 20}};
     platform::set_text_colour(0xFFFFFFFF, 0xFF000000);
     for (const Case& c : cases) {
         fixtures::fill_grid(world::Floor);

@@ -13,7 +13,7 @@ namespace {
 using world::MapGrid;
 
 class MapObjects : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         headless::reset(3);
         world::zero_map_grid();
@@ -27,7 +27,10 @@ protected:
 };
 
 TEST_F(MapObjects, ScatterLandsOnlyOnFreeGround) {
-    struct Case { int free_ground; int placed; };
+    struct Case {
+        int free_ground;
+        int placed;
+    };
     const Case cases[] = {{5, 5}, {40, 5}, {3, 3}, {0, 0}};
     for (const Case& c : cases) {
         fixtures::fill_grid(world::Floor);
@@ -70,7 +73,13 @@ TEST_F(MapObjects, ScatterFollowsTheSeedAcrossTheWholeMap) {
 
 TEST_F(MapObjects, ObjectAtAndTakeObject) {
     fixtures::set_cell(5, 6, world::Floor, 0, world::MovementUpgrade);
-    struct Case { int x; int y; int at; int taken; int after; };
+    struct Case {
+        int x;
+        int y;
+        int at;
+        int taken;
+        int after;
+    };
     const Case cases[] = {
         {5, 6, world::MovementUpgrade, world::MovementUpgrade, 0},
         {5, 6, 0, -1, 0},  // cleared: nothing the second time
@@ -89,7 +98,10 @@ TEST_F(MapObjects, ObjectAtAndTakeObject) {
 }
 
 TEST_F(MapObjects, SlotsOfTheObjectCodes) {
-    struct Case { int code; int slot; };
+    struct Case {
+        int code;
+        int slot;
+    };
     const Case cases[] = {{0, -1}, {1, 47}, {2, 49}, {3, 47}, {4, 46}, {5, 45}, {6, -1}, {-1, -1}, {1000, -1}};
     for (const Case& c : cases) EXPECT_EQ(world::object_slot(c.code), c.slot) << c.code;
 }

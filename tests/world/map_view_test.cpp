@@ -17,13 +17,13 @@ using world::MapGrid;
 
 // A terrain pattern that tells every cell of an area from its neighbours.
 int pattern_terrain(int x, int y) {
-    const int codes[] = {world::Ground, world::Wall, world::Floor, world::Barrier, world::BeaconOff,
-                         world::BeaconOn, world::Obstacle};
+    const int codes[] = {world::Ground,    world::Wall,     world::Floor,   world::Barrier,
+                         world::BeaconOff, world::BeaconOn, world::Obstacle};
     return codes[(x * 3 + y * 5) % 7];
 }
 
 class MapView : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         headless::reset(1);
         world::zero_map_grid();
@@ -39,9 +39,14 @@ protected:
 };
 
 TEST_F(MapView, DrawsTheAreaThroughEitherOrigin) {
-    struct Case { int area; int ox; int oy; bool scan; };
+    struct Case {
+        int area;
+        int ox;
+        int oy;
+        bool scan;
+    };
     const Case cases[] = {
-        {world::Ship, 0, 0, false}, {world::Ship, 12, 5, false}, {world::Volcanic, 12, 5, true},
+        {world::Ship, 0, 0, false},  {world::Ship, 12, 5, false},  {world::Volcanic, 12, 5, true},
         {world::Forest, 3, 2, true}, {world::Arctic, 7, 1, false},
     };
     for (const Case& c : cases) {
@@ -65,7 +70,10 @@ TEST_F(MapView, DrawsTheAreaThroughEitherOrigin) {
 }
 
 TEST_F(MapView, ObjectsAreDrawnOverTheTerrain) {
-    struct Case { int object; int slot; };
+    struct Case {
+        int object;
+        int slot;
+    };
     const Case cases[] = {{1, 47}, {2, 49}, {3, 47}, {4, 46}, {5, 45}};
     world::set_map_area(world::Ship);
     for (const Case& c : cases) {
@@ -124,16 +132,17 @@ TEST_F(MapView, AViewOfOpaqueTerrainHidesWhatIsUnderIt) {
          [] {
              fixtures::set_cell(2, 1, world::Console);
              world::TilePictures[world::ConsoleBlinkSlot].opaque = false;
-         }, true},
+         },
+         true},
         {"the blinking console's picture while it is on",
          [] {
              fixtures::set_cell(2, 1, world::Console);
              world::TilePictures[world::ConsoleBlinkSlot].opaque = false;
              world::ConsoleBlink = 1;
-         }, false},
-        {"a picture smaller than a cell",
-         [] { world::TilePictures[world::Ship * 10 + pattern_terrain(0, 0)] = platform::create_image(16, 16); },
+         },
          false},
+        {"a picture smaller than a cell",
+         [] { world::TilePictures[world::Ship * 10 + pattern_terrain(0, 0)] = platform::create_image(16, 16); }, false},
         {"a terrain code outside the table", [] { fixtures::set_cell(5, 5, 42); }, false},
     };
     for (const Case& c : cases) {
@@ -150,14 +159,17 @@ TEST_F(MapView, LavaDriftsOnlyWhileTheVolcanicAreaIsShown) {
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) lava.pixels[y * 32 + x] = 0xFF000000u | std::uint32_t(x);
     auto shift = [&] { return int(lava.pixels[0] & 0xFF); };
-    struct Step { int area; int frames; int shift_after; };
+    struct Step {
+        int area;
+        int frames;
+        int shift_after;
+    };
     const Step steps[] = {
         {world::Ship, 21, 0},      // not shown: no drift, though the counter runs
         {world::Volcanic, 1, 1},   // counter 0: a move
         {world::Volcanic, 4, 1},   // counters 1..4: none
         {world::Volcanic, 16, 5},  // 5, 10, 15, 20
-        {world::Arctic, 30, 5},
-        {world::Volcanic, 21, 10},
+        {world::Arctic, 30, 5},   {world::Volcanic, 21, 10},
     };
     world::MapFrameCounter = 0;
     for (const Step& s : steps) {
@@ -168,11 +180,17 @@ TEST_F(MapView, LavaDriftsOnlyWhileTheVolcanicAreaIsShown) {
 }
 
 TEST_F(MapView, SnowFallsDownAndLeftAndRestartsAtBothEdges) {
-    struct Case { int x; int y; int speed; int next_x; int next_y; };
+    struct Case {
+        int x;
+        int y;
+        int speed;
+        int next_x;
+        int next_y;
+    };
     const Case cases[] = {
         {1, 100, 3, 640, 103},  // past the left edge: back at 640
         {300, 40, 1, 299, 41},
-        {3, 20, 3, 0, 23},      // reaching 0 is not past it
+        {3, 20, 3, 0, 23},  // reaching 0 is not past it
     };
     world::FlakePicture = platform::create_image(8, 8, 0xFFFFFFFF);
     for (const Case& c : cases) {

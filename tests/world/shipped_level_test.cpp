@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "support/headless.hpp"
 #include "platform/colours.hpp"
+#include "support/headless.hpp"
 #include "world/map_grid.hpp"
 #include "world/map_objects.hpp"
 #include "world/map_view.hpp"
@@ -16,7 +16,7 @@ namespace {
 using world::MapGrid;
 
 class ShippedLevel : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         headless::reset(1);  // the build's program folder with its data
         world::zero_map_grid();
@@ -66,9 +66,10 @@ TEST_F(ShippedLevel, EveryPictureTheLevelShowsIsLoaded) {
                     << "area " << area << " cell " << c << "," << r << " terrain " << cell.terrain;
             }
     }
-    for (int slot : {world::HealthSlot, world::MoveUpgradeSlot, world::IceSlot, world::CivilianSlot,
-                     world::ConsoleBlinkSlot}) {
-        EXPECT_NE(world::TilePictures[slot].pixels, std::vector<std::uint32_t>(32 * 32, platform::UnloadedGreen)) << slot;
+    for (int slot :
+         {world::HealthSlot, world::MoveUpgradeSlot, world::IceSlot, world::CivilianSlot, world::ConsoleBlinkSlot}) {
+        EXPECT_NE(world::TilePictures[slot].pixels, std::vector<std::uint32_t>(32 * 32, platform::UnloadedGreen))
+            << slot;
     }
     world::init_snow();
     EXPECT_NE(world::FlakePicture.pixels, std::vector<std::uint32_t>(64, platform::UnloadedGreen));

@@ -16,7 +16,7 @@ namespace {
 using world::MapGrid;
 
 class Tiles : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         headless::reset(1);
         world::zero_map_grid();
@@ -31,7 +31,12 @@ std::string file_of(int slot) {
 }
 
 TEST_F(Tiles, SlotRulePicksTheAreaThemesPicture) {
-    struct Case { int area; int terrain; int slot; const char* file; };
+    struct Case {
+        int area;
+        int terrain;
+        int slot;
+        const char* file;
+    };
     const Case cases[] = {
         {world::Arctic, world::Console, 37, "gfx\\ship\\console.bmp"},
         {world::Ship, world::Ground, 0, "gfx\\forest\\grass.bmp"},
@@ -77,7 +82,11 @@ TEST_F(Tiles, CellBlockedReadsTheFlagAndBlocksOutsideTheGrid) {
     fixtures::set_cell(3, 4, world::Wall);
     fixtures::set_cell(5, 4, world::Wall, 0, world::Civilian);
     fixtures::set_cell(64, 32, world::Ground);
-    struct Case { int x; int y; int blocked; };
+    struct Case {
+        int x;
+        int y;
+        int blocked;
+    };
     const Case cases[] = {{3, 4, 1}, {5, 4, 0}, {0, 0, 0}, {64, 32, 0}, {65, 0, 1}, {0, 33, 1}, {-1, 0, 1}, {0, -1, 1}};
     for (const Case& c : cases) EXPECT_EQ(world::cell_blocked(c.x, c.y), c.blocked) << c.x << "," << c.y;
 }
@@ -101,7 +110,10 @@ TEST_F(Tiles, ReplaceTerrainOnlyInTheCurrentArea) {
 }
 
 TEST_F(Tiles, ScrollTileLeftWrapsAndReturnsAfterAFullWidth) {
-    struct Case { int width; int height; };
+    struct Case {
+        int width;
+        int height;
+    };
     const Case cases[] = {{32, 32}, {5, 3}, {64, 2}, {1, 1}};
     for (const Case& c : cases) {
         auto& picture = world::TilePictures[world::LavaSlot];

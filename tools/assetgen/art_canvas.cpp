@@ -90,8 +90,14 @@ void draw_line(Canvas& c, int x0, int y0, int x1, int y1, Rgb colour) {
         c.set(x0, y0, colour);
         if (x0 == x1 && y0 == y1) break;
         const int e2 = 2 * err;
-        if (e2 >= dy) { err += dy; x0 += sx; }
-        if (e2 <= dx) { err += dx; y0 += sy; }
+        if (e2 >= dy) {
+            err += dy;
+            x0 += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y0 += sy;
+        }
     }
 }
 
@@ -165,7 +171,8 @@ double periodic_noise(int x, int y, int cell, int period, std::uint32_t seed) {
     const int gx = x / cell, gy = y / cell;
     const double fx = double(x % cell) / cell, fy = double(y % cell) / cell;
     auto corner = [&](int i, int j) {
-        return double(hash3(((gx + i) % cells + cells) % cells, ((gy + j) % cells + cells) % cells, seed) & 0xFFFF) / 65535.0;
+        return double(hash3(((gx + i) % cells + cells) % cells, ((gy + j) % cells + cells) % cells, seed) & 0xFFFF) /
+               65535.0;
     };
     const double sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
     const double top = corner(0, 0) + (corner(1, 0) - corner(0, 0)) * sx;

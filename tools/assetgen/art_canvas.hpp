@@ -12,7 +12,7 @@ namespace assetgen {
 // &hAARRGGBB, alpha always FF in the game's pictures.
 using Rgb = std::uint32_t;
 
-inline constexpr Rgb Magenta = 0xFFFF00FF;     // the transparent background of sprites
+inline constexpr Rgb Magenta = 0xFFFF00FF;       // the transparent background of sprites
 inline constexpr Rgb MissingGreen = 0xFF64FF64;  // reserved: never drawn
 
 // DB32 in palette order; 000000 and FFFFFF are its first and twenty-second colours.
@@ -37,7 +37,8 @@ struct Canvas {
     // Wrapping read, for tiles that must join copies of themselves.
     Rgb wrap(int x, int y) const { return at(((x % width) + width) % width, ((y % height) + height) % height); }
     void set(int x, int y, Rgb c) {
-        if (x >= 0 && y >= 0 && x < width && y < height) pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)] = c;
+        if (x >= 0 && y >= 0 && x < width && y < height)
+            pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)] = c;
     }
     void set_wrap(int x, int y, Rgb c) { set(((x % width) + width) % width, ((y % height) + height) % height, c); }
     bool opaque(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height && at(x, y) != Magenta; }

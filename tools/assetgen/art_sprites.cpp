@@ -86,7 +86,11 @@ Canvas tree_sprite(int trunk_bottom) {
             for (const auto& l : lobes) {
                 const double dx = (x + 0.5 - l[0]) / l[2], dy = (y + 0.5 - l[1]) / l[2];
                 const double d = std::sqrt(dx * dx + dy * dy);
-                if (d < best) { best = d; lx = dx; ly = dy; }
+                if (d < best) {
+                    best = d;
+                    lx = dx;
+                    ly = dy;
+                }
             }
             const double bump = fractal_noise(x * 2, y * 2, 32, 13) - 0.5;
             if (best + bump * 0.25 > 1.0) continue;
@@ -132,7 +136,8 @@ std::filesystem::path liberation_sans(bool bold) {
         const std::filesystem::path candidate = std::filesystem::path(folder) / name;
         if (std::filesystem::exists(candidate)) return candidate;
     }
-    const std::string query = std::string("fc-match -f '%{file}' 'Liberation Sans:style=") + (bold ? "Bold'" : "Regular'");
+    const std::string query =
+        std::string("fc-match -f '%{file}' 'Liberation Sans:style=") + (bold ? "Bold'" : "Regular'");
     std::string found;
     if (FILE* pipe = popen(query.c_str(), "r")) {
         char buffer[512];
@@ -160,7 +165,8 @@ bool render_line(FT_Face face, int pixel_size, const char* text, int centre_x, i
         for (unsigned row = 0; row < g->bitmap.rows; ++row) {
             for (unsigned col = 0; col < g->bitmap.width; ++col) {
                 const unsigned char byte = g->bitmap.buffer[row * unsigned(g->bitmap.pitch) + col / 8];
-                if (byte & (0x80 >> (col % 8))) c.set(pen + g->bitmap_left + int(col), baseline - g->bitmap_top + int(row), ink);
+                if (byte & (0x80 >> (col % 8)))
+                    c.set(pen + g->bitmap_left + int(col), baseline - g->bitmap_top + int(row), ink);
             }
         }
         pen += int(g->advance.x >> 6) + 1;

@@ -71,7 +71,11 @@ Canvas tree_tile() {
             for (const auto& l : lobes) {
                 const double dx = (x + 0.5 - l[0]) / l[2], dy = (y + 0.5 - l[1]) / l[2];
                 const double d = std::sqrt(dx * dx + dy * dy);
-                if (d < best) { best = d; lx = dx; ly = dy; }
+                if (d < best) {
+                    best = d;
+                    lx = dx;
+                    ly = dy;
+                }
             }
             const double bump = fractal_noise(x * 2, y * 2, T, 13) - 0.5;
             if (best + bump * 0.25 > 1.0) continue;

@@ -2,7 +2,6 @@
 #include "bmp_writer.hpp"
 #include "file_writer.hpp"
 
-
 namespace assetgen {
 namespace {
 
@@ -40,8 +39,7 @@ std::vector<std::uint8_t> headers(int width, int height, int bits, int colours, 
 
 }  // namespace
 
-bool write_bmp32(const std::filesystem::path& file, int width, int height,
-                 const std::vector<std::uint32_t>& pixels) {
+bool write_bmp32(const std::filesystem::path& file, int width, int height, const std::vector<std::uint32_t>& pixels) {
     if (width <= 0 || height <= 0 || pixels.size() != std::size_t(width) * std::size_t(height)) return false;
     auto out = headers(width, height, 32, 0, std::uint32_t(width) * std::uint32_t(height) * 4);
     for (int y = height - 1; y >= 0; --y) {
@@ -50,8 +48,8 @@ bool write_bmp32(const std::filesystem::path& file, int width, int height,
     return write_file(file, out);
 }
 
-bool write_bmp8(const std::filesystem::path& file, int width, int height,
-                const std::vector<std::uint8_t>& indices, const std::vector<std::uint32_t>& palette) {
+bool write_bmp8(const std::filesystem::path& file, int width, int height, const std::vector<std::uint8_t>& indices,
+                const std::vector<std::uint32_t>& palette) {
     if (width <= 0 || height <= 0 || palette.empty() || palette.size() > 256 ||
         indices.size() != std::size_t(width) * std::size_t(height)) {
         return false;

@@ -28,11 +28,13 @@ std::uint32_t le32(const std::vector<char>& b, std::size_t at) {
 bool read_bmp32(const fs::path& file, Picture& p) {
     std::ifstream in(file, std::ios::binary);
     std::vector<char> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (b.size() < 54 || b[0] != 'B' || b[1] != 'M' || le32(b, 28) >> 16 != 0 || (le32(b, 28) & 0xFFFF) != 32) return false;
+    if (b.size() < 54 || b[0] != 'B' || b[1] != 'M' || le32(b, 28) >> 16 != 0 || (le32(b, 28) & 0xFFFF) != 32)
+        return false;
     const std::uint32_t offset = le32(b, 10);
     p.width = int(le32(b, 18));
     p.height = int(le32(b, 22));
-    if (p.width <= 0 || p.height <= 0 || offset + std::size_t(p.width) * std::size_t(p.height) * 4 > b.size()) return false;
+    if (p.width <= 0 || p.height <= 0 || offset + std::size_t(p.width) * std::size_t(p.height) * 4 > b.size())
+        return false;
     p.pixels.resize(std::size_t(p.width) * std::size_t(p.height));
     for (int y = 0; y < p.height; ++y) {
         for (int x = 0; x < p.width; ++x) {
@@ -45,23 +47,28 @@ bool read_bmp32(const fs::path& file, Picture& p) {
 
 // 3 x 5 letters, five rows of three top to bottom, '#' = ink.
 const std::map<char, const char*> Letters = {
-    {'a', ".#. #.# ### #.# #.#"}, {'b', "##. #.# ##. #.# ##."}, {'c', ".## #.. #.. #.. .##"}, {'d', "##. #.# #.# #.# ##."},
-    {'e', "### #.. ##. #.. ###"}, {'f', "### #.. ##. #.. #.."}, {'g', ".## #.. #.# #.# .##"}, {'h', "#.# #.# ### #.# #.#"},
-    {'i', "### .#. .#. .#. ###"}, {'j', "..# ..# ..# #.# .#."}, {'k', "#.# #.# ##. #.# #.#"}, {'l', "#.. #.. #.. #.. ###"},
-    {'m', "#.# ### ### #.# #.#"}, {'n', "##. #.# #.# #.# #.#"}, {'o', ".#. #.# #.# #.# .#."}, {'p', "##. #.# ##. #.. #.."},
-    {'q', ".#. #.# #.# ##. .##"}, {'r', "##. #.# ##. #.# #.#"}, {'s', ".## #.. .#. ..# ##."}, {'t', "### .#. .#. .#. .#."},
-    {'u', "#.# #.# #.# #.# ###"}, {'v', "#.# #.# #.# #.# .#."}, {'w', "#.# #.# ### ### #.#"}, {'x', "#.# #.# .#. #.# #.#"},
-    {'y', "#.# #.# .#. .#. .#."}, {'z', "### ..# .#. #.. ###"}, {'0', "### #.# #.# #.# ###"}, {'1', ".#. ##. .#. .#. ###"},
-    {'2', "##. ..# .#. #.. ###"}, {'3', "### ..# .## ..# ###"}, {'4', "#.# #.# ### ..# ..#"}, {'5', "### #.. ##. ..# ##."},
-    {'6', ".## #.. ### #.# ###"}, {'7', "### ..# .#. .#. .#."}, {'8', "### #.# ### #.# ###"}, {'9', "### #.# ### ..# ##."},
-    {'/', "..# ..# .#. #.. #.."}, {'_', "... ... ... ... ###"}, {'.', "... ... ... ... .#."}, {'-', "... ... ### ... ..."},
+    {'a', ".#. #.# ### #.# #.#"}, {'b', "##. #.# ##. #.# ##."}, {'c', ".## #.. #.. #.. .##"},
+    {'d', "##. #.# #.# #.# ##."}, {'e', "### #.. ##. #.. ###"}, {'f', "### #.. ##. #.. #.."},
+    {'g', ".## #.. #.# #.# .##"}, {'h', "#.# #.# ### #.# #.#"}, {'i', "### .#. .#. .#. ###"},
+    {'j', "..# ..# ..# #.# .#."}, {'k', "#.# #.# ##. #.# #.#"}, {'l', "#.. #.. #.. #.. ###"},
+    {'m', "#.# ### ### #.# #.#"}, {'n', "##. #.# #.# #.# #.#"}, {'o', ".#. #.# #.# #.# .#."},
+    {'p', "##. #.# ##. #.. #.."}, {'q', ".#. #.# #.# ##. .##"}, {'r', "##. #.# ##. #.# #.#"},
+    {'s', ".## #.. .#. ..# ##."}, {'t', "### .#. .#. .#. .#."}, {'u', "#.# #.# #.# #.# ###"},
+    {'v', "#.# #.# #.# #.# .#."}, {'w', "#.# #.# ### ### #.#"}, {'x', "#.# #.# .#. #.# #.#"},
+    {'y', "#.# #.# .#. .#. .#."}, {'z', "### ..# .#. #.. ###"}, {'0', "### #.# #.# #.# ###"},
+    {'1', ".#. ##. .#. .#. ###"}, {'2', "##. ..# .#. #.. ###"}, {'3', "### ..# .## ..# ###"},
+    {'4', "#.# #.# ### ..# ..#"}, {'5', "### #.. ##. ..# ##."}, {'6', ".## #.. ### #.# ###"},
+    {'7', "### ..# .#. .#. .#."}, {'8', "### #.# ### #.# ###"}, {'9', "### #.# ### ..# ##."},
+    {'/', "..# ..# .#. #.. #.."}, {'_', "... ... ... ... ###"}, {'.', "... ... ... ... .#."},
+    {'-', "... ... ### ... ..."},
 };
 
 struct Sheet {
     int width, height;
     std::vector<std::uint32_t> pixels;
     void set(int x, int y, std::uint32_t c) {
-        if (x >= 0 && y >= 0 && x < width && y < height) pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)] = c;
+        if (x >= 0 && y >= 0 && x < width && y < height)
+            pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)] = c;
     }
     void text(int x, int y, const std::string& s) {
         for (char ch : s) {
@@ -101,7 +108,8 @@ bool make_contact_sheet(const fs::path& out, const fs::path& docs) {
     std::vector<fs::path> files;
     std::error_code error;
     for (const auto& entry : fs::recursive_directory_iterator(out / "gfx", error)) {
-        if (entry.is_regular_file() && entry.path().extension() == ".bmp") files.push_back(fs::relative(entry.path(), out));
+        if (entry.is_regular_file() && entry.path().extension() == ".bmp")
+            files.push_back(fs::relative(entry.path(), out));
     }
     std::sort(files.begin(), files.end());
     std::vector<Picture> pictures;
@@ -121,12 +129,18 @@ bool make_contact_sheet(const fs::path& out, const fs::path& docs) {
     }
     constexpr int Width = 1200, Margin = 8, Label = 14;
     // lay out the pictures in rows, then the font in slices
-    struct Place { int x, y; };
+    struct Place {
+        int x, y;
+    };
     std::vector<Place> places;
     int x = Margin, y = Margin, row_height = 0;
     for (const Picture& p : pictures) {
         const int w = std::max(p.width * 2, int(p.name.size()) * 8) + Margin;
-        if (x + w > Width) { x = Margin; y += row_height; row_height = 0; }
+        if (x + w > Width) {
+            x = Margin;
+            y += row_height;
+            row_height = 0;
+        }
         places.push_back({x, y});
         x += w;
         row_height = std::max(row_height, p.height * 2 + Label + Margin);
@@ -145,7 +159,9 @@ bool make_contact_sheet(const fs::path& out, const fs::path& docs) {
     for (int s = 0; s < slices; ++s) {
         Picture part{"", std::min(Slice, font.width - s * Slice), font.height, {}};
         for (int j = 0; j < font.height; ++j) {
-            for (int i = 0; i < part.width; ++i) part.pixels.push_back(font.pixels[std::size_t(j) * std::size_t(font.width) + std::size_t(s * Slice + i)]);
+            for (int i = 0; i < part.width; ++i)
+                part.pixels.push_back(
+                    font.pixels[std::size_t(j) * std::size_t(font.width) + std::size_t(s * Slice + i)]);
         }
         sheet.picture(Margin, y, part, 1);  // row 0 is the header of widths, not a picture
         y += (font.height - 1) * 2 + Margin;

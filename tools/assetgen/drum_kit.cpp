@@ -83,7 +83,8 @@ std::vector<double> kick() {
 std::vector<double> snare() {
     std::vector<double> low = falling_tone(0.32, 240, 180, 0.02, 0.07);
     std::vector<double> high = falling_tone(0.32, 360, 330, 0.015, 0.05);
-    std::vector<double> rattle = noise_hit(0.32, 38, {synth::Biquad::highpass(1200, 0.7), synth::Biquad::lowpass(7500, 0.7)}, 0.085);
+    std::vector<double> rattle =
+        noise_hit(0.32, 38, {synth::Biquad::highpass(1200, 0.7), synth::Biquad::lowpass(7500, 0.7)}, 0.085);
     return shaped(mix({low, high, rattle}, {0.55, 0.25, 0.8}), 0.03);
 }
 
@@ -91,14 +92,20 @@ std::vector<double> snare() {
 const std::vector<double> kHatFreqs = {390, 578, 702, 993, 1026, 1520};
 
 std::vector<double> hat(double seconds, double decay, std::uint32_t seed) {
-    std::vector<double> shine = metal(seconds, kHatFreqs, {synth::Biquad::highpass(6500, 0.7), synth::Biquad::highpass(6500, 0.7), synth::Biquad::lowpass(11500, 0.7)}, decay);
-    std::vector<double> hiss = noise_hit(seconds, seed, {synth::Biquad::highpass(7000, 0.7), synth::Biquad::lowpass(11000, 0.7)}, decay);
+    std::vector<double> shine = metal(
+        seconds, kHatFreqs,
+        {synth::Biquad::highpass(6500, 0.7), synth::Biquad::highpass(6500, 0.7), synth::Biquad::lowpass(11500, 0.7)},
+        decay);
+    std::vector<double> hiss =
+        noise_hit(seconds, seed, {synth::Biquad::highpass(7000, 0.7), synth::Biquad::lowpass(11000, 0.7)}, decay);
     return shaped(mix({shine, hiss}, {0.6, 0.5}), std::min(0.03, seconds / 4));
 }
 
 std::vector<double> crash() {
-    std::vector<double> shine = metal(1.3, {270, 400, 486, 687, 710, 1052}, {synth::Biquad::highpass(3500, 0.7), synth::Biquad::lowpass(10500, 0.7)}, 0.42);
-    std::vector<double> wash = noise_hit(1.3, 49, {synth::Biquad::highpass(3000, 0.7), synth::Biquad::lowpass(10000, 0.7)}, 0.45);
+    std::vector<double> shine = metal(1.3, {270, 400, 486, 687, 710, 1052},
+                                      {synth::Biquad::highpass(3500, 0.7), synth::Biquad::lowpass(10500, 0.7)}, 0.42);
+    std::vector<double> wash =
+        noise_hit(1.3, 49, {synth::Biquad::highpass(3000, 0.7), synth::Biquad::lowpass(10000, 0.7)}, 0.45);
     std::vector<double> splash = noise_hit(1.3, 57, {synth::Biquad::bandpass(5000, 0.7)}, 0.06);
     return shaped(mix({shine, wash, splash}, {0.5, 0.8, 0.35}), 0.12);
 }
@@ -116,7 +123,8 @@ std::vector<double> ride() {
     }
     synth::Biquad soft = synth::Biquad::lowpass(9000, 0.7);
     for (double& x : ping) x = soft.run(x);
-    std::vector<double> hiss = noise_hit(1.05, 51, {synth::Biquad::highpass(5000, 0.7), synth::Biquad::lowpass(10000, 0.7)}, 0.25);
+    std::vector<double> hiss =
+        noise_hit(1.05, 51, {synth::Biquad::highpass(5000, 0.7), synth::Biquad::lowpass(10000, 0.7)}, 0.25);
     return shaped(mix({ping, hiss}, {0.8, 0.3}), 0.1);
 }
 

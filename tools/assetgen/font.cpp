@@ -39,7 +39,8 @@ bool render_glyph(FT_Face face, int code, Glyph& glyph) {
         for (unsigned col = 0; col < g->bitmap.width; ++col) {
             const unsigned char byte = g->bitmap.buffer[row * unsigned(g->bitmap.pitch) + col / 8];
             if (byte & (0x80 >> (col % 8))) {
-                glyph.ink[std::size_t(y) * std::size_t(glyph.width) + std::size_t(g->bitmap_left + shift + int(col))] = 1;
+                glyph.ink[std::size_t(y) * std::size_t(glyph.width) + std::size_t(g->bitmap_left + shift + int(col))] =
+                    1;
             }
         }
     }
@@ -63,7 +64,8 @@ bool make_font(const fs::path&, const fs::path& out) {
     }
     std::vector<Glyph> glyphs(LastChar - FirstChar + 1);
     bool ok = true;
-    for (int code = FirstChar; code <= LastChar; ++code) ok = render_glyph(face, code, glyphs[std::size_t(code - FirstChar)]) && ok;
+    for (int code = FirstChar; code <= LastChar; ++code)
+        ok = render_glyph(face, code, glyphs[std::size_t(code - FirstChar)]) && ok;
     FT_Done_Face(face);
     FT_Done_FreeType(library);
     if (!ok) {

@@ -71,8 +71,8 @@ bool make_icons(const fs::path& assets, const fs::path& icons) {
     }
     for (int size : {16, 32, 64, 128, 256}) {
         const std::string folder = std::to_string(size) + "x" + std::to_string(size);
-        if (!write_png(icons / "hicolor" / folder / "apps" / "org.example.kelvora.png", size, size,
-                       resize(icon, size), true)) {
+        if (!write_png(icons / "hicolor" / folder / "apps" / "org.example.kelvora.png", size, size, resize(icon, size),
+                       true)) {
             return false;
         }
     }

@@ -51,7 +51,8 @@ std::vector<double> amplitudes(const Looped& sound, const Partial& p) {
     std::vector<double> a(sound.points.size(), p.steady);
     const double head = double(sound.loop_start) / kRate;
     for (int i = 0; i < sound.loop_start; ++i)
-        a[static_cast<std::size_t>(i)] = p.steady + (p.start - p.steady) * settle_weight(double(i) / kRate, p.settle, head);
+        a[static_cast<std::size_t>(i)] =
+            p.steady + (p.start - p.steady) * settle_weight(double(i) / kRate, p.settle, head);
     return a;
 }
 

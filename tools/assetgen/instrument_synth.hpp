@@ -18,7 +18,7 @@ double key_hz(double key);  // MIDI key to Hz (69 is 440 Hz)
 
 // A loop of `length` points holding `cycles` cycles of the fundamental.
 class LoopGrid {
-public:
+  public:
     // The loop at least min_seconds long whose pitch comes nearest to freq.
     LoopGrid(double freq, double min_seconds);
     int length() const { return length_; }
@@ -31,7 +31,7 @@ public:
     }
     std::int64_t bin_of(double hz) const;  // the nearest bin, at least 1
 
-private:
+  private:
     int length_ = 0;
     std::int64_t cycles_ = 0;
     std::vector<double> table_;
@@ -42,8 +42,8 @@ private:
 struct Partial {
     std::int64_t bin = 1;
     double start = 0, steady = 0;
-    double settle = 0.05;     // seconds
-    std::int64_t phase = 0;   // in table points
+    double settle = 0.05;    // seconds
+    std::int64_t phase = 0;  // in table points
 };
 
 // A sound with its loop: points [loop_start, loop_end) repeat; the points after loop_end repeat
@@ -70,23 +70,23 @@ double settle_weight(double t, double settle, double head);
 
 // Uniform noise in -1..1 from a seeded generator: the same seed, the same noise.
 class Noise {
-public:
+  public:
     explicit Noise(std::uint32_t seed) : state_(seed ? seed : 0x9E3779B9u) {}
     double next();
 
-private:
+  private:
     std::uint32_t state_;
 };
 
 // A biquad filter (the usual cookbook forms), run point by point.
 class Biquad {
-public:
+  public:
     static Biquad lowpass(double hz, double q);
     static Biquad highpass(double hz, double q);
     static Biquad bandpass(double hz, double q);
     double run(double x);
 
-private:
+  private:
     double b0_ = 1, b1_ = 0, b2_ = 0, a1_ = 0, a2_ = 0;
     double x1_ = 0, x2_ = 0, y1_ = 0, y2_ = 0;
 };

@@ -16,8 +16,8 @@ struct Envelope {
 // A low-frequency oscillator: the vibrato one bends pitch, the modulation one swings volume.
 struct Lfo {
     double delay = 0, hz = 5;
-    int cents = 0;     // vibrato depth, either way
-    double db = 0;     // tremolo depth, either way
+    int cents = 0;  // vibrato depth, either way
+    double db = 0;  // tremolo depth, either way
 };
 
 // One key of a melodic instrument as made: the looped sound and the pitch it sounds at.
@@ -33,7 +33,7 @@ struct MelodicInstrument {
     KeySound (*make)(int key);
     Envelope envelope;
     Lfo vibrato, tremolo;
-    double level_db;        // its place in the mix
+    double level_db;  // its place in the mix
 };
 
 // A drum of the kit: one sound, played by one or more keys each with its own tuning and level.

@@ -69,7 +69,8 @@ KeySound vibraphone(int key) {
     synth::Biquad band = synth::Biquad::bandpass(2400, 0.9);
     std::vector<double> tick(static_cast<std::size_t>(points(0.012)));
     for (std::size_t i = 0; i < tick.size(); ++i)
-        tick[i] = 0.25 * band.run(noise.next()) * std::exp(-double(i) / points(0.0025)) * (1 - double(i) / double(tick.size()));
+        tick[i] = 0.25 * band.run(noise.next()) * std::exp(-double(i) / points(0.0025)) *
+                  (1 - double(i) / double(tick.size()));
     synth::add_transient(s, tick);
     return finish(std::move(s), grid, points(0.001));
 }
@@ -182,12 +183,13 @@ KeySound flute(int key) {
     const double chiff[] = {1.0, 0.5, 0.25, 0.1, 0.05};
     std::vector<Partial> partials;
     for (int h = 1; h <= 5; ++h)
-        partials.push_back({grid.cycles() * h, chiff[h - 1] * taper(h * f, 10000), steady[h - 1] * taper(h * f, 10000),
-                            0.03, 0});
+        partials.push_back(
+            {grid.cycles() * h, chiff[h - 1] * taper(h * f, 10000), steady[h - 1] * taper(h * f, 10000), 0.03, 0});
     synth::add_partials(s, grid, partials);
-    const std::vector<double> breath = synth::loop_noise(
-        grid.length(), 74u + static_cast<std::uint32_t>(key),
-        {synth::Biquad::highpass(900, 0.7), synth::Biquad::lowpass(5500, 0.7), synth::Biquad::bandpass(std::min(3 * f, 4000.0), 0.8)});
+    const std::vector<double> breath =
+        synth::loop_noise(grid.length(), 74u + static_cast<std::uint32_t>(key),
+                          {synth::Biquad::highpass(900, 0.7), synth::Biquad::lowpass(5500, 0.7),
+                           synth::Biquad::bandpass(std::min(3 * f, 4000.0), 0.8)});
     synth::add_periodic(s, breath, {0, 0.09, 0.022, 0.025, 0});
     return finish(std::move(s), grid, points(0.004));
 }

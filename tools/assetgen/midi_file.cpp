@@ -8,8 +8,7 @@ namespace assetgen {
 namespace {
 
 void put_be(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
-    for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8)
-        out.push_back(static_cast<std::uint8_t>(value >> shift));
+    for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
 }
 
 // A variable-length quantity: seven bits a byte, high bit set on all but the last.
@@ -29,10 +28,9 @@ std::vector<std::uint8_t> track_chunk(MidiTrack track, std::uint32_t end_tick) {
         name.bytes.insert(name.bytes.end(), track.name.begin(), track.name.end());
         track.events.push_back(name);
     }
-    std::stable_sort(track.events.begin(), track.events.end(),
-                     [](const MidiEvent& a, const MidiEvent& b) {
-                         return a.tick != b.tick ? a.tick < b.tick : a.order < b.order;
-                     });
+    std::stable_sort(track.events.begin(), track.events.end(), [](const MidiEvent& a, const MidiEvent& b) {
+        return a.tick != b.tick ? a.tick < b.tick : a.order < b.order;
+    });
     std::vector<std::uint8_t> body;
     std::uint32_t now = 0;
     for (const MidiEvent& event : track.events) {

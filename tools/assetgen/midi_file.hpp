@@ -22,7 +22,6 @@ struct MidiTrack {
 bool midi_note(const std::string& name, int& key);
 
 // The bytes of a format 1 file; every track ends at end_tick, which must follow its events.
-std::vector<std::uint8_t> write_midi_file(int ticks_per_quarter, std::vector<MidiTrack> tracks,
-                                          std::uint32_t end_tick);
+std::vector<std::uint8_t> write_midi_file(int ticks_per_quarter, std::vector<MidiTrack> tracks, std::uint32_t end_tick);
 
 }  // namespace assetgen

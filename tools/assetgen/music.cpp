@@ -68,9 +68,9 @@ bool to_int(const std::string& word, int& value, int low, int high) {
 }
 
 bool key_sharps(const std::string& note, int& sharps) {
-    static const std::map<std::string, int> keys = {
-        {"C", 0},  {"G", 1},   {"D", 2},   {"A", 3},   {"E", 4},   {"B", 5},   {"F#", 6},
-        {"F", -1}, {"Bb", -2}, {"Eb", -3}, {"Ab", -4}, {"Db", -5}, {"Gb", -6}};
+    static const std::map<std::string, int> keys = {{"C", 0},   {"G", 1},   {"D", 2},  {"A", 3},   {"E", 4},
+                                                    {"B", 5},   {"F#", 6},  {"F", -1}, {"Bb", -2}, {"Eb", -3},
+                                                    {"Ab", -4}, {"Db", -5}, {"Gb", -6}};
     const auto it = keys.find(note);
     if (it == keys.end()) return false;
     sharps = it->second;
@@ -84,9 +84,9 @@ bool parse_track(std::istringstream& in, TrackSetup& track) {
         int low, high, offset;  // offset: the file counts channels and programs from 1
     };
     const Field fields[] = {
-        {"channel", &track.channel, 1, 16, 1},   {"program", &track.program, 1, 128, 1},
-        {"volume", &track.volume, 0, 127, 0},    {"pan", &track.pan, 0, 127, 0},
-        {"reverb", &track.reverb, 0, 127, 0},    {"chorus", &track.chorus, 0, 127, 0},
+        {"channel", &track.channel, 1, 16, 1},    {"program", &track.program, 1, 128, 1},
+        {"volume", &track.volume, 0, 127, 0},     {"pan", &track.pan, 0, 127, 0},
+        {"reverb", &track.reverb, 0, 127, 0},     {"chorus", &track.chorus, 0, 127, 0},
         {"velocity", &track.velocity, 1, 127, 0},
     };
     std::string key, value;
@@ -288,8 +288,10 @@ bool play_tokens(Voice& voice, const std::vector<std::string>& tokens, int trans
 std::vector<MidiEvent> track_start(const TrackSetup& t) {
     const auto c = static_cast<std::uint8_t>(t.channel);
     auto u = [](int v) { return static_cast<std::uint8_t>(v); };
-    return {{0, -60, {u(0xB0 | c), 7, u(t.volume)}},  {0, -60, {u(0xB0 | c), 10, u(t.pan)}},
-            {0, -60, {u(0xB0 | c), 91, u(t.reverb)}}, {0, -60, {u(0xB0 | c), 93, u(t.chorus)}},
+    return {{0, -60, {u(0xB0 | c), 7, u(t.volume)}},
+            {0, -60, {u(0xB0 | c), 10, u(t.pan)}},
+            {0, -60, {u(0xB0 | c), 91, u(t.reverb)}},
+            {0, -60, {u(0xB0 | c), 93, u(t.chorus)}},
             {0, -55, {u(0xC0 | c), u(t.program)}}};
 }
 

@@ -44,8 +44,14 @@ bool make_pictures(const fs::path& assets, const fs::path& out) {
         {"gfx/forest/grass.bmp", grass_tile},
         {"gfx/forest/tree.bmp", tree_tile},
         {"gfx/forest/barrier.bmp", forest_barrier_tile},
-        {"gfx/forest/beacon_off.bmp", [] { return beacon_tile(grass_tile(), {rgb(0x847e87), rgb(0x595652)}, false); }},
-        {"gfx/forest/beacon_on.bmp", [] { return beacon_tile(grass_tile(), {rgb(0x847e87), rgb(0x595652)}, true); }},
+        {"gfx/forest/beacon_off.bmp",
+         [] {
+             return beacon_tile(grass_tile(), {rgb(0x847e87), rgb(0x595652)}, false);
+         }},
+        {"gfx/forest/beacon_on.bmp",
+         [] {
+             return beacon_tile(grass_tile(), {rgb(0x847e87), rgb(0x595652)}, true);
+         }},
         {"gfx/ship/floor.bmp", ship_floor_tile},
         {"gfx/ship/wall.bmp", ship_wall_tile},
         {"gfx/ship/barrier.bmp", ship_barrier_tile},
@@ -54,13 +60,25 @@ bool make_pictures(const fs::path& assets, const fs::path& out) {
         {"gfx/lava/path.bmp", lava_path_tile},
         {"gfx/lava/wall.bmp", lava_wall_tile},
         {"gfx/lava/lava.bmp", lava_tile},
-        {"gfx/lava/beacon_off.bmp", [] { return beacon_tile(lava_path_tile(), {rgb(0x696a6a), rgb(0x45283c)}, false); }},
-        {"gfx/lava/beacon_on.bmp", [] { return beacon_tile(lava_path_tile(), {rgb(0x696a6a), rgb(0x45283c)}, true); }},
+        {"gfx/lava/beacon_off.bmp",
+         [] {
+             return beacon_tile(lava_path_tile(), {rgb(0x696a6a), rgb(0x45283c)}, false);
+         }},
+        {"gfx/lava/beacon_on.bmp",
+         [] {
+             return beacon_tile(lava_path_tile(), {rgb(0x696a6a), rgb(0x45283c)}, true);
+         }},
         {"gfx/ice/path.bmp", ice_path_tile},
         {"gfx/ice/wall.bmp", ice_wall_tile},
         {"gfx/ice/barrier.bmp", ice_barrier_tile},
-        {"gfx/ice/beacon_off.bmp", [] { return beacon_tile(ice_path_tile(), {rgb(0x9badb7), rgb(0x5b6ee1)}, false); }},
-        {"gfx/ice/beacon_on.bmp", [] { return beacon_tile(ice_path_tile(), {rgb(0x9badb7), rgb(0x5b6ee1)}, true); }},
+        {"gfx/ice/beacon_off.bmp",
+         [] {
+             return beacon_tile(ice_path_tile(), {rgb(0x9badb7), rgb(0x5b6ee1)}, false);
+         }},
+        {"gfx/ice/beacon_on.bmp",
+         [] {
+             return beacon_tile(ice_path_tile(), {rgb(0x9badb7), rgb(0x5b6ee1)}, true);
+         }},
         {"gfx/arrows/up.bmp", [] { return arrow_sprite(90, false); }},
         {"gfx/arrows/down.bmp", [] { return arrow_sprite(270, false); }},
         {"gfx/arrows/left.bmp", [] { return arrow_sprite(180, false); }},

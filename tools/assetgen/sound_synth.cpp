@@ -25,9 +25,9 @@ double parse_pitch(const std::string& word) {
 }
 
 bool parse_wave(const std::string& word, Tone& tone) {
-    static const std::map<std::string, Wave> waves = {
-        {"sine", Wave::Sine}, {"triangle", Wave::Triangle}, {"square", Wave::Square},
-        {"saw", Wave::Saw},   {"noise", Wave::Noise},       {"fm", Wave::Fm}};
+    static const std::map<std::string, Wave> waves = {{"sine", Wave::Sine},     {"triangle", Wave::Triangle},
+                                                      {"square", Wave::Square}, {"saw", Wave::Saw},
+                                                      {"noise", Wave::Noise},   {"fm", Wave::Fm}};
     const auto it = waves.find(word);
     if (it == waves.end()) return false;
     tone.wave = it->second;
@@ -70,8 +70,7 @@ bool parse_tone_keys(std::istringstream& in, Tone& tone, std::string& error) {
         else if (key == "seed") {
             ok = number(n) && n >= 1 && n < 4294967296.0;
             tone.seed = static_cast<std::uint32_t>(n);
-        }
-        else if (key == "lowpass" || key == "bandpass" || key == "highpass") {
+        } else if (key == "lowpass" || key == "bandpass" || key == "highpass") {
             tone.filter = key == "lowpass"    ? FilterMode::Lowpass
                           : key == "bandpass" ? FilterMode::Bandpass
                                               : FilterMode::Highpass;
@@ -81,8 +80,7 @@ bool parse_tone_keys(std::istringstream& in, Tone& tone, std::string& error) {
         else if (key == "repeat") {
             ok = number(n) && n >= 1 && n <= 64;
             tone.repeats = static_cast<int>(n);
-        }
-        else if (key == "every") ok = number(tone.repeat_every) && tone.repeat_every >= 0 && tone.repeat_every < 1;
+        } else if (key == "every") ok = number(tone.repeat_every) && tone.repeat_every >= 0 && tone.repeat_every < 1;
         else if (key == "transpose") ok = number(tone.repeat_transpose);
         else if (key == "gain") ok = number(tone.repeat_gain);
         else {
@@ -144,8 +142,7 @@ double envelope(const Tone& tone, double t) {
 }
 
 // Adds one pass of a tone (start in seconds, pitch factor, gain) into the mix.
-void add_tone(const Tone& tone, double start, double pitch_factor, double gain,
-              std::vector<double>& mix) {
+void add_tone(const Tone& tone, double start, double pitch_factor, double gain, std::vector<double>& mix) {
     const int first = static_cast<int>(std::lround(start * kSoundRate));
     const int count = static_cast<int>(std::lround(tone.length * kSoundRate));
     double phase = 0, mod_phase = 0, held = 0, hold_phase = 1;
@@ -160,33 +157,33 @@ void add_tone(const Tone& tone, double start, double pitch_factor, double gain,
         const double dt = std::min(freq / kSoundRate, 0.5);
         double value = 0;
         switch (tone.wave) {
-        case Wave::Sine: value = std::sin(2 * kPi * phase); break;
-        case Wave::Triangle: value = 1.0 - 4.0 * std::abs(phase - 0.5); break;
-        case Wave::Saw: value = 2.0 * phase - 1.0 - poly_blep(phase, dt); break;
-        case Wave::Square: {
-            value = phase < tone.duty ? 1.0 : -1.0;
-            value += poly_blep(phase, dt);
-            value -= poly_blep(std::fmod(phase + 1.0 - tone.duty, 1.0), dt);
-            break;
-        }
-        case Wave::Noise:
-            hold_phase += freq / kSoundRate;
-            if (hold_phase >= 1) {  // xorshift: the same seed gives the same noise everywhere
-                hold_phase -= std::floor(hold_phase);
-                noise ^= noise << 13, noise ^= noise >> 17, noise ^= noise << 5;
-                held = noise / 2147483648.0 - 1.0;
+            case Wave::Sine: value = std::sin(2 * kPi * phase); break;
+            case Wave::Triangle: value = 1.0 - 4.0 * std::abs(phase - 0.5); break;
+            case Wave::Saw: value = 2.0 * phase - 1.0 - poly_blep(phase, dt); break;
+            case Wave::Square: {
+                value = phase < tone.duty ? 1.0 : -1.0;
+                value += poly_blep(phase, dt);
+                value -= poly_blep(std::fmod(phase + 1.0 - tone.duty, 1.0), dt);
+                break;
             }
-            value = held;
-            break;
-        case Wave::Fm: {
-            const double index = tone.fm_index_to >= 0
-                                     ? tone.fm_index + (tone.fm_index_to - tone.fm_index) * progress
-                                     : tone.fm_index;
-            value = std::sin(2 * kPi * phase + index * std::sin(2 * kPi * mod_phase));
-            mod_phase += freq * tone.fm_ratio / kSoundRate;
-            mod_phase -= std::floor(mod_phase);
-            break;
-        }
+            case Wave::Noise:
+                hold_phase += freq / kSoundRate;
+                if (hold_phase >= 1) {  // xorshift: the same seed gives the same noise everywhere
+                    hold_phase -= std::floor(hold_phase);
+                    noise ^= noise << 13, noise ^= noise >> 17, noise ^= noise << 5;
+                    held = noise / 2147483648.0 - 1.0;
+                }
+                value = held;
+                break;
+            case Wave::Fm: {
+                const double index = tone.fm_index_to >= 0
+                                         ? tone.fm_index + (tone.fm_index_to - tone.fm_index) * progress
+                                         : tone.fm_index;
+                value = std::sin(2 * kPi * phase + index * std::sin(2 * kPi * mod_phase));
+                mod_phase += freq * tone.fm_ratio / kSoundRate;
+                mod_phase -= std::floor(mod_phase);
+                break;
+            }
         }
         phase += freq / kSoundRate;
         phase -= std::floor(phase);
@@ -245,8 +242,8 @@ std::vector<float> render_recipe(const Recipe& recipe) {
     std::vector<double> mix(static_cast<std::size_t>(std::lround(end * kSoundRate)), 0.0);
     for (const Tone& tone : recipe.tones)
         for (int r = 0; r < tone.repeats; ++r)
-            add_tone(tone, tone.at + r * tone.repeat_every,
-                     std::pow(2.0, r * tone.repeat_transpose / 12), std::pow(tone.repeat_gain, r), mix);
+            add_tone(tone, tone.at + r * tone.repeat_every, std::pow(2.0, r * tone.repeat_transpose / 12),
+                     std::pow(tone.repeat_gain, r), mix);
 
     const double n = static_cast<double>(mix.size());
     const double fade_in = recipe.fade_in * kSoundRate, fade_out = recipe.fade_out * kSoundRate;

@@ -26,24 +26,24 @@ enum class FilterMode { None, Lowpass, Bandpass, Highpass };
 // One voice of an effect: a wave with its own pitch sweep, envelope and filter.
 struct Tone {
     Wave wave = Wave::Sine;
-    double at = 0, length = 0.1;            // seconds
-    double freq = 440, freq_to = 0;         // Hz; freq_to 0 keeps the pitch
-    bool linear_sweep = false;              // otherwise exponential (even steps in pitch)
+    double at = 0, length = 0.1;     // seconds
+    double freq = 440, freq_to = 0;  // Hz; freq_to 0 keeps the pitch
+    bool linear_sweep = false;       // otherwise exponential (even steps in pitch)
     double amp = 1;
-    double attack = 0.004, decay = 0, release = 0.01;  // decay: time constant, 0 holds
-    double vibrato_rate = 0, vibrato_depth = 0;        // Hz, semitones
-    double tremolo_rate = 0, tremolo_depth = 0;        // Hz, 0..1
-    double duty = 0.5;                                 // square waves
+    double attack = 0.004, decay = 0, release = 0.01;     // decay: time constant, 0 holds
+    double vibrato_rate = 0, vibrato_depth = 0;           // Hz, semitones
+    double tremolo_rate = 0, tremolo_depth = 0;           // Hz, 0..1
+    double duty = 0.5;                                    // square waves
     double fm_ratio = 2, fm_index = 1, fm_index_to = -1;  // Fm: modulator ratio and depth
-    std::uint32_t seed = 1;                            // noise
+    std::uint32_t seed = 1;                               // noise
     FilterMode filter = FilterMode::None;
     double cutoff = 1000, cutoff_to = 0, resonance = 0.7;
-    int repeats = 1;                                   // the tone again, later and shifted
+    int repeats = 1;  // the tone again, later and shifted
     double repeat_every = 0.05, repeat_transpose = 0, repeat_gain = 1;
 };
 
 struct Recipe {
-    double peak_db = -3;      // the finished effect is scaled to this peak
+    double peak_db = -3;                       // the finished effect is scaled to this peak
     double fade_in = 0.003, fade_out = 0.008;  // seconds, on the whole effect
     // silence before the first sound: MP3's filter bank smears a sharp attack about 6 ms
     // backwards, and the decoded effect must still start from silence

@@ -16,7 +16,7 @@ namespace {
 
 using sf2::Gen;
 
-constexpr double kPeak = 0.9;      // every sample's peak, of full scale
+constexpr double kPeak = 0.9;  // every sample's peak, of full scale
 constexpr int kDrumBank = 128;
 // FluidSynth gives every channel program 1 (a piano) before the music chooses its own, and warns
 // for each channel when the font has none; our clean guitar, the nearest we have, stands in.

@@ -12,7 +12,7 @@ constexpr std::size_t kZeroPointsAfterSample = 46;  // the format's guard after 
 constexpr std::uint16_t kMonoSample = 1;
 
 class Bytes {
-public:
+  public:
     void u8(std::uint8_t v) { data_.push_back(v); }
     void u16(std::uint16_t v) {
         u8(static_cast<std::uint8_t>(v));
@@ -44,7 +44,7 @@ public:
         chunk("LIST", inner);
     }
 
-private:
+  private:
     std::vector<std::uint8_t> data_;
 };
 
@@ -67,7 +67,8 @@ int rank(Gen oper) {
 // The zone's generators in the order the format requires.
 std::vector<Generator> ordered(const Zone& zone) {
     std::vector<Generator> g = zone.generators;
-    std::stable_sort(g.begin(), g.end(), [](const Generator& a, const Generator& b) { return rank(a.oper) < rank(b.oper); });
+    std::stable_sort(g.begin(), g.end(),
+                     [](const Generator& a, const Generator& b) { return rank(a.oper) < rank(b.oper); });
     return g;
 }
 

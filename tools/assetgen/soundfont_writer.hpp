@@ -48,8 +48,8 @@ struct Generator {
     std::uint16_t amount;  // a signed value as its 16 bits, or a range as low | high << 8
 };
 
-Generator value(Gen oper, int amount);           // amount in -32768..32767
-Generator range(Gen oper, int low, int high);    // keyRange, velRange: 0..127
+Generator value(Gen oper, int amount);         // amount in -32768..32767
+Generator range(Gen oper, int low, int high);  // keyRange, velRange: 0..127
 
 // One sound: 16-bit mono points; a looped sound repeats [loop_start, loop_end) while it plays.
 struct Sample {

@@ -38,12 +38,9 @@ std::vector<unsigned char> encode_mp3(const std::vector<float>& samples) {
         return out;
     }
     out.resize(samples.size() * 5 / 4 + 7200 + 8192);
-    int used = lame_encode_buffer_ieee_float(lame, samples.data(), nullptr,
-                                             static_cast<int>(samples.size()), out.data(),
-                                             static_cast<int>(out.size()));
-    int flushed = used >= 0 ? lame_encode_flush(lame, out.data() + used,
-                                                static_cast<int>(out.size()) - used)
-                            : -1;
+    int used = lame_encode_buffer_ieee_float(lame, samples.data(), nullptr, static_cast<int>(samples.size()),
+                                             out.data(), static_cast<int>(out.size()));
+    int flushed = used >= 0 ? lame_encode_flush(lame, out.data() + used, static_cast<int>(out.size()) - used) : -1;
     if (used < 0 || flushed < 0) {
         lame_close(lame);
         return {};

@@ -63,7 +63,7 @@ void check_outer_edge(const Level& level, Report& report) {
             } else if (can_open(level, x, y)) {
                 report.error("open outer edge at " + where(x, y) + ": " +
                              (level.code(x, y) == Barrier ? "a barrier there is lowered by its area's terminal"
-                                                   : "lava there can be frozen by the ice weapon") +
+                                                          : "lava there can be frozen by the ice weapon") +
                              ", which opens the edge");
             }
         }

@@ -19,13 +19,13 @@ struct Allowed {
 struct Reach {
     bool has_ice = false;
     bool has_move = false;
-    std::array<bool, kAreas> lowered{};   // barriers of the area lowered by its terminal
-    std::vector<char> frozen;             // per cell: lava the ice weapon can freeze
-    world::MapGridTable grid{};           // the world with those changes made by the game's rules
-    std::vector<char> reached;            // per cell: the hero can stand there
-    std::vector<char> touched;            // per cell: stood on or stepped onto (an opening it passes)
-    std::vector<char> viewed;             // per cell: some hero position shows it in the view
-    int states = 0;                       // distinct hero positions (with their view) reached
+    std::array<bool, kAreas> lowered{};  // barriers of the area lowered by its terminal
+    std::vector<char> frozen;            // per cell: lava the ice weapon can freeze
+    world::MapGridTable grid{};          // the world with those changes made by the game's rules
+    std::vector<char> reached;           // per cell: the hero can stand there
+    std::vector<char> touched;           // per cell: stood on or stepped onto (an opening it passes)
+    std::vector<char> viewed;            // per cell: some hero position shows it in the view
+    int states = 0;                      // distinct hero positions (with their view) reached
 };
 
 // Searches the hero's positions from the start to a fixed point of upgrades, terminals and lava.

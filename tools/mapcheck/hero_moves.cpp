@@ -22,7 +22,9 @@ int hero_index(const Hero& h) {
         return -1;
     }
     return (((h.area * (world::ViewMaxX + 1) + p.view_x) * (world::ViewMaxY + 1) + p.view_y) * world::ViewColumns +
-            p.view_col) * world::ViewRows + p.view_row;
+            p.view_col) *
+               world::ViewRows +
+           p.view_row;
 }
 
 bool step_hero(Hero& hero, int direction) {

@@ -18,8 +18,8 @@ struct Hero {
 Hero start_hero();
 
 // Every state the game can hold, for a visited table: area x view origin x view cell.
-constexpr int kHeroStates = world::AreaCount * (world::ViewMaxX + 1) * (world::ViewMaxY + 1) *
-                            world::ViewColumns * world::ViewRows;
+constexpr int kHeroStates =
+    world::AreaCount * (world::ViewMaxX + 1) * (world::ViewMaxY + 1) * world::ViewColumns * world::ViewRows;
 // -1 for a state outside the ranges above.
 int hero_index(const Hero& hero);
 

@@ -29,8 +29,7 @@ std::string where(int x, int y) {
     }
     const int area = area_of(x, y);
     return std::string(area_name(area)) + " cell (" + std::to_string(x - origin_x(area)) + ", " +
-           std::to_string(y - origin_y(area)) + ") [column " + std::to_string(x) + ", row " +
-           std::to_string(y) + "]";
+           std::to_string(y - origin_y(area)) + ") [column " + std::to_string(x) + ", row " + std::to_string(y) + "]";
 }
 
 bool read_map_file(const std::string& path, Level& level, Report& report) {

@@ -97,8 +97,9 @@ void check_reachability(const Level& level, Report& report) {
                 upgrades += std::string(upgrades.empty() ? "" : "; ") + name + " at " + where(x, y) +
                             (full.touched[i] ? "" : " (unreachable)");
             }
-            if (!full.touched[i]) objects.add(std::string("unreachable ") + name + " at " + where(x, y) +
-                                              ": no route from the start, even with every upgrade and terminal");
+            if (!full.touched[i])
+                objects.add(std::string("unreachable ") + name + " at " + where(x, y) +
+                            ": no route from the start, even with every upgrade and terminal");
         }
     }
     objects.finish("unreachable objects");
@@ -120,7 +121,8 @@ void check_reachability(const Level& level, Report& report) {
             const int area = area_of(x, y);
             if (y + 1 >= origin_y(area) + kAreaHeight) {
                 report.error("unusable terminal at " + where(x, y) + ": it has no cell below it in its area");
-            } else if (level.at(x, y + 1).blocked && !(level.code(x, y + 1) == Barrier && full.lowered[std::size_t(area)])) {
+            } else if (level.at(x, y + 1).blocked &&
+                       !(level.code(x, y + 1) == Barrier && full.lowered[std::size_t(area)])) {
                 report.error("unusable terminal at " + where(x, y) + ": the cell below it, " + where(x, y + 1) +
                              ", where the hero stands to use it, is blocked");
             } else if (!full.reached[cell_index(x, y + 1)]) {
@@ -166,8 +168,8 @@ void check_reachability(const Level& level, Report& report) {
                     ", " + std::to_string(area_beacons) + " beacons, " + std::to_string(spawn) +
                     " Ground/Floor cells, " + std::to_string(reached) + " cells reachable");
     }
-    s.push_back("civilians: " + std::to_string(civilians) + " (" + std::to_string(civilians_reached) +
-                " reachable; " + std::to_string(need_ice) + " need the ice weapon, " + std::to_string(need_move) +
+    s.push_back("civilians: " + std::to_string(civilians) + " (" + std::to_string(civilians_reached) + " reachable; " +
+                std::to_string(need_ice) + " need the ice weapon, " + std::to_string(need_move) +
                 " the movement upgrade, " + std::to_string(need_terminal) + " a terminal)");
     s.push_back("upgrades: " + (upgrades.empty() ? std::string("none") : upgrades));
     s.push_back("terminals: " + std::to_string(terminals) + ", barriers: " + std::to_string(barriers) +
@@ -181,8 +183,8 @@ void check_reachability(const Level& level, Report& report) {
                 (full.has_move ? "" : " (no movement upgrade reachable)"));
     s.push_back("Ground cells the hero never reaches (a health pack there is lost): " +
                 std::to_string(unreachable_ground) + (unreachable_ground ? ", the first " + first_unreachable : ""));
-    s.push_back("reachable cells: " + std::to_string(reachable_cells) + ", hero positions with their view: " +
-                std::to_string(full.states));
+    s.push_back("reachable cells: " + std::to_string(reachable_cells) +
+                ", hero positions with their view: " + std::to_string(full.states));
 }
 
 }  // namespace mapcheck

@@ -70,7 +70,8 @@ int main(int argc, char** argv) {
     }
     const int division = midi[12] << 8 | midi[13];
 
-    for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG}) fluid_set_log_function(level, quiet, nullptr);
+    for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
+        fluid_set_log_function(level, quiet, nullptr);
     fluid_settings_t* settings = new_fluid_settings();
     fluid_settings_setnum(settings, "synth.sample-rate", rate);
     fluid_settings_setstr(settings, "player.timing-source", "sample");
@@ -104,7 +105,8 @@ int main(int argc, char** argv) {
     delete_fluid_settings(settings);
     // The player says it is done a little after the last tick, never before it.
     if (loop <= 0 || played < loop - Block || played > loop + 5LL * rate) {
-        std::fprintf(stderr, "song_loop: the song's length (%lld frames) and the player's end (%lld) disagree\n", loop, played);
+        std::fprintf(stderr, "song_loop: the song's length (%lld frames) and the player's end (%lld) disagree\n", loop,
+                     played);
         return 1;
     }
     std::vector<float> loop_left(left.begin(), left.begin() + loop), loop_right(right.begin(), right.begin() + loop);
@@ -113,7 +115,8 @@ int main(int argc, char** argv) {
         loop_right[i % std::size_t(loop)] += right[i];
     }
     float peak = 0;
-    for (std::size_t i = 0; i < loop_left.size(); ++i) peak = std::fmax(peak, std::fmax(std::fabs(loop_left[i]), std::fabs(loop_right[i])));
+    for (std::size_t i = 0; i < loop_left.size(); ++i)
+        peak = std::fmax(peak, std::fmax(std::fabs(loop_left[i]), std::fabs(loop_right[i])));
     if (peak > 1.0f) {
         std::fprintf(stderr, "song_loop: the song peaks at %.2f and would clip\n", peak);
         return 1;

@@ -61,8 +61,8 @@ inline void as_at_program_start() {
 }
 
 struct Summary {
-    int frames = 0;        // frames ended (sleeps)
-    int shown = 0;         // frames presented
+    int frames = 0;  // frames ended (sleeps)
+    int shown = 0;   // frames presented
     std::vector<std::string> endings;
     bool budget_exceeded = false;
 };

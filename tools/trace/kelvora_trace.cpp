@@ -11,11 +11,12 @@
 namespace {
 
 void usage() {
-    std::fputs("usage: kelvora_trace SEED GAMES [DATA_FOLDER]\n"
-               "  SEED         the headless host's random seed, a whole number\n"
-               "  GAMES        one difficulty digit (0 Easy, 1 Normal, 2 Hard) per game, e.g. 012\n"
-               "  DATA_FOLDER  the folder holding the game's data (default: this build's)\n",
-               stderr);
+    std::fputs(
+        "usage: kelvora_trace SEED GAMES [DATA_FOLDER]\n"
+        "  SEED         the headless host's random seed, a whole number\n"
+        "  GAMES        one difficulty digit (0 Easy, 1 Normal, 2 Hard) per game, e.g. 012\n"
+        "  DATA_FOLDER  the folder holding the game's data (default: this build's)\n",
+        stderr);
 }
 
 bool parse_seed(const char* text, unsigned& seed) {
@@ -48,9 +49,8 @@ int main(int argc, char** argv) {
         seed, games, [](const std::string& line) { std::printf("%s\n", line.c_str()); }, folder);
     std::string endings;
     for (const auto& ending : summary.endings) endings += (endings.empty() ? "" : ",") + ending;
-    std::printf("# seed %u games %s frames %d shown %d endings %s%s\n", seed, argv[2], summary.frames,
-                summary.shown, endings.empty() ? "none" : endings.c_str(),
-                summary.budget_exceeded ? " budget-exceeded" : "");
+    std::printf("# seed %u games %s frames %d shown %d endings %s%s\n", seed, argv[2], summary.frames, summary.shown,
+                endings.empty() ? "none" : endings.c_str(), summary.budget_exceeded ? " budget-exceeded" : "");
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         std::fputs("kelvora_trace: could not write the trace\n", stderr);
         return 1;
