@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -13,6 +12,7 @@
 #include "platform/bmp.hpp"
 #include "platform/colours.hpp"
 #include "platform/data_file.hpp"
+#include "platform/file_write.hpp"
 #include "platform/font_8x16.hpp"
 #include "platform/host.hpp"
 
@@ -192,14 +192,8 @@ void load_bmp(std::string_view path, Image& image) {
 
 std::vector<std::uint8_t> screen_bmp() { return encode_bmp(ScreenWidth, ScreenHeight, screen.pixels.data()); }
 
-bool save_bmp(std::string_view path) {
-    const std::vector<std::uint8_t> data = screen_bmp();
-    std::FILE* file = std::fopen(program_path(path).c_str(), "wb");
-    if (!file) return false;
-    const bool written = std::fwrite(data.data(), 1, data.size(), file) == data.size();
-    const bool closed = std::fclose(file) == 0;
-    return written && closed;
-}
+// Written the way every file of the player's is: a whole new file or the old one left whole.
+bool save_bmp(std::string_view path) { return replace_file(program_path(path), screen_bmp()).ok; }
 
 bool image_info(Image& image, ImageInfo& info) {
     info = ImageInfo{};

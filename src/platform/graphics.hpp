@@ -47,7 +47,8 @@ Image create_image(int width, int height, Colour fill = TransparentColour);
 // Fills the image from a BMP file relative to the program's folder; a missing or bad file
 // leaves the image as it was.
 void load_bmp(std::string_view path, Image& image);
-// Writes the whole screen; false when the file could not be written.
+// Writes the whole screen through a temporary file and a rename; false when it could not be
+// written (the file there before is then left whole).
 bool save_bmp(std::string_view path);
 // The frame as it is now, as a BMP file's bytes (drawing nothing).
 std::vector<std::uint8_t> screen_bmp();

@@ -439,7 +439,11 @@ void wait(int milliseconds, bool ordinary) {
 
 std::uint64_t clock_seed() { return SDL_GetPerformanceCounter() ^ (std::uint64_t(std::time(nullptr)) << 20); }
 
-std::string program_folder() { return installed_data_folder(); }
+// Found once: every data file's path starts with it.
+std::string program_folder() {
+    static const std::string folder = installed_data_folder();
+    return folder;
+}
 
 constexpr Host SdlHost{
     open_window,
