@@ -301,11 +301,36 @@ void set_window_icon() {
     SDL_FreeSurface(surface);
 }
 
-bool open_window(const char* title, std::string& error) {
-    if (sdl.window) return true;
-    // SDL reads these from the environment; a class the user set stays.
+// SDL and X read these from the environment as the window opens. They are set when the host is
+// installed, before the sound's threads start (another thread may read the environment while
+// this one writes it), and the compose file taken out again once no thread of the sound's is
+// starting.
+bool compose_file_borrowed = false;
+
+void set_start_up_environment() {
+    // A class the user set stays.
     setenv("SDL_VIDEO_X11_WMCLASS", DesktopId, 0);
     setenv("SDL_VIDEO_WAYLAND_WMCLASS", DesktopId, 0);
+    // The game takes plain ASCII typing only: digits, signs and a few letters. Before the window
+    // opens, X's input method reads the locale's whole table of compose sequences, most of the
+    // time the window takes to open; with no compose file there is nothing to read. A compose file
+    // the player chose (XCOMPOSEFILE, ~/.XCompose) is still read.
+    const char* home = SDL_getenv("HOME");
+    if (!compose_file_borrowed && !SDL_getenv("XCOMPOSEFILE") &&
+        !(home && *home && is_regular_file(std::string(home) + "/.XCompose"))) {
+        setenv("XCOMPOSEFILE", "/dev/null", 1);
+        compose_file_borrowed = true;
+    }
+}
+
+void return_start_up_environment() {
+    if (!compose_file_borrowed || !sdl_audio::settled()) return;
+    unsetenv("XCOMPOSEFILE");
+    compose_file_borrowed = false;
+}
+
+bool open_window(const char* title, std::string& error) {
+    if (sdl.window) return true;
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -317,16 +342,8 @@ bool open_window(const char* title, std::string& error) {
     }
     // Only X's display is named: only X is tried, and one that does not answer is said to.
     if (!SDL_getenv("SDL_VIDEODRIVER") && x11 && !wayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-    // The game takes plain ASCII typing only: digits, signs and a few letters. Before the window
-    // opens, X's input method reads the locale's whole table of compose sequences, most of the
-    // time the window takes to open; with no compose file there is nothing to read. A compose file
-    // the player chose (XCOMPOSEFILE, ~/.XCompose) is still read.
-    const char* home = SDL_getenv("HOME");
-    const bool skip_compose =
-        !SDL_getenv("XCOMPOSEFILE") && !(home && *home && is_regular_file(std::string(home) + "/.XCompose"));
-    if (skip_compose) setenv("XCOMPOSEFILE", "/dev/null", 1);
     const bool initialised = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
-    if (skip_compose) unsetenv("XCOMPOSEFILE");
+    return_start_up_environment();
     if (!initialised) {
         error = SDL_getenv("SDL_VIDEODRIVER") ? SDL_GetError() : no_display_message();
         return false;
@@ -377,6 +394,7 @@ void set_title(const char* title) {
 
 void present(const std::uint32_t* frame) {
     if (!sdl.window) return;
+    if (compose_file_borrowed) return_start_up_environment();
     sdl.last_frame = frame;
     present_frame(frame, false);
     poll_now();
@@ -595,6 +613,7 @@ Host timed_host() {
 void install_sdl_host() {
     // Ours end the game through its own path; SDL's would turn them into the close box.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    set_start_up_environment();
     catch_end_signals();
     if (!std::getenv("KELVORA_STARTUP_REPORT")) {
         install_host(SdlHost);

@@ -1,4 +1,5 @@
-// The SDL host: the real window, keyboard, mouse and clock, and SDL2_mixer audio.
+// The SDL host: the real window, keyboard, mouse and clock, and SDL2_mixer audio (the mixer
+// loaded when the sound opens).
 #pragma once
 
 #include <cstddef>
@@ -18,7 +19,14 @@ bool sdl_window_fullscreen();
 
 // The SDL host's audio functions (host_sdl_audio.cpp).
 namespace sdl_audio {
+// Starts SDL's sound (false when it cannot) and opens the mixer on a thread of its own; every
+// call that needs the mixer waits for it.
 bool open(int mixing_rate, int channels);
+// True once the mixer has opened or failed to (or was never asked to open): no thread of the
+// sound's is still starting. Does not wait.
+bool settled();
+// Waits for the mixer and tells whether it is open.
+bool is_open();
 void* load_sample(const char* path, const std::uint8_t* data, std::size_t size);
 void* load_song(const char* path, const std::uint8_t* data, std::size_t size);
 void play_sample(void* sample, const char* file);

@@ -1,12 +1,13 @@
 // The SDL host's audio: SDL2_mixer with MP3 effects and MIDI music through FluidSynth. Without
 // a device, a SoundFont or a file every call is silent and the game runs on.
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -19,10 +20,39 @@
 #include "platform/data_file.hpp"
 #include "platform/host.hpp"
 #include "platform/host_sdl.hpp"
+#include "platform/host_sdl_mixer.hpp"
 #include "platform/sound_files.hpp"
 
 namespace platform::sdl_audio {
 namespace {
+
+// The mixer opens on a thread of its own while the window opens: loading its library and the
+// synthesiser's is most of the sound's start. Whatever needs the mixer waits for it here first.
+struct Opening {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool pending = false;
+    int rate = 0;
+    int channels = 0;
+    SDL_Thread* thread = nullptr;  // waited for by close and at the program's end
+};
+Opening opening;
+
+// Set once the mixer is open, before the opening is marked done; read after wait_for_mixer.
+const sdl_mixer::Library* mix = nullptr;
+
+void wait_for_mixer() {
+    std::unique_lock<std::mutex> lock(opening.mutex);
+    opening.done.wait(lock, [] { return !opening.pending; });
+}
+
+// From the thread that opened the sound only.
+void join_opener() {
+    wait_for_mixer();
+    if (!opening.thread) return;
+    SDL_WaitThread(opening.thread, nullptr);
+    opening.thread = nullptr;
+}
 
 // Handles outlive close(): the game keeps them, so they are emptied, never freed.
 struct Sample {
@@ -90,10 +120,12 @@ std::mutex song_mutex;
 struct Audio {
     // A program that ends without closing the sound library still waits for its loaders.
     ~Audio() {
+        join_opener();
         finish_loading();
         for (Song& song : songs) wait_for_loader(song);
     }
-    bool open = false;
+    // Written by the mixer's opener and close, read from every thread.
+    std::atomic<bool> open{false};
     int music_volume = MIX_MAX_VOLUME / 4;
     std::deque<Sample> samples;
     std::deque<Song> songs;
@@ -184,7 +216,39 @@ void route_synthesiser_log() {
 
 }  // namespace
 
+namespace {
+
+bool open_mixer(int mixing_rate, int channels) {
+    const sdl_mixer::Library* library = sdl_mixer::load();
+    if (!library) return false;
+    library->Init(MIX_INIT_MP3 | MIX_INIT_MID);
+    route_synthesiser_log();
+    if (library->OpenAudio(mixing_rate > 0 ? mixing_rate : 44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        library->Quit();
+        return false;
+    }
+    library->AllocateChannels(std::max(MinimumChannels, channels * 2));
+    if (const std::string font = soundfont_path(); !font.empty()) library->SetSoundFonts(font.c_str());
+    mix = library;
+    return true;
+}
+
+int run_opening(void*) {
+    const bool opened = open_mixer(opening.rate, opening.channels);
+    if (!opened) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    const std::lock_guard<std::mutex> lock(opening.mutex);
+    audio.open = opened;
+    opening.pending = false;
+    opening.done.notify_all();
+    return 0;
+}
+
+}  // namespace
+
+// True once SDL's sound has started; the mixer then opens in the background (here, when no
+// thread is to be had). Should it fail, every call stays silent as with no device.
 bool open(int mixing_rate, int channels) {
+    join_opener();
     if (audio.open) return true;
     quiet_alsa();
     // With no session bus to talk to, the sound server's client would start one (dbus-launch),
@@ -194,35 +258,47 @@ bool open(int mixing_rate, int channels) {
     const bool started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     if (no_bus) unsetenv("DBUS_SESSION_BUS_ADDRESS");
     if (!started) return false;
-    Mix_Init(MIX_INIT_MP3 | MIX_INIT_MID);
-    route_synthesiser_log();
-    if (Mix_OpenAudio(mixing_rate > 0 ? mixing_rate : 44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
+    {
+        const std::lock_guard<std::mutex> lock(opening.mutex);
+        opening.pending = true;
+        opening.rate = mixing_rate;
+        opening.channels = channels;
     }
-    Mix_AllocateChannels(std::max(MinimumChannels, channels * 2));
-    if (const std::string font = soundfont_path(); !font.empty()) Mix_SetSoundFonts(font.c_str());
-    audio.open = true;
+    opening.thread = SDL_CreateThread(run_opening, "mixer opener", nullptr);
+    if (!opening.thread) run_opening(nullptr);
     return true;
 }
 
+bool is_open() {
+    wait_for_mixer();
+    return audio.open;
+}
+
+bool settled() {
+    const std::lock_guard<std::mutex> lock(opening.mutex);
+    return !opening.pending;
+}
+
+namespace {
+bool open_or_opening() { return !settled() || audio.open; }
+}  // namespace
+
 void* load_sample(const char* path, const std::uint8_t* data, std::size_t size) {
-    if (!audio.open || !path || !data || size == 0) return nullptr;
+    if (!is_open() || !path || !data || size == 0) return nullptr;
     // Our own handle on the bytes, closed here: on some broken files (a lone MP3 frame header)
     // the mixer fails without freeing a handle it was given to own.
     SDL_RWops* file = SDL_RWFromConstMem(data, int(size));
     if (!file) return nullptr;
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(file, 0);
+    Mix_Chunk* chunk = mix->LoadWAV_RW(file, 0);
     SDL_RWclose(file);
     if (!chunk) return nullptr;
     // The frame count caught long MPEG audio before decoding; any other kind is measured here.
     int rate = 0, channels = 0;
     Uint16 format = 0;
-    Mix_QuerySpec(&rate, &format, &channels);
+    mix->QuerySpec(&rate, &format, &channels);
     const double bytes_a_second = double(rate) * channels * (SDL_AUDIO_BITSIZE(format) / 8);
     if (bytes_a_second > 0 && chunk->alen / bytes_a_second > MostEffectSeconds) {
-        Mix_FreeChunk(chunk);
+        mix->FreeChunk(chunk);
         report_refused_file(path, "lasts longer than any sound effect");
         return nullptr;
     }
@@ -233,19 +309,19 @@ void* load_sample(const char* path, const std::uint8_t* data, std::size_t size) 
 // Plays the song from the top, looping, unless it is already the one playing. Call with
 // song_mutex held.
 void start_song(Song& song) {
-    if (audio.playing == &song && Mix_PlayingMusic()) return;
-    Mix_VolumeMusic(audio.music_volume);
-    if (Mix_PlayMusic(song.music, -1) == 0) audio.playing = &song;
-    if (audio.held) Mix_PauseMusic();
+    if (audio.playing == &song && mix->PlayingMusic()) return;
+    mix->VolumeMusic(audio.music_volume);
+    if (mix->PlayMusic(song.music, -1) == 0) audio.playing = &song;
+    if (audio.held) mix->PauseMusic();
 }
 
 int load_in_background(void* data) {
     Song& song = *static_cast<Song*>(data);
     Mix_Music* music = nullptr;
-    {
+    if (is_open()) {
         const std::lock_guard<std::mutex> decoding(decoding_mutex);
         SDL_RWops* file = SDL_RWFromConstMem(song.bytes.data(), int(song.bytes.size()));
-        music = file ? Mix_LoadMUS_RW(file, 1) : nullptr;
+        music = file ? mix->LoadMUS_RW(file, 1) : nullptr;
     }
     const std::lock_guard<std::mutex> lock(song_mutex);
     song.music = music;
@@ -256,8 +332,10 @@ int load_in_background(void* data) {
 
 // The sound layer hands on only MIDI songs the synthesiser plays to an end: the mixer loops
 // songs, and one it cannot play to any length would keep its thread busy for ever.
+// While the mixer is still opening the song is taken on trust: its loader waits for the mixer, and
+// a mixer that failed leaves it silent.
 void* load_song(const char* path, const std::uint8_t* data, std::size_t size) {
-    if (!audio.open || !path || !data || size == 0) return nullptr;
+    if (!open_or_opening() || !path || !data || size == 0) return nullptr;
     Song& song = audio.songs.emplace_back();  // a deque: earlier songs keep their place
     song.bytes.assign(data, data + size);
     song.loading = true;
@@ -268,20 +346,22 @@ void* load_song(const char* path, const std::uint8_t* data, std::size_t size) {
 
 void play_sample(void* sample, const char*) {
     auto* handle = static_cast<Sample*>(sample);
-    if (!audio.open || !handle || !handle->chunk) return;
-    Mix_PlayChannel(-1, handle->chunk, 0);
+    if (!is_open() || !handle || !handle->chunk) return;
+    mix->PlayChannel(-1, handle->chunk, 0);
 }
 
+// The music's calls never wait for the mixer: the volume, the song wanted and the hold are kept,
+// and a song loaded once the mixer is open starts as they say.
 void set_song_volume(void* song, const char*, int volume_0_to_256) {
     if (!song) return;
     const std::lock_guard<std::mutex> lock(song_mutex);
     audio.music_volume = std::clamp(volume_0_to_256 * MIX_MAX_VOLUME / 256, 0, MIX_MAX_VOLUME);
-    if (audio.open) Mix_VolumeMusic(audio.music_volume);
+    if (audio.open) mix->VolumeMusic(audio.music_volume);
 }
 
 void play_song(void* song, const char*) {
     auto* handle = static_cast<Song*>(song);
-    if (!audio.open || !handle) return;
+    if (!handle || !open_or_opening()) return;
     const std::lock_guard<std::mutex> lock(song_mutex);
     if (handle->loading) {
         handle->wanted = true;
@@ -291,10 +371,10 @@ void play_song(void* song, const char*) {
 }
 
 void stop_songs() {
-    if (!audio.open) return;
+    if (!open_or_opening()) return;
     const std::lock_guard<std::mutex> lock(song_mutex);
     for (Song& song : audio.songs) song.wanted = false;
-    Mix_HaltMusic();
+    if (audio.open) mix->HaltMusic();
     audio.playing = nullptr;
 }
 
@@ -306,27 +386,28 @@ void hold_music(bool held) {
     audio.held = held;
     if (!audio.open) return;
     // Resuming music that M stopped starts nothing: a halted song stays halted.
-    if (held) Mix_PauseMusic();
-    else Mix_ResumeMusic();
+    if (held) mix->PauseMusic();
+    else mix->ResumeMusic();
 }
 
 void close() {
+    join_opener();
     finish_loading();
     if (!audio.open) return;
     for (Song& song : audio.songs) wait_for_loader(song);
-    Mix_HaltChannel(-1);
-    Mix_HaltMusic();
+    mix->HaltChannel(-1);
+    mix->HaltMusic();
     for (Sample& sample : audio.samples) {
-        Mix_FreeChunk(sample.chunk);
+        mix->FreeChunk(sample.chunk);
         sample.chunk = nullptr;
     }
     for (Song& song : audio.songs) {
-        Mix_FreeMusic(song.music);
+        mix->FreeMusic(song.music);
         song.music = nullptr;
     }
     audio.playing = nullptr;
-    Mix_CloseAudio();
-    Mix_Quit();
+    mix->CloseAudio();
+    mix->Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     audio.open = false;
 }

@@ -129,11 +129,12 @@ TEST_F(Audio, AMidiSongMakesSoundAtAQuarterVolume) {
     FMUSIC_MODULE* song = FMUSIC_LoadSong((scratch() / "tune.mid").c_str());
     ASSERT_NE(song, nullptr) << Mix_GetError();
     FMUSIC_SetMasterVolume(song, 60);
-    EXPECT_EQ(Mix_VolumeMusic(-1), 30);
     FMUSIC_PlaySong(song);
-    // The song loads on a thread of its own and starts as soon as it is ready.
+    // The mixer opens and the song loads on threads of their own; the song starts as soon as it
+    // is ready, at the volume set meanwhile.
     for (int waited = 0; !Mix_PlayingMusic() && waited < 3000; waited += 10) SDL_Delay(10);
     EXPECT_TRUE(Mix_PlayingMusic());
+    EXPECT_EQ(Mix_VolumeMusic(-1), 30);
     play_for(800);
     EXPECT_TRUE(Mix_PlayingMusic()) << "the song loops";
     FMUSIC_StopAllSongs();
@@ -181,6 +182,7 @@ TEST_F(Audio, TheGamesOwnSoundFontComesFirstAndPlaysTheSong) {
     use_program_folder(program);
     EXPECT_EQ(fs::path(sdl_audio::soundfont_path()), program / "music/kelvora.sf2");
     ASSERT_TRUE(FSOUND_Init(44100, 8, 0)) << SDL_GetError();
+    ASSERT_TRUE(sdl_audio::is_open());
     ASSERT_NE(Mix_GetSoundFonts(), nullptr);
     EXPECT_EQ(fs::path(Mix_GetSoundFonts()), program / "music/kelvora.sf2");
     FMUSIC_MODULE* song = FMUSIC_LoadSong((program / "music" / "tune.mid").c_str());
@@ -308,5 +310,36 @@ TEST(NoAudioDevice, EveryCallIsSilentAndSafe) {
     FSOUND_Update();
     FMUSIC_StopAllSongs();
     FSOUND_Close();
+    unsetenv("SDL_AUDIODRIVER");
+}
+
+// SDL's sound starts but the mixer cannot open its device (here the disk driver's file cannot be
+// made): that is known only on the mixer's own thread, after the game has gone on. The effects
+// then load as nothing, the song taken on trust stays silent, and nothing waits for ever.
+TEST(NoAudioDevice, AMixerThatFailsToOpenInTheBackgroundLeavesEverythingSilent) {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", (scratch() / "no such folder" / "out.raw").c_str(), 1);
+    install_sdl_host();
+    EXPECT_TRUE(FSOUND_Init(44100, 8, 0)) << "SDL's sound itself starts";
+    ASSERT_TRUE(write_mp3(scratch() / "tone.mp3", 0.1));
+    write_midi(scratch() / "tune.mid");
+    FMUSIC_MODULE* song = FMUSIC_LoadSong((scratch() / "tune.mid").c_str());
+    FMUSIC_SetMasterVolume(song, 60);
+    FMUSIC_PlaySong(song);
+    FSOUND_SAMPLE* sample = FSOUND_Sample_Load(FSOUND_FREE, (scratch() / "tone.mp3").c_str(), FSOUND_NORMAL, 0, 0);
+    EXPECT_EQ(sample, nullptr) << "an effect loads only into an open mixer";
+    EXPECT_FALSE(sdl_audio::is_open());
+    EXPECT_FALSE(Mix_PlayingMusic());
+    FSOUND_PlaySound(-1, sample);
+    sdl_audio::hold_music(true);
+    sdl_audio::hold_music(false);
+    FMUSIC_StopAllSongs();
+    FSOUND_Close();
+    // Once closed, a device that works opens as ever.
+    setenv("SDL_DISKAUDIOFILE", (scratch() / "out.raw").c_str(), 1);
+    EXPECT_TRUE(FSOUND_Init(44100, 8, 0));
+    EXPECT_TRUE(sdl_audio::is_open());
+    FSOUND_Close();
+    unsetenv("SDL_DISKAUDIOFILE");
     unsetenv("SDL_AUDIODRIVER");
 }
