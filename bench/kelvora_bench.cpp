@@ -72,6 +72,7 @@ const Goal Goals[] = {
     {Kind::LoopRate, "play screen, Scan, + headless copy", "play/scan_hover_box_shown", 0},
     {Kind::SpeedUp, "map frame vs plain keyed blitter", bench::names::OursAgainstReference, 3},
     {Kind::SpeedUp, "  cold", bench::cold(bench::names::OursAgainstReference), 3},
+    {Kind::FrameCost, "  the plain blitter cold, its frame", bench::cold(bench::names::ComposeReference), 0},
     {Kind::SpeedUp, "map frame vs SDL's keyed blit", bench::names::OursAgainstSdl, 1.5},
     {Kind::SpeedUp, "  cold", bench::cold(bench::names::OursAgainstSdl), 1.5},
     {Kind::Milliseconds, "present at 1x, every row new", bench::names::Present1x, 1},
@@ -102,8 +103,13 @@ void print_row(const Goal& g, MedianReporter& medians) {
     switch (g.kind) {
         case Kind::FrameCost:
             std::snprintf(figure, sizeof figure, "%.2fx copy", ratio);
-            std::snprintf(goal, sizeof goal, "<= %.1fx", g.goal);
-            if (measured) result = mark(ratio <= g.goal);
+            if (g.goal > 0) {
+                std::snprintf(goal, sizeof goal, "<= %.1fx", g.goal);
+                if (measured) result = mark(ratio <= g.goal);
+            } else {
+                std::snprintf(goal, sizeof goal, "-");
+                if (measured) result = "(no goal)";
+            }
             break;
         case Kind::SpeedUp:
             std::snprintf(figure, sizeof figure, "%.2fx faster", faster);
@@ -141,7 +147,9 @@ void print_table(MedianReporter& medians) {
         "timed right after it in the same iteration; \"cold\": the frame, the copy's source and every\n"
         "picture flushed from the cache and a 10 ms sleep before each frame and each copy. Speed-ups:\n"
         "the game's map frame (its own pictures, all blitted transparent as the game does) against\n"
-        "a plain inline per-pixel keyed blitter and SDL's colour-keyed blit, paired in each iteration.\n"
+        "a plain inline per-pixel keyed blitter and SDL's colour-keyed blit, paired in each iteration;\n"
+        "cold, a frame that writes every pixel is at best one cold copy, so the speed-up over the plain\n"
+        "blitter is bounded by that blitter's own cold frame in copies (shown below it).\n"
         "Play-screen frames are the game's drawing; presenting is the window's row, the headless\n"
         "host's copy one row of its own");
     if (medians.ns.count(bench::names::PlainCopy))

@@ -91,14 +91,18 @@ void draw_overlay(const Scene& scene) {
         draw_text(0, 404 + line * 15, std::string_view(scene.text).substr(line * 40, 40), 0xFFFFFFFF);
 }
 
-// Ours as the game draws the frame: under a view that hides what is under it only the rows
-// below the map are cleared. The other two clear the whole frame, as a plain drawer does.
+// Ours is the game's own map drawing (world::draw_map, the cells drawn row of pixels by row of
+// pixels), with the console's blink held still so that every frame is this one; under a view that
+// hides what is under it only the rows below the map are cleared. The other two clear the whole
+// frame and blit the same pictures one at a time, as a plain drawer does.
 void compose_ours(const Scene& scene) {
     if (scene.view_hides_what_is_under)
         draw_line(0, world::ViewRows * world::CellPixels, ScreenWidth - 1, ScreenHeight - 1, 0xFF000000,
                   LineShape::FilledBox);
     else clear_screen();
-    for (const Blit& b : scene.map) put_image(b.x, b.y, *b.picture, BlitMode::Transparent);
+    world::ConsoleBlink = 0;
+    world::MapFrameCounter = 1;
+    world::draw_map(0, 0);
     for (int i = 0; i < SpriteCount; ++i)
         put_image(sprite_x(i), sprite_y(i), scene.sprites[i % scene.sprites.size()], BlitMode::Transparent);
     draw_overlay(scene);
@@ -177,6 +181,12 @@ void BM_PlainCopy(benchmark::State& state) {
     }
 }
 
+// The plain blitter against the copy too: cold, both are held up by memory, and a drawer that
+// writes every pixel of the frame cannot be more than this many times faster than it.
+void BM_ComposeReferenceCold(benchmark::State& state) {
+    measure_against_copy<Cache::Cold>(state, [] { compose_reference(*scene); });
+}
+
 void BM_ComposeReference(benchmark::State& state) {
     for (auto _ : state) {
         compose_reference(*scene);
@@ -214,7 +224,9 @@ void BM_PartClear(benchmark::State& state) {
 }
 void BM_PartTiles(benchmark::State& state) {
     for (auto _ : state) {
-        for (const Blit& b : scene->map) put_image(b.x, b.y, *b.picture, BlitMode::Transparent);
+        world::ConsoleBlink = 0;
+        world::MapFrameCounter = 1;
+        world::draw_map(0, 0);
         benchmark::ClobberMemory();
     }
 }
@@ -316,6 +328,7 @@ void register_platform_benchmarks() {
     repeat(benchmark::RegisterBenchmark(names::ComposeOurs, BM_ComposeOurs<Cache::Hot>));
     repeat(benchmark::RegisterBenchmark(cold(names::ComposeOurs).c_str(), BM_ComposeOurs<Cache::Cold>));
     repeat(benchmark::RegisterBenchmark(names::ComposeReference, BM_ComposeReference));
+    repeat(benchmark::RegisterBenchmark(cold(names::ComposeReference).c_str(), BM_ComposeReferenceCold));
     repeat(benchmark::RegisterBenchmark(names::ComposeSdl, BM_ComposeSdlBlit));
     repeat(benchmark::RegisterBenchmark(names::OursAgainstReference, BM_OursAgainstReference<Cache::Hot>));
     repeat(
