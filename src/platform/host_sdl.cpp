@@ -397,6 +397,8 @@ void present(const std::uint32_t* frame) {
     if (compose_file_borrowed) return_start_up_environment();
     sdl.last_frame = frame;
     present_frame(frame, false);
+    // The first frame is out: the mixer may open now.
+    sdl_audio::start_opening();
     poll_now();
 }
 
@@ -435,6 +437,7 @@ void end_frame_latches() {
 constexpr std::uint64_t LongestWaitStep = 50;
 
 void wait(int milliseconds, bool ordinary) {
+    sdl_audio::start_opening();  // a frame pause: nothing is being started that it would slow
     if (!sdl.window) {
         for (int left = milliseconds; left > 0; left -= int(LongestWaitStep)) {
             end_if_requested();
@@ -528,6 +531,7 @@ bool timed_audio_open(int rate, int channels) {
 // The effects load on a thread of their own: their figures are guarded.
 std::mutex effects_report_mutex;
 void* timed_load_sample(const char* path, const std::uint8_t* data, std::size_t size) {
+    sdl_audio::is_open();  // the decoding is timed, not the wait for the mixer to open
     const auto t = Report::Clock::now();
     const long kb = resident_kb();
     void* sample = sdl_audio::load_sample(path, data, size);
@@ -597,8 +601,22 @@ void timed_present(const std::uint32_t* frame) {
     }
 }
 
+// The effects decode after the first frame now; their line comes when the last is decoded.
+void (*timed_job)() = nullptr;
+void run_timed_job() {
+    timed_job();
+    const std::lock_guard<std::mutex> lock(effects_report_mutex);
+    std::fprintf(stderr, "kelvora: effects decoded in %.1f ms, the last %.1f ms after start\n", report.effects_ms,
+                 ms_since(report.start));
+}
+void timed_start_loading(void (*job)()) {
+    timed_job = job;
+    sdl_audio::start_loading(run_timed_job);
+}
+
 Host timed_host() {
     Host host = SdlHost;
+    host.load_in_background = timed_start_loading;
     host.audio_open = timed_audio_open;
     host.load_sample = timed_load_sample;
     host.load_song = timed_load_song;

@@ -19,9 +19,12 @@ bool sdl_window_fullscreen();
 
 // The SDL host's audio functions (host_sdl_audio.cpp).
 namespace sdl_audio {
-// Starts SDL's sound (false when it cannot) and opens the mixer on a thread of its own; every
-// call that needs the mixer waits for it.
+// Starts SDL's sound (false when it cannot); the mixer opens on a thread of its own once
+// start_opening is called (the window calls it as it shows a frame), once the thread that opened
+// the sound waits for it, or after a quarter of a second at most. Every call that needs the mixer
+// waits for it; the music's calls never do.
 bool open(int mixing_rate, int channels);
+void start_opening();
 // True once the mixer has opened or failed to (or was never asked to open): no thread of the
 // sound's is still starting. Does not wait.
 bool settled();

@@ -26,14 +26,21 @@
 namespace platform::sdl_audio {
 namespace {
 
-// The mixer opens on a thread of its own while the window opens: loading its library and the
-// synthesiser's is most of the sound's start. Whatever needs the mixer waits for it here first.
+// The mixer opens on a thread of its own, started with the sound: loading its library and the
+// synthesiser's is most of the sound's start, and done beside the window's opening it slows that
+// too. So the thread holds back until the first frame is out (start_opening), or a short while at
+// most. Whatever needs the mixer waits for it, and a wait from the thread that asked for the sound
+// lets it go at once.
+constexpr auto LongestHoldBeforeOpening = std::chrono::milliseconds(250);
 struct Opening {
     std::mutex mutex;
+    std::condition_variable go;
     std::condition_variable done;
-    bool pending = false;
+    bool pending = false;  // from open until the mixer is open or has failed to
+    bool going = false;    // the thread may open it now
     int rate = 0;
     int channels = 0;
+    SDL_threadID asker = 0;
     SDL_Thread* thread = nullptr;  // waited for by close and at the program's end
 };
 Opening opening;
@@ -43,10 +50,14 @@ const sdl_mixer::Library* mix = nullptr;
 
 void wait_for_mixer() {
     std::unique_lock<std::mutex> lock(opening.mutex);
+    if (opening.pending && SDL_ThreadID() == opening.asker) {
+        opening.going = true;
+        opening.go.notify_all();
+    }
     opening.done.wait(lock, [] { return !opening.pending; });
 }
 
-// From the thread that opened the sound only.
+// From the thread that asked for the sound only.
 void join_opener() {
     wait_for_mixer();
     if (!opening.thread) return;
@@ -98,6 +109,7 @@ int run_background_job(void*) {
 
 void finish_loading() {
     if (!background.thread) return;
+    start_opening();  // the job may be waiting for the mixer: no need to hold it back now
     SDL_WaitThread(background.thread, nullptr);
     background.thread = nullptr;
 }
@@ -234,6 +246,10 @@ bool open_mixer(int mixing_rate, int channels) {
 }
 
 int run_opening(void*) {
+    {
+        std::unique_lock<std::mutex> lock(opening.mutex);
+        opening.go.wait_for(lock, LongestHoldBeforeOpening, [] { return opening.going; });
+    }
     const bool opened = open_mixer(opening.rate, opening.channels);
     if (!opened) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     const std::lock_guard<std::mutex> lock(opening.mutex);
@@ -261,12 +277,24 @@ bool open(int mixing_rate, int channels) {
     {
         const std::lock_guard<std::mutex> lock(opening.mutex);
         opening.pending = true;
+        opening.going = false;
         opening.rate = mixing_rate;
         opening.channels = channels;
+        opening.asker = SDL_ThreadID();
     }
     opening.thread = SDL_CreateThread(run_opening, "mixer opener", nullptr);
-    if (!opening.thread) run_opening(nullptr);
+    if (!opening.thread) {  // no thread to be had: open it here
+        start_opening();
+        run_opening(nullptr);
+    }
     return true;
+}
+
+void start_opening() {
+    const std::lock_guard<std::mutex> lock(opening.mutex);
+    if (!opening.pending || opening.going) return;
+    opening.going = true;
+    opening.go.notify_all();
 }
 
 bool is_open() {
