@@ -246,7 +246,7 @@ struct Bot {
 
     void terminal() {
         if (text_at(160, 232, Green, 24) == "Terminal access GRANTED!" ||
-            text_at(160, 232, platform::Red, 22) == "Terminal access DENIED.") {
+            text_at(160, 232, platform::Red, 23) == "Terminal access DENIED.") {
             tap(platform::scan::Space);
             idle(1);
             return;
