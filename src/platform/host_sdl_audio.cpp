@@ -38,6 +38,9 @@ struct Opening {
     std::condition_variable done;
     bool pending = false;  // from open until the mixer is open or has failed to
     bool going = false;    // the thread may open it now
+    // Pending and not yet going: read without the lock by start_opening, which every frame
+    // calls; written with it.
+    std::atomic<bool> holding{false};
     int rate = 0;
     int channels = 0;
     SDL_threadID asker = 0;
@@ -52,6 +55,7 @@ void wait_for_mixer() {
     std::unique_lock<std::mutex> lock(opening.mutex);
     if (opening.pending && SDL_ThreadID() == opening.asker) {
         opening.going = true;
+        opening.holding = false;
         opening.go.notify_all();
     }
     opening.done.wait(lock, [] { return !opening.pending; });
@@ -255,6 +259,7 @@ int run_opening(void*) {
     const std::lock_guard<std::mutex> lock(opening.mutex);
     audio.open = opened;
     opening.pending = false;
+    opening.holding = false;
     opening.done.notify_all();
     return 0;
 }
@@ -278,6 +283,7 @@ bool open(int mixing_rate, int channels) {
         const std::lock_guard<std::mutex> lock(opening.mutex);
         opening.pending = true;
         opening.going = false;
+        opening.holding = true;
         opening.rate = mixing_rate;
         opening.channels = channels;
         opening.asker = SDL_ThreadID();
@@ -291,9 +297,11 @@ bool open(int mixing_rate, int channels) {
 }
 
 void start_opening() {
+    if (!opening.holding) return;
     const std::lock_guard<std::mutex> lock(opening.mutex);
     if (!opening.pending || opening.going) return;
     opening.going = true;
+    opening.holding = false;
     opening.go.notify_all();
 }
 
