@@ -21,10 +21,10 @@
 
 #include "game/game_cycle.hpp"
 #include "game/startup.hpp"
+#include "hosts/headless.hpp"
+#include "hosts/sdl.hpp"
 #include "platform/graphics.hpp"
 #include "platform/host.hpp"
-#include "platform/host_headless.hpp"
-#include "platform/host_sdl.hpp"
 #include "platform/input.hpp"
 
 // Every allocation counts: the frame loop must make none.
@@ -93,9 +93,9 @@ void flush_caches() {
 
 void use_headless() {
     if (in_use == InUse::Headless) return;
-    platform::headless_host::state().folder = KELVORA_PROGRAM_DIR;
-    platform::headless_host::install(1);
-    platform::headless_host::state().frame_budget = 1 << 30;
+    hosts::headless::state().folder = KELVORA_PROGRAM_DIR;
+    hosts::headless::install(1);
+    hosts::headless::state().frame_budget = 1 << 30;
     in_use = InUse::Headless;
 }
 
@@ -120,7 +120,7 @@ void start_game_once() {
 bool use_window() {
     if (in_use == InUse::Window) return true;
     if (window_failed || !std::getenv("DISPLAY")) return false;
-    platform::install_sdl_host();
+    hosts::install_sdl_host();
     platform::set_window_title("Kelvora benchmark");
     if (!platform::open_screen()) {
         window_failed = true;

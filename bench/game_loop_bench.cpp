@@ -6,14 +6,14 @@
 #include "bench_support.hpp"
 #include "game/game_cycle.hpp"
 #include "game/game_state.hpp"
-#include "platform/host_headless.hpp"
+#include "hosts/headless.hpp"
 
 namespace {
 
 // The pointer rests on the map and no key is touched, as when the player thinks.
 void loop_in(benchmark::State& state, int phase, int area) {
     bench::set_play_screen(phase, area);
-    platform::headless_host::move_mouse(bench::play_pointer_x(phase), bench::play_pointer_y());
+    hosts::headless::move_mouse(bench::play_pointer_x(phase), bench::play_pointer_y());
     bool left = false;
     bench::measure_against_copy(state, [&] {
         game::run_frame();

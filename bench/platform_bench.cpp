@@ -17,10 +17,10 @@
 
 #include "bench_support.hpp"
 
+#include "hosts/headless.hpp"
+#include "hosts/sdl.hpp"
+#include "hosts/sdl_present.hpp"
 #include "platform/graphics.hpp"
-#include "platform/host_headless.hpp"
-#include "platform/host_sdl.hpp"
-#include "platform/host_sdl_present.hpp"
 #include "platform/input.hpp"
 #include "world/map_grid.hpp"
 #include "world/map_objects.hpp"
@@ -28,6 +28,7 @@
 #include "world/tiles.hpp"
 
 using namespace platform;
+using namespace hosts;
 using namespace bench;
 
 namespace {

@@ -13,7 +13,7 @@
 
 #include "bench_support.hpp"
 
-#include "platform/file_write.hpp"
+#include "formats/file_write.hpp"
 #include "practice/history.hpp"
 #include "practice/report.hpp"
 
@@ -59,7 +59,7 @@ std::string make_history(int answers) {
 }
 
 bool write_text(const std::string& path, const std::string& text) {
-    return platform::replace_file(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}).ok;
+    return formats::replace_file(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}).ok;
 }
 
 void report_100k(benchmark::State& state) {

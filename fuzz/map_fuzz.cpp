@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/host_headless.hpp"
+#include "hosts/headless.hpp"
 #include "world/map_grid.hpp"
 
 namespace {
@@ -28,14 +28,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     Folder = std::string(pattern) + "/";
     std::filesystem::create_directories(Folder + "map");
     std::atexit([] { std::filesystem::remove_all(Folder); });
-    platform::headless_host::install(1);
-    platform::headless_host::state().folder = Folder;
+    hosts::headless::install(1);
+    hosts::headless::state().folder = Folder;
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // a refused file pauses one virtual frame: keep the host's frame budget out of the way
-    platform::headless_host::state().frames = 0;
+    hosts::headless::state().frames = 0;
     world::zero_map_grid();
     world::MapGrid[0][0].terrain = 77;  // a mark a refused file must leave in place
 

@@ -6,7 +6,7 @@
 
 #include "challenges/questions.hpp"
 #include "challenges/teleport_puzzle.hpp"
-#include "platform/host_headless.hpp"
+#include "hosts/headless.hpp"
 #include "platform/input.hpp"
 #include "practice/mission.hpp"
 
@@ -19,7 +19,7 @@ void require(bool condition) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    platform::headless_host::install(1);
+    hosts::headless::install(1);
     return 0;
 }
 

@@ -1,17 +1,17 @@
 // The program's entry: installs the host (SDL on the desktop, the browser's in the web build) and
-// runs the game with its command line.
-#include "game/launch.hpp"
+// hands the command line to the program's shell.
+#include "app/launch.hpp"
 #if defined(__EMSCRIPTEN__)
-#include "platform/host_web.hpp"
+#include "hosts/web.hpp"
 #else
-#include "platform/host_sdl.hpp"
+#include "hosts/sdl.hpp"
 #endif
 
 int main(int argc, char** argv) {
 #if defined(__EMSCRIPTEN__)
-    platform::install_web_host();
+    hosts::install_web_host();
 #else
-    platform::install_sdl_host();
+    hosts::install_sdl_host();
 #endif
-    return game::run_program(argc, argv);
+    return app::run_program(argc, argv);
 }

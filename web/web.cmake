@@ -1,6 +1,6 @@
 # The game for the browser: the game's layers with the web host, linked into kelvora.js and
 # kelvora.wasm in site/. scripts/web adds the page, the data and the music's recording.
-file(GLOB web_host_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/host_web*.cpp)
+file(GLOB web_host_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/hosts/web*.cpp)
 add_library(kelvora_host_web STATIC ${web_host_sources})
 target_link_libraries(kelvora_host_web PUBLIC kelvora_platform)
 
@@ -18,7 +18,7 @@ target_link_options(kelvora PRIVATE -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sFOR
 # The cost of composing a play frame in the browser (tests/web/compose_bench.cpp), for the browser
 # test to compare with the desktop's; it plays headless, from the data the page fetches.
 # Linked as the game is (Asyncify), so it costs what the game costs.
-file(GLOB headless_host_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/host_headless*.cpp)
+file(GLOB headless_host_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/hosts/headless*.cpp)
 add_library(kelvora_host_headless STATIC ${headless_host_sources})
 target_link_libraries(kelvora_host_headless PUBLIC kelvora_platform)
 add_executable(web_compose_bench EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/tests/web/compose_bench.cpp)

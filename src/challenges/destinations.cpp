@@ -159,10 +159,10 @@ std::int32_t teleport_jump(int slot) {
     return d.area;
 }
 
-TeleportResult run_teleport() {
+TeleportResult run_teleport(const ui::Choices& choices) {
     const int slot = pick_destination();
     if (slot < 0) return {TeleportOutcome::Cancelled, -1};
-    if (teleport_activation_puzzle() != 1) return {TeleportOutcome::Denied, -1};
+    if (teleport_activation_puzzle(choices) != 1) return {TeleportOutcome::Denied, -1};
     return {TeleportOutcome::Jumped, teleport_jump(slot)};
 }
 

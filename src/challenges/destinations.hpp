@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "ui/choices.hpp"
+
 namespace challenges {
 
 // One teleport target; area -1 marks an empty slot.
@@ -58,6 +60,6 @@ struct TeleportResult {
     std::int32_t area = -1;  // the new area when Jumped
 };
 // pick_destination, then teleport_activation_puzzle, then teleport_jump on success.
-TeleportResult run_teleport();
+TeleportResult run_teleport(const ui::Choices& choices);
 
 }  // namespace challenges

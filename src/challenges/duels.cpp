@@ -12,7 +12,7 @@
 #include "platform/colours.hpp"
 #include "platform/graphics.hpp"
 #include "platform/input.hpp"
-#include "ui/guided.hpp"
+#include "ui/choices.hpp"
 #include "ui/widgets.hpp"
 
 namespace challenges {
@@ -103,7 +103,7 @@ void draw_answer_box(const DuelLayout& layout, const ArithmeticQuestion& q, cons
 }
 
 std::int32_t run_duel(const DuelLayout& layout, const actors::Enemy& enemy, std::int32_t difficulty,
-                      bool lose_fast_keys, QuestionPlace place) {
+                      bool lose_fast_keys, QuestionPlace place, bool guided) {
     const ArithmeticQuestion q = ask_duel_question(question_level_for(enemy, difficulty), place);
     std::string typed;
     std::string line;
@@ -113,7 +113,7 @@ std::int32_t run_duel(const DuelLayout& layout, const actors::Enemy& enemy, std:
         platform::lock_screen();
         draw_duel_frame(layout, enemy.kind);
         draw_question_line(layout, q, typed, platform::Amber, line);
-        if (ui::GuidedPlay) draw_answer_box(layout, q, typed, true, frame);
+        if (guided) draw_answer_box(layout, q, typed, true, frame);
         platform::unlock_screen();
 
         apply_answer_key(typed, platform::read_key());
@@ -135,7 +135,7 @@ std::int32_t run_duel(const DuelLayout& layout, const actors::Enemy& enemy, std:
     const platform::Colour colour = right ? platform::Green : platform::Red;
     platform::lock_screen();
     draw_question_line(layout, q, typed, colour, line);
-    if (ui::GuidedPlay) draw_answer_box(layout, q, typed, false, 0);
+    if (guided) draw_answer_box(layout, q, typed, false, 0);
     if (right) {
         draw_clipped_text(TextX, layout.result_row, layout.right_line, colour);
     } else {
@@ -152,12 +152,12 @@ std::int32_t run_duel(const DuelLayout& layout, const actors::Enemy& enemy, std:
 
 }  // namespace
 
-std::int32_t player_attack_duel(const actors::Enemy& enemy, std::int32_t difficulty) {
-    return run_duel(PlayerAttack, enemy, difficulty, false, QuestionPlace::Attack);
+std::int32_t player_attack_duel(const actors::Enemy& enemy, std::int32_t difficulty, const ui::Choices& choices) {
+    return run_duel(PlayerAttack, enemy, difficulty, false, QuestionPlace::Attack, choices.guided);
 }
 
-std::int32_t enemy_attack_duel(const actors::Enemy& enemy, std::int32_t difficulty) {
-    return run_duel(EnemyAttack, enemy, difficulty, true, QuestionPlace::Block);
+std::int32_t enemy_attack_duel(const actors::Enemy& enemy, std::int32_t difficulty, const ui::Choices& choices) {
+    return run_duel(EnemyAttack, enemy, difficulty, true, QuestionPlace::Block, choices.guided);
 }
 
 }  // namespace challenges

@@ -14,7 +14,7 @@
 #include "platform/input.hpp"
 #include "platform/sound.hpp"
 #include "platform/sound_effects.hpp"
-#include "ui/guided.hpp"
+#include "ui/choices.hpp"
 #include "ui/widgets.hpp"
 
 namespace challenges {
@@ -151,10 +151,10 @@ FractionTarget make_fraction_target(const QuestionRules& rules) {
     return fraction_target_for(FractionSquares);
 }
 
-std::int32_t teleport_activation_puzzle() {
+std::int32_t teleport_activation_puzzle(const ui::Choices& choices) {
     const FractionTarget target = ask_fraction_target();
     const std::string target_text = target_line(target);
-    const bool guided = ui::GuidedPlay;
+    const bool guided = choices.guided;
     const std::string words = guided ? fraction_words(target) : std::string();
     Grid g;
     int finished = 0;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "challenges/question_rules.hpp"
+#include "ui/choices.hpp"
 
 namespace challenges {
 
@@ -27,6 +28,6 @@ std::string fraction_words(const FractionTarget& target);
 std::string tried_words(const FractionTarget& target, int lit);
 
 // 1 when the selected count equals the required count (access granted), else 0.
-std::int32_t teleport_activation_puzzle();
+std::int32_t teleport_activation_puzzle(const ui::Choices& choices);
 
 }  // namespace challenges

@@ -13,7 +13,7 @@
 #include "platform/input.hpp"
 #include "platform/sound.hpp"
 #include "platform/sound_effects.hpp"
-#include "ui/guided.hpp"
+#include "ui/choices.hpp"
 #include "ui/widgets.hpp"
 
 namespace challenges {
@@ -48,6 +48,7 @@ struct Terminal {
     int current = 0;
     int right_count = 0;
     int hovered = -1;
+    bool guided = false;  // the last screen writes the symbol chosen and the right sum
 };
 
 void submit(Terminal& t) {
@@ -107,7 +108,7 @@ void draw_questions(const Terminal& t, bool mark_current) {
         if (t.states[i] == AnswerState::Right) colour = platform::Green;
         else if (t.states[i] == AnswerState::Wrong) colour = platform::Red;
         else if (i != t.current) colour = platform::Grey;
-        if (ui::GuidedPlay && t.states[i] != AnswerState::Waiting) {
+        if (t.guided && t.states[i] != AnswerState::Waiting) {
             draw_answered(t, i, colour);
             continue;
         }
@@ -136,8 +137,9 @@ void draw_buttons(Terminal& t, const platform::MouseState& mouse) {
 
 }  // namespace
 
-std::int32_t terminal_access_puzzle() {
+std::int32_t terminal_access_puzzle(const ui::Choices& choices) {
     Terminal t;
+    t.guided = choices.guided;
     for (auto& q : t.questions) q = ask_terminal_question();
     platform::EdgeLatch mouse_latch, left, right, space, enter;
 

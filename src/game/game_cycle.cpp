@@ -1,6 +1,7 @@
 // The title cycle, the new game, the frame loop and its phase machine, and a game's ending.
 #include "game/game_cycle.hpp"
 
+#include <array>
 #include <ctime>
 #include <string>
 
@@ -9,10 +10,11 @@
 #include "challenges/destinations.hpp"
 #include "challenges/teleport_puzzle.hpp"
 #include "challenges/terminal_puzzle.hpp"
+#include "formats/user_folders.hpp"
+#include "game/choices.hpp"
 #include "game/game_state.hpp"
 #include "game/guided_play.hpp"
 #include "game/practice_play.hpp"
-#include "game/settings.hpp"
 #include "game/startup.hpp"
 #include "game/turn_actions.hpp"
 #include "platform/colours.hpp"
@@ -21,7 +23,6 @@
 #include "platform/screenshot.hpp"
 #include "platform/sound.hpp"
 #include "platform/sound_effects.hpp"
-#include "platform/user_folders.hpp"
 #include "ui/guided.hpp"
 #include "ui/how_to_play.hpp"
 #include "ui/hud.hpp"
@@ -49,13 +50,39 @@ void set_area(int area) {
 
 void scan_view_to_player_view() { world::ScanView = {actors::Hero.view_x, actors::Hero.view_y}; }
 
-// Guided play draws the hero over an invader that stands on his cell.
-void draw_at_scan_view() {
-    world::draw_map_scan();
-    if (!ui::GuidedPlay) actors::draw_player_scan();
-    actors::draw_enemies_scan();
-    if (ui::GuidedPlay) actors::draw_player_scan();
+// The map view's layers, bottom first, in each mode's order: guided play draws the hero over an
+// invader that stands on his cell. The arrows around the hero show in the Move phase only.
+enum class ViewLayer { Map, Hero, MoveArrows, Invaders };
+constexpr std::array StandardLayers{ViewLayer::Map, ViewLayer::Hero, ViewLayer::MoveArrows, ViewLayer::Invaders};
+constexpr std::array GuidedLayers{ViewLayer::Map, ViewLayer::MoveArrows, ViewLayer::Invaders, ViewLayer::Hero};
+
+enum class ViewFrom { Hero, HeroWithArrows, Scan };
+
+// The map as seen from the hero's view or the scan view, with what stands on it.
+void draw_view(ViewFrom from) {
+    const bool scan = from == ViewFrom::Scan;
+    for (const ViewLayer layer : choices().guided ? GuidedLayers : StandardLayers) {
+        switch (layer) {
+            case ViewLayer::Map:
+                if (scan) world::draw_map_scan();
+                else world::draw_map(actors::Hero.view_x, actors::Hero.view_y);
+                break;
+            case ViewLayer::Hero:
+                if (scan) actors::draw_player_scan();
+                else actors::draw_player();
+                break;
+            case ViewLayer::MoveArrows:
+                if (from == ViewFrom::HeroWithArrows) actors::draw_move_arrows(ActionPoints);
+                break;
+            case ViewLayer::Invaders:
+                if (scan) actors::draw_enemies_scan();
+                else actors::draw_enemies();
+                break;
+        }
+    }
 }
+
+void draw_at_scan_view() { draw_view(ViewFrom::Scan); }
 
 void snow_in_arctic() {
     if (CurrentArea == world::Arctic) world::draw_snow();
@@ -116,18 +143,13 @@ void right_button_cycle() {
 // The notice says where the screenshot went, or why it could not be saved; the game goes on.
 void take_screenshot() {
     const platform::ScreenshotOutcome shot = platform::save_screenshot(std::time(nullptr));
-    if (shot.saved) ui::show_notice("Screenshot saved", platform::home_shortened(shot.path));
-    else ui::show_notice("Screenshot not saved", platform::home_shortened(shot.path) + ": " + shot.error);
+    if (shot.saved) ui::show_notice("Screenshot saved", formats::home_shortened(shot.path));
+    else ui::show_notice("Screenshot not saved", formats::home_shortened(shot.path) + ": " + shot.error);
 }
 
 }  // namespace
 
-void draw_at_player_view() {
-    world::draw_map(actors::Hero.view_x, actors::Hero.view_y);
-    if (!ui::GuidedPlay) actors::draw_player();
-    actors::draw_enemies();
-    if (ui::GuidedPlay) actors::draw_player();
-}
+void draw_at_player_view() { draw_view(ViewFrom::Hero); }
 
 void draw_counters() {
     ui::draw_counter(CounterX, 400, ActionPoints, 12, "ACTION:");
@@ -177,11 +199,7 @@ void draw_phase() {
             snow_in_arctic();
             break;
         case phase::Move:
-            world::draw_map(actors::Hero.view_x, actors::Hero.view_y);
-            if (!ui::GuidedPlay) actors::draw_player();
-            actors::draw_move_arrows(ActionPoints);
-            actors::draw_enemies();
-            if (ui::GuidedPlay) actors::draw_player();
+            draw_view(ViewFrom::HeroWithArrows);
             update_mode_cursor();
             snow_in_arctic();
             break;
@@ -244,7 +262,7 @@ void pickup_handler() {
 
 void terminal_handler() {
     draw_at_player_view();
-    if (challenges::terminal_access_puzzle() == 1) {
+    if (challenges::terminal_access_puzzle(choices()) == 1) {
         platform::play_sound(platform::SoundEffect::AccessGranted);
         guided_barriers_lowering();
         world::replace_terrain(world::Barrier, world::Floor);
@@ -259,7 +277,7 @@ void teleport_handler() {
         GamePhase = phase::Scan;
         return;
     }
-    if (challenges::teleport_activation_puzzle() != 1) return;  // the picker opens again
+    if (challenges::teleport_activation_puzzle(choices()) != 1) return;  // the picker opens again
     const int area = challenges::teleport_jump(slot);
     if (area < 0) return;
     CurrentArea = area;
@@ -376,10 +394,10 @@ void title_cycle() {
     for (;;) {
         platform::FSOUND_Update();
         if (MusicOn == 0) platform::FMUSIC_StopAllSongs();
-        const bool guided = ui::GuidedPlay;
-        const int choice = ui::title_menu(practice_title_line(), practice_title_colour());
+        bool guided = choices().guided;
+        const int choice = ui::title_menu(guided, practice_title_line(), practice_title_colour());
         // Guided play switched on the title is the player's choice, kept for the next run.
-        if (ui::GuidedPlay != guided) choose_guided_play(ui::GuidedPlay);
+        if (guided != choices().guided) choose_guided_play(guided);
         if (choice == ui::TitleQuit) return;
         if (choice == ui::TitlePractice) {
             if (!open_practice_page()) return;  // the window's close box
@@ -388,7 +406,7 @@ void title_cycle() {
         Difficulty = choice;
         if (IntroShows > 0) {
             IntroShows -= 1;
-            ui::play_intro_story();
+            ui::play_intro_story(choices());
         }
         Difficulty = begin_practice_game(Difficulty);
         new_game();

@@ -8,8 +8,8 @@
 
 #include "actors/enemies.hpp"
 #include "actors/player.hpp"
+#include "game/choices.hpp"
 #include "game/game_state.hpp"
-#include "game/settings.hpp"
 #include "ui/guided.hpp"
 #include "ui/hud.hpp"
 #include "world/map_grid.hpp"
@@ -45,7 +45,7 @@ bool in_scan_view() { return GamePhase == phase::Scan || GamePhase == phase::Sca
 }  // namespace
 
 void draw_guided_counters() {
-    if (!ui::GuidedPlay) return;
+    if (!choices().guided) return;
     const auto& hero = actors::Hero;
     ui::draw_counter_number(CounterX, 400, ActionPoints, 12, ui::CounterWords::Number);
     ui::draw_counter_number(CounterX, 416, hero.health, 12, ui::CounterWords::Number);
@@ -54,7 +54,7 @@ void draw_guided_counters() {
 }
 
 void draw_guided_frame() {
-    if (!ui::GuidedPlay) return;
+    if (!choices().guided) return;
     const auto& hero = actors::Hero;
     const int view_x = in_scan_view() ? world::ScanView.x : hero.view_x;
     const int view_y = in_scan_view() ? world::ScanView.y : hero.view_y;
@@ -62,14 +62,8 @@ void draw_guided_frame() {
     if (GamePhase == phase::EnemyTurn || GamePhase == phase::EnemyAttack) ui::draw_notice("Invaders moving...");
 }
 
-void choose_guided_play(bool on) {
-    ui::GuidedPlay = on;
-    current_settings().guided = on;
-    save_current_settings();
-}
-
 void guided_roll_made() {
-    if (ui::GuidedPlay) ui::show_roll(ActionPoints);
+    if (choices().guided) ui::show_roll(ActionPoints);
 }
 
 std::string_view barrier_message(int count, long column_sum, long row_sum, int hero_col, int hero_row) {
@@ -88,7 +82,7 @@ std::string_view barrier_message(int count, long column_sum, long row_sum, int h
 }
 
 void guided_barriers_lowering() {
-    if (!ui::GuidedPlay) return;
+    if (!choices().guided) return;
     const auto origin = world::area_origin(CurrentArea);
     int count = 0;
     long columns = 0, rows = 0;
@@ -107,13 +101,13 @@ void guided_barriers_lowering() {
 }
 
 void guided_health_restored() {
-    if (!ui::GuidedPlay) return;
+    if (!choices().guided) return;
     Message = Words{};
     ui::show_message(Message.add("Health restored! You have ").add(long(actors::Hero.health)).add(" health").view());
 }
 
 void guided_invader_destroyed(const actors::Enemy& invader) {
-    if (!ui::GuidedPlay) return;
+    if (!choices().guided) return;
     const auto origin = world::area_origin(invader.area);
     ui::show_burst(invader.area, invader.x - origin.x, invader.y - origin.y);
     Message = Words{};
@@ -124,11 +118,11 @@ void guided_invader_destroyed(const actors::Enemy& invader) {
 }
 
 void guided_invaders_move() {
-    if (ui::GuidedPlay) ui::show_message("Invaders moving...");
+    if (choices().guided) ui::show_message("Invaders moving...");
 }
 
 void guided_turn_begins() {
-    if (ui::GuidedPlay) ui::show_message_after("Your turn: roll the die");
+    if (choices().guided) ui::show_message_after("Your turn: roll the die");
 }
 
 }  // namespace game

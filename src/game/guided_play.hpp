@@ -16,9 +16,6 @@ void draw_guided_counters();
 // The die, the message and the burst over this frame's map, and the invaders' turn notice.
 void draw_guided_frame();
 
-// Guided play on or off as the player's choice, kept in the settings for the next run.
-void choose_guided_play(bool on);
-
 void guided_roll_made();
 // Before the terminal's barriers are lowered: says how many and which way they lie.
 void guided_barriers_lowering();

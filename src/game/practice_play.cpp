@@ -6,9 +6,9 @@
 #include <optional>
 
 #include "challenges/question_source.hpp"
+#include "game/choices.hpp"
 #include "game/game_state.hpp"
 #include "game/guided_play.hpp"
-#include "game/settings.hpp"
 #include "platform/colours.hpp"
 #include "practice/history.hpp"
 #include "practice/mission.hpp"
@@ -29,7 +29,6 @@ struct PracticeChoice {
     practice::Session session;
     practice::HistoryWriter history;
     bool in_game = false;
-    bool guided_before = false;  // the player's guided play, while a guided mission's game runs
 };
 
 PracticeChoice& choice() {
@@ -39,13 +38,12 @@ PracticeChoice& choice() {
 
 void say(const std::string& message) { std::fprintf(stderr, "kelvora: %s\n", message.c_str()); }
 
+void (*keeper)(const PracticeMemory&) = nullptr;
+
 // The mission (by file) and the player chosen are the next game's first choice too.
 void remember_choices() {
     const PracticeChoice& c = choice();
-    Settings& settings = current_settings();
-    settings.last_mission = c.mission ? c.mission->file : "";
-    settings.last_player = c.player ? c.player->name : "";
-    save_current_settings();
+    if (keeper) keeper({c.mission ? c.mission->file : "", c.player ? c.player->name : ""});
 }
 
 bool choose_player(const std::string& name) {
@@ -115,10 +113,11 @@ bool window_closed = false;
 
 }  // namespace
 
-void choose_practice(const std::string& mission, const std::string& player) {
-    const Settings& settings = current_settings();
-    const std::string& player_name = player.empty() ? settings.last_player : player;
-    const std::string& mission_name = mission.empty() ? settings.last_mission : mission;
+void set_practice_keeper(void (*keep)(const PracticeMemory&)) { keeper = keep; }
+
+void choose_practice(const std::string& mission, const std::string& player, const PracticeMemory& last) {
+    const std::string& player_name = player.empty() ? last.player : player;
+    const std::string& mission_name = mission.empty() ? last.mission : mission;
     if (!player_name.empty()) choose_player(player_name);
     if (mission_name.empty()) return;
     const practice::MissionRead read = practice::find_mission(mission_name, practice::mission_folders());
@@ -146,9 +145,9 @@ std::vector<PracticeRow> practice_rows() {
                         if (!open_player_page()) window_closed = true;
                         return window_closed;
                     }});
-    rows.push_back({ui::GuidedPlay ? "Guided play: on" : "Guided play: off",
+    rows.push_back({own_choices().guided ? "Guided play: on" : "Guided play: off",
                     "Numbers, hints and How to play for young players (G on the title too).", false, [] {
-                        choose_guided_play(!ui::GuidedPlay);
+                        choose_guided_play(!own_choices().guided);
                         return false;  // the page again, with the row's new word
                     }});
     rows.push_back(
@@ -203,6 +202,9 @@ bool open_practice_page() {
 int begin_practice_game(int chosen_difficulty) {
     PracticeChoice& c = choice();
     c.in_game = false;
+    // A mission may ask for guided play; after its game the player's own choice is back. Set
+    // before every game, so that no game, however the last one ended, inherits it.
+    lend_mission_guided_play(c.mission && c.mission->guided);
     if (!c.mission && !c.player) return chosen_difficulty;
     int difficulty = chosen_difficulty;
     if (c.mission && c.mission->rules.difficulty >= 0) difficulty = c.mission->rules.difficulty;
@@ -215,9 +217,6 @@ int begin_practice_game(int chosen_difficulty) {
         if (c.history.is_open()) history = &c.history;
     }
     c.session.start(c.mission ? &*c.mission : nullptr, history, difficulty);
-    // A mission may ask for guided play; after its game the player's own choice is back.
-    c.guided_before = ui::GuidedPlay;
-    if (c.mission && c.mission->guided) ui::GuidedPlay = true;
     challenges::set_question_source(&c.session);
     c.in_game = true;
     return difficulty;
@@ -228,7 +227,7 @@ void end_practice_game(int game_outcome, bool show_summary) {
     if (!c.in_game) return;
     c.in_game = false;
     challenges::set_question_source(nullptr);
-    ui::GuidedPlay = c.guided_before;
+    end_mission_choices();
     const practice::GameResult result = game_outcome == outcome::Won    ? practice::GameResult::Won
                                         : game_outcome == outcome::Lost ? practice::GameResult::Lost
                                                                         : practice::GameResult::Quit;
@@ -252,8 +251,6 @@ void end_practice_game(int game_outcome, bool show_summary) {
 
 void reset_practice() {
     PracticeChoice& c = choice();
-    current_settings().last_mission.clear();
-    current_settings().last_player.clear();
     if (c.in_game) challenges::set_question_source(nullptr);
     c.mission.reset();
     c.player.reset();

@@ -11,10 +11,18 @@
 
 namespace game {
 
+// The mission and the player chosen last time, kept by the program's shell between runs.
+struct PracticeMemory {
+    std::string mission;  // the mission's file, "" for the standard game
+    std::string player;   // "" for none
+};
 // The mission (a name or a file) and the player from the command line; "" takes the one chosen
-// last time (kept in the settings), if any. A mission refused is said on stderr and on the
-// title, and the game goes on with the standard rules.
-void choose_practice(const std::string& mission, const std::string& player);
+// last time, if any. A mission refused is said on stderr and on the title, and the game goes on
+// with the standard rules.
+void choose_practice(const std::string& mission, const std::string& player, const PracticeMemory& last = {});
+// Called with the mission and the player each time the Practice page changes them; none by
+// default, so tests keep nothing.
+void set_practice_keeper(void (*keep)(const PracticeMemory&));
 
 // The line the title menu shows under its story text ("" when nothing is chosen), and its colour.
 std::string practice_title_line();

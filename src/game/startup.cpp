@@ -7,7 +7,6 @@
 #include "actors/player.hpp"
 #include "challenges/destinations.hpp"
 #include "game/game_state.hpp"
-#include "game/settings.hpp"
 #include "platform/colours.hpp"
 #include "platform/input.hpp"
 #include "platform/sound_effects.hpp"
@@ -23,6 +22,8 @@ namespace game {
 platform::FMUSIC_MODULE* Song = nullptr;
 int MusicOn = 1;
 std::array<platform::Image, PictureCount> Pictures{};
+
+static void (*music_keeper)(bool on) = nullptr;
 
 std::string_view window_title() {
     static const std::string title = std::string(GameTitle) + " " + std::string(ui::WebAddress);
@@ -85,8 +86,9 @@ void switch_music() {
         MusicOn = 1;
         platform::FMUSIC_PlaySong(Song);
     }
-    current_settings().music = MusicOn == 1;
-    save_current_settings();
+    if (music_keeper) music_keeper(MusicOn == 1);
 }
+
+void set_music_keeper(void (*keep)(bool on)) { music_keeper = keep; }
 
 }  // namespace game

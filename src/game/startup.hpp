@@ -48,7 +48,10 @@ struct StartChoices {
 // Everything up to the title cycle. False when no window could be opened (the platform has
 // said why on stderr); the sound library is closed again then.
 bool start_up(const StartChoices& choices = {});
-// M released: stops the music or starts it again.
+// M released: stops the music or starts it again, and tells the keeper.
 void switch_music();
+// Called with the music's new state each time the player switches it (the shell keeps it for the
+// next run); none by default.
+void set_music_keeper(void (*keep)(bool on));
 
 }  // namespace game

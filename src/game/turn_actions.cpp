@@ -8,6 +8,7 @@
 #include "actors/player.hpp"
 #include "challenges/destinations.hpp"
 #include "challenges/duels.hpp"
+#include "game/choices.hpp"
 #include "game/game_state.hpp"
 #include "game/guided_play.hpp"
 #include "game/startup.hpp"
@@ -282,7 +283,7 @@ void after_step_checks() {
     const int slot = actors::enemy_at_view_cell(p.view_col, p.view_row);
     if (slot >= 0) {
         TargetRecord = actors::EnemyRoster[slot];
-        if (challenges::enemy_attack_duel(TargetRecord, Difficulty) == 0) actors::Hero.health -= 1;
+        if (challenges::enemy_attack_duel(TargetRecord, Difficulty, choices()) == 0) actors::Hero.health -= 1;
     }
 }
 
@@ -302,7 +303,7 @@ void attack_click_handler() {
 
 void player_attack_handler() {
     auto& target = actors::EnemyRoster[TargetSlot];
-    if (challenges::player_attack_duel(TargetRecord, Difficulty) == 1) {
+    if (challenges::player_attack_duel(TargetRecord, Difficulty, choices()) == 1) {
         target.health -= 1;
         if (actors::Hero.has_ice_weapon == 1) target.health -= 1;
         platform::play_sound(platform::SoundEffect::Hit);
@@ -352,7 +353,7 @@ void enemy_turn_handler() {
 }
 
 void enemy_attack_handler() {
-    if (challenges::enemy_attack_duel(TargetRecord, Difficulty) == 0) {
+    if (challenges::enemy_attack_duel(TargetRecord, Difficulty, choices()) == 0) {
         actors::Hero.health -= 1;
         platform::play_sound(platform::SoundEffect::Hit);
     }

@@ -9,11 +9,11 @@
 #include <string>
 #include <utility>
 
-#include "platform/bmp.hpp"
+#include "formats/bmp.hpp"
+#include "formats/data_file.hpp"
+#include "formats/file_write.hpp"
+#include "formats/font_8x16.hpp"
 #include "platform/colours.hpp"
-#include "platform/data_file.hpp"
-#include "platform/file_write.hpp"
-#include "platform/font_8x16.hpp"
 #include "platform/host.hpp"
 
 namespace platform {
@@ -178,22 +178,22 @@ void load_bmp(std::string_view path, Image& image) {
     const std::size_t most_bytes = std::size_t(4 * most_pixels) + 65536;
     const std::string file = program_path(path);
     std::vector<std::uint8_t> data;
-    if (read_data_file(file, most_bytes, data) != DataRead::Read) return;
+    if (formats::read_data_file(file, most_bytes, data) != formats::DataRead::Read) return;
     std::int64_t width = 0, height = 0;
-    if (bmp_declared_size(data.data(), data.size(), width, height) && width * height > most_pixels) {
-        report_refused_file(file, "claims " + std::to_string(width) + " x " + std::to_string(height) +
-                                      " pixels, far more than the picture's place of " + std::to_string(place_width) +
-                                      " x " + std::to_string(place_height));
+    if (formats::bmp_declared_size(data.data(), data.size(), width, height) && width * height > most_pixels) {
+        formats::report_refused_file(file, "claims " + std::to_string(width) + " x " + std::to_string(height) +
+                                               " pixels, far more than the picture's place of " +
+                                               std::to_string(place_width) + " x " + std::to_string(place_height));
         return;
     }
-    decode_bmp(data.data(), data.size(), image, most_pixels);
+    formats::decode_bmp(data.data(), data.size(), image, most_pixels);
     image.opaque = !image.pixels.empty() && std::none_of(image.pixels.begin(), image.pixels.end(), is_transparent);
 }
 
-std::vector<std::uint8_t> screen_bmp() { return encode_bmp(ScreenWidth, ScreenHeight, screen.pixels.data()); }
+std::vector<std::uint8_t> screen_bmp() { return formats::encode_bmp(ScreenWidth, ScreenHeight, screen.pixels.data()); }
 
 // Written the way every file of the player's is: a whole new file or the old one left whole.
-bool save_bmp(std::string_view path) { return replace_file(program_path(path), screen_bmp()).ok; }
+bool save_bmp(std::string_view path) { return formats::replace_file(program_path(path), screen_bmp()).ok; }
 
 bool image_info(Image& image, ImageInfo& info) {
     info = ImageInfo{};
@@ -295,16 +295,16 @@ void clear_screen() {
 }
 
 void draw_text(int x, int y, std::string_view text, Colour colour) {
-    if (y <= -GlyphHeight || y >= ScreenHeight) return;
+    if (y <= -formats::GlyphHeight || y >= ScreenHeight) return;
     touched();
     const int row_first = std::max(0, -y);
-    const int row_last = std::min(GlyphHeight - 1, ScreenHeight - 1 - y);
+    const int row_last = std::min(formats::GlyphHeight - 1, ScreenHeight - 1 - y);
     long long cell_x = x;
     for (unsigned char code : text) {
         if (cell_x >= ScreenWidth) break;
-        if (cell_x > -GlyphWidth) {
-            const std::uint8_t* glyph = Font8x16[code];
-            const bool whole = cell_x >= 0 && cell_x + GlyphWidth <= ScreenWidth;
+        if (cell_x > -formats::GlyphWidth) {
+            const std::uint8_t* glyph = formats::Font8x16[code];
+            const bool whole = cell_x >= 0 && cell_x + formats::GlyphWidth <= ScreenWidth;
             for (int row = row_first; row <= row_last; ++row) {
                 unsigned bits = glyph[row];
                 if (bits == 0) continue;
@@ -312,17 +312,17 @@ void draw_text(int x, int y, std::string_view text, Colour colour) {
                 if (whole) {
                     // All eight columns with no branch: the compiler makes this a masked blend.
                     std::uint32_t* cell = line + cell_x;
-                    for (int column = 0; column < GlyphWidth; ++column)
+                    for (int column = 0; column < formats::GlyphWidth; ++column)
                         cell[column] = (bits & (0x80u >> column)) ? colour : cell[column];
                     continue;
                 }
-                for (int column = 0; column < GlyphWidth; ++column) {
+                for (int column = 0; column < formats::GlyphWidth; ++column) {
                     const long long px = cell_x + column;
                     if ((bits & (0x80u >> column)) && px >= 0 && px < ScreenWidth) line[px] = colour;
                 }
             }
         }
-        cell_x += GlyphWidth;
+        cell_x += formats::GlyphWidth;
     }
 }
 
@@ -334,7 +334,7 @@ void set_text_colour(Colour foreground, Colour background) {
 }
 
 void print_line(std::string_view text) {
-    draw_text(0, screen.cursor_row * GlyphHeight, text, screen.text_foreground);
+    draw_text(0, screen.cursor_row * formats::GlyphHeight, text, screen.text_foreground);
     ++screen.cursor_row;
 }
 

@@ -5,24 +5,16 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/picture.hpp"
+
 namespace platform {
 
-// &hAARRGGBB
-using Colour = std::uint32_t;
+using formats::Colour;
+using formats::Image;
 
 inline constexpr int ScreenWidth = 640;
 inline constexpr int ScreenHeight = 480;
 inline constexpr Colour TransparentColour = 0xFFFF00FF;
-
-// A 32-bit picture in memory; rows are packed (pitch = width * 4 bytes).
-struct Image {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint32_t> pixels;
-    // No pixel is transparent: a transparent blit of it is a plain copy. Found when a file is
-    // loaded into it; image_info, which lets its pixels be written, clears it.
-    bool opaque = false;
-};
 
 struct ImageInfo {
     int width = 0;

@@ -7,7 +7,7 @@
 
 #include <climits>
 
-#include "platform/data_file.hpp"
+#include "formats/data_file.hpp"
 
 namespace platform {
 namespace {
@@ -41,7 +41,7 @@ std::string data_folder_override;
 
 void install_host(const Host& host) {
     installed = host;
-    reset_refused_file_report();
+    formats::reset_refused_file_report();
     reset_screen_state();
     reset_input_state();
 }

@@ -5,10 +5,10 @@
 
 #include <cstdio>
 
-#include "platform/file_write.hpp"
+#include "formats/file_write.hpp"
+#include "formats/user_folders.hpp"
 #include "platform/graphics.hpp"
 #include "platform/host.hpp"
-#include "platform/user_folders.hpp"
 
 namespace platform {
 
@@ -22,8 +22,9 @@ std::string screenshot_stem(std::time_t now) {
 
 std::vector<std::string> screenshot_folders() {
     std::vector<std::string> folders;
-    if (const std::string pictures = pictures_folder(); !pictures.empty()) folders.push_back(pictures + "/Kelvora");
-    if (const std::string data = data_home(); !data.empty()) folders.push_back(data + "/kelvora");
+    if (const std::string pictures = formats::pictures_folder(); !pictures.empty())
+        folders.push_back(pictures + "/Kelvora");
+    if (const std::string data = formats::data_home(); !data.empty()) folders.push_back(data + "/kelvora");
     return folders;
 }
 
@@ -37,7 +38,7 @@ ScreenshotOutcome save_screenshot(std::time_t now) {
     const std::vector<std::uint8_t> data = screen_bmp();
     ScreenshotOutcome outcome;
     if (program_folder_takes_screenshots()) {
-        const WriteOutcome written = replace_file(program_path(ProgramFolderScreenshot), data);
+        const formats::WriteOutcome written = formats::replace_file(program_path(ProgramFolderScreenshot), data);
         outcome.path = written.path;
         if (written.ok) {
             outcome.saved = true;
@@ -51,12 +52,12 @@ ScreenshotOutcome save_screenshot(std::time_t now) {
     if (folders.empty() && outcome.error.empty()) outcome.error = "there is no pictures folder";
     std::string first_error;
     for (const std::string& folder : folders) {
-        WriteOutcome written;
-        if (std::string error = make_folders(folder); !error.empty()) {
+        formats::WriteOutcome written;
+        if (std::string error = formats::make_folders(folder); !error.empty()) {
             written.path = folder;
             written.error = error;
         } else {
-            written = create_new_file(folder, screenshot_stem(now), ".bmp", data);
+            written = formats::create_new_file(folder, screenshot_stem(now), ".bmp", data);
         }
         if (written.ok) {
             outcome.saved = true;

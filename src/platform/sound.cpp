@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/data_file.hpp"
+#include "formats/data_file.hpp"
+#include "formats/sound_files.hpp"
 #include "platform/host.hpp"
-#include "platform/sound_files.hpp"
 
 namespace platform {
 
@@ -39,9 +39,9 @@ std::string display_name(const char* file_name) {
 // the file is simply missing) when it is not.
 bool read_sound_file(const std::string& path, std::size_t limit, std::string (*check)(const std::uint8_t*, std::size_t),
                      std::vector<std::uint8_t>& bytes) {
-    if (read_data_file(path, limit, bytes) != DataRead::Read) return false;
+    if (formats::read_data_file(path, limit, bytes) != formats::DataRead::Read) return false;
     if (const std::string problem = check(bytes.data(), bytes.size()); !problem.empty()) {
-        report_refused_file(path, problem);
+        formats::report_refused_file(path, problem);
         return false;
     }
     return true;
@@ -55,7 +55,7 @@ FSOUND_SAMPLE* FSOUND_Sample_Load(int, const char* file_name, int, int, int) {
     if (!file_name) return nullptr;
     const std::string path = program_path(file_name);
     std::vector<std::uint8_t> bytes;
-    if (!read_sound_file(path, MostEffectBytes, effect_problem, bytes)) return nullptr;
+    if (!read_sound_file(path, formats::MostEffectBytes, formats::effect_problem, bytes)) return nullptr;
     void* handle = current_host().load_sample(path.c_str(), bytes.data(), bytes.size());
     if (!handle) return nullptr;
     return &samples.emplace_back(FSOUND_SAMPLE{display_name(file_name), handle});
@@ -65,7 +65,7 @@ FMUSIC_MODULE* FMUSIC_LoadSong(const char* file_name) {
     if (!file_name) return nullptr;
     const std::string path = program_path(file_name);
     std::vector<std::uint8_t> bytes;
-    if (!read_sound_file(path, MostSongBytes, midi_problem, bytes)) return nullptr;
+    if (!read_sound_file(path, formats::MostSongBytes, formats::midi_problem, bytes)) return nullptr;
     void* handle = current_host().load_song(path.c_str(), bytes.data(), bytes.size());
     if (!handle) return nullptr;
     return &songs.emplace_back(FMUSIC_MODULE{display_name(file_name), handle});

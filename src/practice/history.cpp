@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "platform/file_write.hpp"
+#include "formats/file_write.hpp"
 
 namespace practice {
 namespace {
@@ -210,7 +210,7 @@ HistoryRead read_history(const std::string& path) {
     std::string text, error;
     HistoryRead read;
     // A history of a million answers is about 60 MB; a file past 256 MB is not ours.
-    if (platform::read_small_file(path, std::size_t(256) << 20, text, error)) return parse_history(text);
+    if (formats::read_small_file(path, std::size_t(256) << 20, text, error)) return parse_history(text);
     if (error == "missing") read.missing = true;
     else read.unreadable = true;
     return read;
@@ -235,7 +235,7 @@ bool HistoryWriter::open(const std::string& path) {
         std::tm utc{};
         gmtime_r(&now, &utc);
         std::strftime(stamp, sizeof stamp, ".damaged-%Y%m%d-%H%M%S", &utc);
-        const platform::WriteOutcome moved = platform::move_aside(path, stamp);
+        const formats::WriteOutcome moved = formats::move_aside(path, stamp);
         const std::string aside = moved.path;
         if (!moved.ok) {
             note_ = "The history " + path +
@@ -250,7 +250,7 @@ bool HistoryWriter::open(const std::string& path) {
             const std::size_t n = format_record(r, line, sizeof line);
             good.append(line, n);
         }
-        if (!platform::replace_file(path, {reinterpret_cast<const std::uint8_t*>(good.data()), good.size()}).ok) {
+        if (!formats::replace_file(path, {reinterpret_cast<const std::uint8_t*>(good.data()), good.size()}).ok) {
             note_ = "Could not start a new history at " + path + "; the old one is kept as " + aside + ".";
             return false;
         }

@@ -9,7 +9,7 @@
 
 #include <toml++/toml.h>
 
-#include "platform/file_write.hpp"
+#include "formats/file_write.hpp"
 #include "platform/host.hpp"
 #include "practice/player.hpp"
 
@@ -330,7 +330,7 @@ MissionRead parse_mission(std::string_view text, std::string_view file) {
 
 MissionRead read_mission_file(const std::string& path) {
     std::string text, error;
-    if (platform::read_small_file(path, MissionFileLimit, text, error)) return parse_mission(text, path);
+    if (formats::read_small_file(path, MissionFileLimit, text, error)) return parse_mission(text, path);
     if (error == "missing") return {false, {}, {path, 0, "no such mission file"}};
     if (error == "it is too big")
         return {false, {}, {path, 0, "longer than " + std::to_string(MissionFileLimit / 1024) + " KB: not a mission"}};

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/file_write.hpp"
-#include "platform/user_folders.hpp"
+#include "formats/file_write.hpp"
+#include "formats/user_folders.hpp"
 
 namespace practice {
 namespace {
@@ -52,7 +52,7 @@ std::string player_folder_name(std::string_view name) {
 }
 
 std::string own_data_folder() {
-    const std::string data = platform::data_home();
+    const std::string data = formats::data_home();
     return data.empty() ? "" : data + "/kelvora/";
 }
 
@@ -73,16 +73,16 @@ bool open_player(std::string_view name, const std::string& root, Player& player,
         return false;
     }
     player.folder = root + (root.back() == '/' ? "" : "/") + folder + "/";
-    if (const std::string error = platform::make_folders(player.folder); !error.empty()) {
+    if (const std::string error = formats::make_folders(player.folder); !error.empty()) {
         why = "Cannot make the player's folder " + player.folder + ": " + error + ".";
         return false;
     }
     std::string stored, error;
-    if (!platform::read_small_file(player.folder + NameFile, 256, stored, error) ||
+    if (!formats::read_small_file(player.folder + NameFile, 256, stored, error) ||
         clean_player_name(stored) != player.name) {
         const std::string text = player.name + "\n";
-        platform::replace_file(player.folder + NameFile,
-                               {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+        formats::replace_file(player.folder + NameFile,
+                              {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
     }
     return true;
 }
@@ -98,7 +98,7 @@ std::vector<Player> list_players(const std::string& root) {
         struct stat info {};
         if (::lstat(path.substr(0, path.size() - 1).c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) continue;
         std::string name, error;
-        platform::read_small_file(path + NameFile, 256, name, error);
+        formats::read_small_file(path + NameFile, 256, name, error);
         name = clean_player_name(name);
         players.push_back({name.empty() ? folder : name, path});
     }

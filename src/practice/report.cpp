@@ -10,7 +10,7 @@
 #include <unordered_map>
 
 #include "challenges/question_source.hpp"
-#include "platform/file_write.hpp"
+#include "formats/file_write.hpp"
 #include "practice/player.hpp"
 
 namespace practice {
@@ -415,7 +415,7 @@ int run_report(const std::string& name, const std::string& out) {
         }
         player.folder = root + folder + "/";
         std::string shown, error;
-        platform::read_small_file(player.folder + "name.txt", 256, shown, error);
+        formats::read_small_file(player.folder + "name.txt", 256, shown, error);
         player.name = clean_player_name(shown);
         if (player.name.empty()) player.name = clean_player_name(name);
     }
@@ -432,7 +432,7 @@ int run_report(const std::string& name, const std::string& out) {
     const std::string csv_name = slash == std::string::npos ? csv : csv.substr(slash + 1);
     const ReportFigures figures = report_figures(read.records);
     auto write = [](const std::string& path, const std::string& text) {
-        return platform::replace_file(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}).ok;
+        return formats::replace_file(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}).ok;
     };
     if (!write(csv, report_csv(read.records)) || !write(page, report_html(player.name, figures, read, csv_name))) {
         std::fprintf(stderr, "kelvora: cannot write the report to %s\n", page.c_str());

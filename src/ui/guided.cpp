@@ -7,15 +7,12 @@
 #include <charconv>
 #include <cstring>
 
+#include "formats/font_8x16.hpp"
 #include "platform/colours.hpp"
-#include "platform/font_8x16.hpp"
 #include "platform/graphics.hpp"
 #include "ui/widgets.hpp"
 
 namespace ui {
-
-bool GuidedPlay = false;
-
 namespace {
 
 using platform::LineShape;
@@ -65,9 +62,9 @@ void put_block(int x, int y, int size, platform::Colour colour) {
 
 // The built-in font's glyph drawn `scale` times as large.
 void draw_big_glyph(int x, int y, unsigned char code, int scale, platform::Colour colour) {
-    const std::uint8_t* glyph = platform::Font8x16[code];
-    for (int row = 0; row < platform::GlyphHeight; ++row)
-        for (int column = 0; column < platform::GlyphWidth; ++column)
+    const std::uint8_t* glyph = formats::Font8x16[code];
+    for (int row = 0; row < formats::GlyphHeight; ++row)
+        for (int column = 0; column < formats::GlyphWidth; ++column)
             if (glyph[row] & (0x80u >> column)) put_block(x + scale * column, y + scale * row, scale, colour);
 }
 
@@ -85,11 +82,11 @@ void draw_die(int x, int y, int size, int value) {
     char digits[12];
     const std::string_view text = write_number(digits, value);
     const int scale = 2;
-    const int width = int(text.size()) * platform::GlyphWidth * scale;
+    const int width = int(text.size()) * formats::GlyphWidth * scale;
     const int left = x + (size - width) / 2;
-    const int top = y + (size - platform::GlyphHeight * scale) / 2;
+    const int top = y + (size - formats::GlyphHeight * scale) / 2;
     for (std::size_t i = 0; i < text.size(); ++i)
-        draw_big_glyph(left + int(i) * platform::GlyphWidth * scale, top, static_cast<unsigned char>(text[i]), scale,
+        draw_big_glyph(left + int(i) * formats::GlyphWidth * scale, top, static_cast<unsigned char>(text[i]), scale,
                        platform::DieInk);
 }
 
@@ -118,11 +115,6 @@ void draw_burst(int area, int view_x, int view_y) {
 
 }  // namespace
 
-std::string_view write_number(char* buffer, int value) {
-    const auto result = std::to_chars(buffer, buffer + 12, value);
-    return std::string_view(buffer, std::size_t(result.ptr - buffer));
-}
-
 void draw_counter_number(int x, int y, int value, int maximum, CounterWords words) {
     std::array<char, 40> text{};
     char* end = text.data();
@@ -135,7 +127,7 @@ void draw_counter_number(int x, int y, int value, int maximum, CounterWords word
         end += 5;
     }
     const std::string_view line(text.data(), std::size_t(end - text.data()));
-    const int width = int(line.size()) * platform::GlyphWidth;
+    const int width = int(line.size()) * formats::GlyphWidth;
     const int after_squares = x + 16 * std::max(maximum, 0) + 6;
     const int left = std::min(after_squares, StatusRight - width);
     // Squares running under the words give way to them: the number says how many there are.
@@ -175,7 +167,7 @@ void show_burst(int area, int col, int row) {
 }
 
 void draw_notice(std::string_view text) {
-    const int width = int(text.size()) * platform::GlyphWidth + 24;
+    const int width = int(text.size()) * formats::GlyphWidth + 24;
     const int x = (platform::ScreenWidth - width) / 2;
     draw_shaded_box(x, 6, width, 26, "");
     platform::draw_text(x + 12, 11, text, platform::White);

@@ -8,9 +8,6 @@
 
 namespace ui {
 
-// Off unless the player, a mission or the command line switches it on.
-extern bool GuidedPlay;
-
 // How a HUD counter's number reads beside its squares.
 enum class CounterWords { Number, OfMaximum, Left };
 // The counter's value written after its squares ("7", "4 of 10", "5 left"), kept inside the
@@ -47,8 +44,5 @@ int burst_frames_left();
 std::string_view message_text();
 // A new game shows nothing left over from the last one.
 void reset_guided_overlays();
-
-// A whole number written into the buffer (at least 12 characters); the text written.
-std::string_view write_number(char* buffer, int value);
 
 }  // namespace ui

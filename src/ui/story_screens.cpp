@@ -49,10 +49,11 @@ struct SceneClock {
     int caption = 0;
     int shown = 0;
     bool read = false;
+    bool guided = false;
 };
 
 bool holding(const SceneClock& clock, const Captions& captions) {
-    if (!GuidedPlay) return false;
+    if (!clock.guided) return false;
     const bool caption_ends = clock.n + 1 >= SceneFrames || caption_index(clock.n + 1) != clock.caption;
     return caption_ends && !clock.read && clock.shown < reading_frames(captions[clock.caption]);
 }
@@ -70,7 +71,7 @@ void advance(SceneClock& clock, bool hold) {
 // A skip ends the scene; in guided play it only says the caption has been read, and ends
 // the scene from its last caption.
 bool scene_ends_on_skip(SceneClock& clock) {
-    if (!GuidedPlay || clock.caption == 3) return true;
+    if (!clock.guided || clock.caption == 3) return true;
     clock.read = true;
     return false;
 }
@@ -142,16 +143,16 @@ void draw_sky() {
     }
 }
 
-void play_scene_one() {
+void play_scene_one(bool guided) {
     tint_font(0, 200, 0);
     SkipLatches latches;
     int sink = 0;
     ShownStars = StarField;
-    for (SceneClock clock; clock.n < SceneFrames;) {
+    for (SceneClock clock{.guided = guided}; clock.n < SceneFrames;) {
         const bool hold = holding(clock, SceneOneCaptions);
         platform::lock_screen();
         if (!hold) draw_star_field();
-        if (GuidedPlay) draw_shown_stars();
+        if (guided) draw_shown_stars();
         platform::put_image(clock.n, 160 + sink, StoryPictures.ship, BlitMode::Transparent);
         draw_font_text(2, 2, SceneOneCaptions[clock.caption]);
         draw_hold_hint(hold);
@@ -165,12 +166,12 @@ void play_scene_one() {
     }
 }
 
-void play_scene_two() {
+void play_scene_two(bool guided) {
     tint_font(255, 255, 255);
     SkipLatches latches;
     int ground = 0;
     int walked = 0;
-    for (SceneClock clock; clock.n < SceneFrames;) {
+    for (SceneClock clock{.guided = guided}; clock.n < SceneFrames;) {
         const bool hold = holding(clock, SceneTwoCaptions);
         platform::lock_screen();
         draw_sky();
@@ -204,9 +205,9 @@ void show_thank_you_page() {
 
 }  // namespace
 
-void play_intro_story() {
-    play_scene_one();
-    play_scene_two();
+void play_intro_story(const Choices& choices) {
+    play_scene_one(choices.guided);
+    play_scene_two(choices.guided);
 }
 
 void show_win_screen() {

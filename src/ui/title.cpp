@@ -9,7 +9,6 @@
 #include "platform/sound.hpp"
 #include "platform/sound_effects.hpp"
 #include "ui/bitmap_font.hpp"
-#include "ui/guided.hpp"
 #include "ui/how_to_play.hpp"
 #include "ui/widgets.hpp"
 
@@ -76,7 +75,7 @@ int item_under(int mouse_x, int mouse_y) {
     return -1;
 }
 
-void draw_title_frame(int selection, std::string_view practice_line, platform::Colour practice_colour) {
+void draw_title_frame(int selection, bool guided, std::string_view practice_line, platform::Colour practice_colour) {
     draw_star_field();
     platform::put_image(170, 10, StoryPictures.logo, platform::BlitMode::Transparent);
     tint_font(192, 192, 192);
@@ -92,7 +91,7 @@ void draw_title_frame(int selection, std::string_view practice_line, platform::C
         draw_button(136, item_y(i), 368, 32, MenuLabels[i], ButtonStyle::Enabled, i == selection ? 1 : 0, 0);
     }
     // Only guided play adds to the menu: the standard one stays as it always was.
-    if (GuidedPlay) {
+    if (guided) {
         platform::draw_text(434, 432, "F1: How to play", platform::Amber);
         platform::draw_text(434, 448, "G: guided play on", platform::Amber);
     }
@@ -173,14 +172,14 @@ void draw_fireworks() {
     }
 }
 
-int title_menu(std::string_view practice_line, platform::Colour practice_colour) {
+int title_menu(bool& guided, std::string_view practice_line, platform::Colour practice_colour) {
     enum class Outcome { None, Start, Quit, Practice };
     platform::clear_screen();
     int selection = 0;
     int hovered = 0;
     Outcome outcome = Outcome::None;
     int difficulty = 0;
-    platform::EdgeLatch up, down, space, enter, mouse_latch, help, guided;
+    platform::EdgeLatch up, down, space, enter, mouse_latch, help, g_key;
     while (outcome == Outcome::None) {
         platform::FSOUND_Update();
         const platform::MouseState mouse = platform::get_mouse();
@@ -191,7 +190,7 @@ int title_menu(std::string_view practice_line, platform::Colour practice_colour)
             selection = hovered;
             platform::play_sound(platform::SoundEffect::Click);
         }
-        draw_title_frame(selection, practice_line, practice_colour);
+        draw_title_frame(selection, guided, practice_line, practice_colour);
         platform::unlock_screen();
 
         using namespace platform::scan;
@@ -205,8 +204,8 @@ int title_menu(std::string_view practice_line, platform::Colour practice_colour)
             platform::play_sound(platform::SoundEffect::Click);
         }
         if (platform::poll_edge(help, platform::key_down(F1)) == platform::Edge::Press) show_how_to_play();
-        if (platform::poll_edge(guided, platform::key_down(G)) == platform::Edge::Press) {
-            GuidedPlay = !GuidedPlay;
+        if (platform::poll_edge(g_key, platform::key_down(G)) == platform::Edge::Press) {
+            guided = !guided;
             platform::play_sound(platform::SoundEffect::Click);
         }
         int chosen = -1;

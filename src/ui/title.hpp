@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/colours.hpp"
 #include "platform/graphics.hpp"
 
 namespace ui {
@@ -64,7 +65,7 @@ inline constexpr int TitlePractice = -2;
 // TitlePractice when P was typed (the caller opens the Practice page and calls again). The
 // caller closes the sound library and ends the program on quit. A practice line (the mission
 // and player chosen) is drawn centred under the story text, at row 238; with none the frame is
-// the standard one.
-int title_menu(std::string_view practice_line = {}, platform::Colour practice_colour = 0xFFFFC800);
+// the standard one. Guided play, as shown and as switched with G, is the caller's to keep.
+int title_menu(bool& guided, std::string_view practice_line = {}, platform::Colour practice_colour = platform::Amber);
 
 }  // namespace ui

@@ -2,6 +2,7 @@
 #include "ui/widgets.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 
 #include "platform/colours.hpp"
@@ -173,6 +174,11 @@ int confirm(std::string_view message) {
     }
     platform::empty_key_buffer();
     return selection == Yes ? 1 : 0;
+}
+
+std::string_view write_number(char* buffer, int value) {
+    const auto result = std::to_chars(buffer, buffer + 12, value);
+    return std::string_view(buffer, std::size_t(result.ptr - buffer));
 }
 
 }  // namespace ui

@@ -53,6 +53,8 @@ void wait_for_click();
 void show_attention(std::string_view message);
 // Yes/No dialog, "No" preselected; 1 for Yes, 0 for No.
 int confirm(std::string_view message);
+// A whole number written into the buffer (at least 12 characters); the text written.
+std::string_view write_number(char* buffer, int value);
 
 template <std::size_t N>
 void draw_text_page(int x, int y, const std::array<std::string_view, N>& lines) {

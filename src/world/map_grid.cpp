@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/data_file.hpp"
+#include "formats/data_file.hpp"
 #include "platform/graphics.hpp"
 #include "platform/host.hpp"
 #include "platform/input.hpp"
@@ -160,7 +160,7 @@ void load_map(int number) {
     // above any map the grid holds, and a short file reads as zeros past its end.
     constexpr std::size_t MostMapBytes = 1 << 20;
     std::vector<std::uint8_t> bytes;
-    if (platform::read_data_file(path, MostMapBytes, bytes) != platform::DataRead::Read ||
+    if (formats::read_data_file(path, MostMapBytes, bytes) != formats::DataRead::Read ||
         !load_map_from_memory(bytes.data(), bytes.size())) {
         report_unreadable(number);
     }

@@ -79,17 +79,17 @@ TEST_F(ChallengeFrames, DuelsWithALongAnswerTypedSoFar) {
             // twenty digits in the buffer: the question line outgrows any short string (the
             // enemy's duel keeps only the first digit, so its line stays short)
             headless::type("12345678901234567890");
-            if (hero_attacks) challenges::player_attack_duel(enemy, 2);
-            else challenges::enemy_attack_duel(enemy, 2);
+            if (hero_attacks) challenges::player_attack_duel(enemy, 2, {});
+            else challenges::enemy_attack_duel(enemy, 2, {});
         };
         EXPECT_EQ(allocations_while_waiting(duel, 300, 300, click_through), 0) << hero_attacks;
     }
 }
 
 TEST_F(ChallengeFrames, TerminalWithThePointerOnASymbol) {
-    EXPECT_EQ(
-        allocations_while_waiting([] { challenges::terminal_access_puzzle(); }, 160 + 48 * 2 + 16, 272, click_through),
-        0);
+    EXPECT_EQ(allocations_while_waiting([] { challenges::terminal_access_puzzle({}); }, 160 + 48 * 2 + 16, 272,
+                                        click_through),
+              0);
 }
 
 TEST_F(ChallengeFrames, TeleportPuzzleWithThePointerOnASquare) {
@@ -97,15 +97,15 @@ TEST_F(ChallengeFrames, TeleportPuzzleWithThePointerOnASquare) {
         headless::move_mouse(300, 310);  // Connect..., then the result screen's button
         headless::set_buttons(frame % 2);
     };
-    EXPECT_EQ(allocations_while_waiting([] { challenges::teleport_activation_puzzle(); }, 270, 130, finish), 0);
+    EXPECT_EQ(allocations_while_waiting([] { challenges::teleport_activation_puzzle({}); }, 270, 130, finish), 0);
 }
 
 // Guided play's answer box, chosen symbols, fraction words and counts allocate nothing either.
 TEST_F(ChallengeFrames, GuidedScreensToo) {
-    ui::GuidedPlay = true;
+    constexpr ui::Choices Guided{.guided = true};
     auto duel = [&] {
         headless::type("12345678901234567890");
-        challenges::player_attack_duel(enemy, 2);
+        challenges::player_attack_duel(enemy, 2, Guided);
     };
     EXPECT_EQ(allocations_while_waiting(duel, 300, 300, click_through), 0) << "duel";
     // Three questions answered with Space first, so the waiting frames draw chosen symbols.
@@ -120,16 +120,15 @@ TEST_F(ChallengeFrames, GuidedScreensToo) {
         if (frame == LastCounted) at_last = Allocations.load();
         if (frame > LastCounted) click_through(frame);
     });
-    challenges::terminal_access_puzzle();
+    challenges::terminal_access_puzzle(Guided);
     headless::set_script(nullptr);
     EXPECT_EQ(at_last - at_first, 0) << "terminal";
     auto finish = [](int frame) {
         headless::move_mouse(300, 310);
         headless::set_buttons(frame % 2);
     };
-    EXPECT_EQ(allocations_while_waiting([] { challenges::teleport_activation_puzzle(); }, 270, 130, finish), 0)
+    EXPECT_EQ(allocations_while_waiting([&] { challenges::teleport_activation_puzzle(Guided); }, 270, 130, finish), 0)
         << "teleporter";
-    ui::GuidedPlay = false;
 }
 
 TEST_F(ChallengeFrames, DestinationPickerWithThePointerOnASlot) {

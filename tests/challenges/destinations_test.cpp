@@ -311,7 +311,7 @@ TEST_F(Destinations, ACancelledPickCostsNothing) {
         if (frame == 0) headless::press(platform::scan::Escape);
         if (frame == 1) headless::release(platform::scan::Escape);
     });
-    const challenges::TeleportResult r = challenges::run_teleport();
+    const challenges::TeleportResult r = challenges::run_teleport({});
     EXPECT_EQ(r.outcome, challenges::TeleportOutcome::Cancelled);
     EXPECT_EQ(actors::Hero.view_col, 5);
     EXPECT_TRUE(headless::effects_played().empty());

@@ -10,13 +10,14 @@
 
 #include "actors/enemies.hpp"
 #include "challenges/duels.hpp"
+#include "hosts/sdl.hpp"
 #include "platform/graphics.hpp"
-#include "platform/host_sdl.hpp"
 #include "platform/input.hpp"
 #include "platform/window_mode.hpp"
 #include "support/command_output.hpp"
 
 using namespace platform;
+using namespace hosts;
 
 namespace {
 
@@ -62,7 +63,7 @@ TEST(DuelWindow, AltEnterSwitchesFullscreenAndDoesNotSubmitTheAnswer) {
     });
     actors::Enemy jelly;
     jelly.kind = 0;
-    challenges::player_attack_duel(jelly, 0);
+    challenges::player_attack_duel(jelly, 0, {});
     returned = true;
     player.join();
     EXPECT_FALSE(ended_early) << "Alt+Enter submitted the answer";

@@ -29,11 +29,11 @@ enum class Duel { Player, Enemy };
 
 int question_row(Duel d) { return d == Duel::Player ? 184 : 200; }
 
-std::int32_t run(Duel d, int kind = 0, int difficulty = 1) {
+std::int32_t run(Duel d, int kind = 0, int difficulty = 1, const ui::Choices& choices = {}) {
     actors::Enemy enemy;
     enemy.kind = kind;
-    return d == Duel::Player ? challenges::player_attack_duel(enemy, difficulty)
-                             : challenges::enemy_attack_duel(enemy, difficulty);
+    return d == Duel::Player ? challenges::player_attack_duel(enemy, difficulty, choices)
+                             : challenges::enemy_attack_duel(enemy, difficulty, choices);
 }
 
 bool result_screen_shown() { return headless::read_text(160, 264, Amber) == "Click to continue!"; }
@@ -155,7 +155,6 @@ TEST_P(Duels, GuidedPlayShowsTheAnswerBoxAndJudgesAlike) {
         int hinted = 0, cursor_on = 0, cursor_off = 0, boxed = 0;
         for (int guided = 0; guided < 2; ++guided) {
             headless::reset(11);
-            ui::GuidedPlay = guided == 1;
             Player p(GetParam(), wrong);
             p.hold_frames = 60;  // a while in the box with nothing more to type: the cursor blinks
             headless::set_script([&](int frame) {
@@ -173,10 +172,9 @@ TEST_P(Duels, GuidedPlayShowsTheAnswerBoxAndJudgesAlike) {
                 }
                 p(frame);
             });
-            results[guided] = run(GetParam());
+            results[guided] = run(GetParam(), 0, 1, {.guided = guided == 1});
             seen[guided] = p.seen;
         }
-        ui::GuidedPlay = false;
         EXPECT_EQ(results[1], results[0]);
         EXPECT_EQ(results[0], wrong ? 0 : 1);
         for (int r = 0; r < 3; ++r)
@@ -277,7 +275,7 @@ TEST(DuelKeys, AVeryLongAnswerIsWrongAndDrawnClipped) {
         }
     });
     actors::Enemy enemy;
-    EXPECT_EQ(challenges::player_attack_duel(enemy, 0), 0);
+    EXPECT_EQ(challenges::player_attack_duel(enemy, 0, {}), 0);
     EXPECT_EQ(line.size(), 60u);  // 480 pixels from x 160 to the screen's edge
     EXPECT_EQ(line.substr(line.size() - 10), std::string(10, '9'));
     EXPECT_EQ(red_left_of_text, 0);
@@ -301,7 +299,7 @@ TEST(DuelLevels, TheEnemysKindAndTheDifficultyChooseTheOperands) {
             });
             actors::Enemy enemy;
             enemy.kind = c.kind;
-            challenges::player_attack_duel(enemy, c.difficulty);
+            challenges::player_attack_duel(enemy, c.difficulty, {});
             const auto w = challenge_screen::words(q);
             ASSERT_GE(w.size(), 3u) << q;
             if (w[1] != "+") continue;

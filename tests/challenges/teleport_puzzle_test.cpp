@@ -90,7 +90,7 @@ class TeleportPuzzle : public ::testing::Test {
             }
             step(frame);
         });
-        return challenges::teleport_activation_puzzle();
+        return challenges::teleport_activation_puzzle({});
     }
 
     std::string lines[4];  // result line, count line, panel title, button label

@@ -74,7 +74,7 @@ class Terminal : public ::testing::Test {
             }
             step(frame);
         });
-        return challenges::terminal_access_puzzle();
+        return challenges::terminal_access_puzzle({});
     }
 
     std::string final_line;
@@ -131,7 +131,6 @@ std::string equation_text(const challenge_screen::Equation& e, int symbol) {
 // Guided play's last screen writes the symbol chosen in place of each "?", and after a wrong
 // one the equation with the right symbol in green; the verdict is the rules' own.
 TEST_F(Terminal, GuidedLastScreenShowsTheSymbolsChosenAndTheRightOnes) {
-    ui::GuidedPlay = true;
     std::string lines[4][2];  // each question's line in its colour, and the green one after it
     for (const bool ok : {true, false}) {
         SCOPED_TRACE(ok ? "all right" : "two wrong");
@@ -158,7 +157,7 @@ TEST_F(Terminal, GuidedLastScreenShowsTheSymbolsChosenAndTheRightOnes) {
             }
             step(frame);
         });
-        EXPECT_EQ(challenges::terminal_access_puzzle(), ok ? 1 : 0);
+        EXPECT_EQ(challenges::terminal_access_puzzle({.guided = true}), ok ? 1 : 0);
         ASSERT_EQ(c.equations.size(), 4u);
         for (int i = 0; i < 4; ++i) {
             SCOPED_TRACE(i);
@@ -168,7 +167,6 @@ TEST_F(Terminal, GuidedLastScreenShowsTheSymbolsChosenAndTheRightOnes) {
             EXPECT_EQ(lines[i][1], c.right[i] ? "" : right);
         }
     }
-    ui::GuidedPlay = false;
 }
 
 TEST_F(Terminal, FourRightAnswersGrantAccess) {

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "formats/bmp.hpp"
 #include "game_fixture.hpp"
-#include "platform/bmp.hpp"
 
 namespace {
 
@@ -132,7 +132,7 @@ TEST(Screenshot, LowerCaseSWritesTheFrameUpperCaseNothing) {
     ASSERT_TRUE(std::filesystem::exists(folder / "screen.bmp"));
     const auto bytes = read_file(folder / "screen.bmp");
     platform::Image shot;
-    ASSERT_TRUE(platform::decode_bmp(bytes.data(), bytes.size(), shot));
+    ASSERT_TRUE(formats::decode_bmp(bytes.data(), bytes.size(), shot));
     ASSERT_EQ(shot.width, 640);
     ASSERT_EQ(shot.height, 480);
     const auto& frame = headless::shown_frame();

@@ -20,6 +20,7 @@
 #include "challenges/teleport_puzzle.hpp"
 #include "challenges/terminal_puzzle.hpp"
 #include "frame_trace.hpp"
+#include "game/choices.hpp"
 #include "game/player_bot.hpp"
 #include "png_file.hpp"
 #include "ui/guided.hpp"
@@ -91,7 +92,7 @@ struct Captured {};
 // Starts the game headless on the seed: data loaded, title music playing, no script yet.
 void start(unsigned seed) {
     trace::as_at_program_start();
-    ui::GuidedPlay = false;  // the screens must not depend on what ran before them here
+    game::start_with_choices({});  // the screens must not depend on what ran before them here
     headless::reset(seed);
     headless::set_frame_budget(20000);
     ASSERT_TRUE(game::start_up());
@@ -178,7 +179,7 @@ Frame duel() {
     play_screen_ready(player);
     const actors::Enemy& enemy = first_invader();
     // Ready once the question is on screen, before anything is typed.
-    return capture([&enemy] { challenges::player_attack_duel(enemy, game::Difficulty); },
+    return capture([&enemy] { challenges::player_attack_duel(enemy, game::Difficulty, game::choices()); },
                    [] { return bot::parse_sum(bot::text_at(160, 184, bot::Amber, 30)).has_value(); });
 }
 
@@ -186,7 +187,7 @@ Frame terminal_puzzle() {
     start(22);
     bot::Bot player;
     play_screen_ready(player);
-    return capture([] { challenges::terminal_access_puzzle(); },
+    return capture([] { challenges::terminal_access_puzzle(game::choices()); },
                    [] { return bot::starts_with(bot::text_at(176, 152, bot::White, 24), ">> "); });
 }
 
@@ -194,15 +195,15 @@ Frame teleport_puzzle() {
     start(22);
     bot::Bot player;
     play_screen_ready(player);
-    return capture([] { challenges::teleport_activation_puzzle(); }, after_frames(3));
+    return capture([] { challenges::teleport_activation_puzzle(game::choices()); }, after_frames(3));
 }
 
 // ---- the same screens in guided play ----
 
 // Guided play for one screen; the next screen starts with it off again.
 struct Guided {
-    Guided() { ui::GuidedPlay = true; }
-    ~Guided() { ui::GuidedPlay = false; }
+    Guided() { game::start_with_choices({.guided = true}); }
+    ~Guided() { game::start_with_choices({}); }
 };
 
 Frame guided_play_screen() {
@@ -222,7 +223,7 @@ Frame guided_duel() {
     const actors::Enemy& enemy = first_invader();
     headless::type("1");
     // Ready once the first digit typed shows in the box.
-    return capture([&enemy] { challenges::player_attack_duel(enemy, game::Difficulty); },
+    return capture([&enemy] { challenges::player_attack_duel(enemy, game::Difficulty, game::choices()); },
                    [] {
                        const auto sum = bot::parse_sum(bot::text_at(160, 184, bot::Amber, 30));
                        return sum && sum->rest == "1";
@@ -257,7 +258,7 @@ Frame guided_terminal_last_screen() {
     Guided guided;
     bot::Bot player;
     play_screen_ready(player);
-    return capture_acting([] { challenges::terminal_access_puzzle(); },
+    return capture_acting([] { challenges::terminal_access_puzzle(game::choices()); },
                           [] {
                               return bot::text_at(160, 232, bot::Green, 24) == "Terminal access GRANTED!" ||
                                      bot::text_at(160, 232, 0xFFC80000, 24) == "Terminal access DENIED.";
@@ -271,7 +272,7 @@ Frame guided_teleport_puzzle() {
     bot::Bot player;
     play_screen_ready(player);
     headless::move_mouse(256 + 16, 120 + 16);
-    return capture_acting([] { challenges::teleport_activation_puzzle(); }, after_frames(6),
+    return capture_acting([] { challenges::teleport_activation_puzzle(game::choices()); }, after_frames(6),
                           [](int frame) { headless::set_buttons(frame == 1 ? 1 : 0); });
 }
 
@@ -282,7 +283,7 @@ Frame guided_teleport_denied() {
     bot::Bot player;
     play_screen_ready(player);
     headless::move_mouse(256 + 16, 120 + 16);
-    return capture_acting([] { challenges::teleport_activation_puzzle(); },
+    return capture_acting([] { challenges::teleport_activation_puzzle(game::choices()); },
                           [] { return bot::text_at(152, 256, 0xFFC80000, 25) == "Teleporter access DENIED."; },
                           [](int frame) {
                               if (frame == 3) headless::move_mouse(320, 312);

@@ -12,11 +12,9 @@
 #include <vector>
 
 #include "frame_trace.hpp"
+#include "game/choices.hpp"
 #include "game/guided_play.hpp"
-#include "game/launch.hpp"
-#include "game/options.hpp"
 #include "game/practice_play.hpp"
-#include "game/settings.hpp"
 #include "game_fixture.hpp"
 #include "player_bot.hpp"
 #include "support/allocation_count.hpp"
@@ -24,9 +22,10 @@
 
 namespace {
 
+// Guided play as the player's choice for one test, and off again after it.
 struct GuidedOn {
-    explicit GuidedOn(bool on = true) { ui::GuidedPlay = on; }
-    ~GuidedOn() { ui::GuidedPlay = false; }
+    explicit GuidedOn(bool on = true) { game::start_with_choices({.guided = on}); }
+    ~GuidedOn() { game::start_with_choices({}); }
 };
 
 // What a turn leaves: everything the rules decide, and how many frames it took.
@@ -399,117 +398,6 @@ TEST(GuidedDrawing, PutsTheHeroOverAnInvaderOnHisCell) {
     EXPECT_NE(hero_pixel(false, true), alone) << "the rules draw the invader over the hero";
     EXPECT_EQ(hero_pixel(true, false), alone);
     EXPECT_EQ(hero_pixel(true, true), alone) << "guided play draws the hero on top";
-}
-
-// The settings of a run: guided play from settings.toml or from --guided, which is not saved.
-TEST(GuidedSetting, ComesFromTheSettingsFileOrTheCommandLine) {
-    const std::filesystem::path home = std::filesystem::path(KELVORA_BINARY_DIR) / "guided-setting-home";
-    std::filesystem::remove_all(home);
-    std::filesystem::create_directories(home / "kelvora");
-    setenv("XDG_CONFIG_HOME", home.c_str(), 1);
-    struct Case {
-        const char* file;  // settings.toml, nullptr for none
-        bool command_line, guided;
-    };
-    const Case cases[] = {
-        {nullptr, false, false},
-        {nullptr, true, true},
-        {"guided = true\n", false, true},
-        {"guided = false\n", true, true},
-        {"guided = \"yes\"\n", false, false},  // the wrong kind keeps the default
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.file ? c.file : "no file");
-        std::filesystem::remove(home / "kelvora/settings.toml");
-        if (c.file) std::ofstream(home / "kelvora/settings.toml") << c.file;
-        game::Options options;
-        options.guided = c.command_line;
-        game::StartChoices choices;
-        EXPECT_EQ(game::prepare_start(options, choices), "");
-        EXPECT_EQ(ui::GuidedPlay, c.guided);
-        // What the file keeps for the next run is the file's choice, never the command line's.
-        game::save_current_settings();
-        const bool file_says = c.file && std::string_view(c.file) == "guided = true\n";
-        EXPECT_EQ(game::load_settings(game::settings_path()).settings.guided, file_says);
-    }
-    game::use_settings_file("");
-    ui::GuidedPlay = false;
-    std::filesystem::remove_all(home);
-    const std::string_view guided[] = {"--guided"}, scale[] = {"--scale", "2"};
-    EXPECT_TRUE(game::parse_options(guided).options.guided);
-    EXPECT_FALSE(game::parse_options(scale).options.guided);
-    EXPECT_NE(game::help_text("kelvora").find("--guided"), std::string::npos);
-    EXPECT_NE(game::settings_text(game::Settings{.guided = true}).find("guided = true"), std::string::npos);
-}
-
-// The Practice page has a row for guided play beside the player and the mission; a mission may
-// ask for guided play, for its own games only.
-TEST(GuidedSetting, ThePracticePageSwitchesItAndAMissionMayAskForIt) {
-    game::reset_practice();
-    game::current_settings().guided = false;
-    ui::GuidedPlay = false;
-    auto guided_row = [] {
-        for (game::PracticeRow& row : game::practice_rows())
-            if (bot::starts_with(row.label, "Guided play: ")) return row;
-        return game::PracticeRow{};
-    };
-    EXPECT_EQ(game::practice_rows()[1].label, "Guided play: off") << "next to the player";
-    EXPECT_FALSE(guided_row().choose()) << "the page stays open";
-    EXPECT_TRUE(ui::GuidedPlay);
-    EXPECT_TRUE(game::current_settings().guided);
-    EXPECT_EQ(guided_row().label, "Guided play: on");
-    guided_row().choose();
-    EXPECT_FALSE(ui::GuidedPlay);
-    EXPECT_FALSE(game::current_settings().guided);
-    const std::vector<game::PracticeRow> rows = game::practice_rows();
-    ASSERT_GE(rows.size(), 2u);
-    EXPECT_EQ(rows[rows.size() - 2].label, "How to play") << "just above Back to the title";
-    headless::reset(2);
-    headless::set_frame_budget(200);
-    std::string page_title;
-    headless::set_script([&page_title](int frame) {
-        if (frame == 1) page_title = bot::text_at(18, 9, bot::Amber, 30);
-        if (frame == 2) headless::press(platform::scan::Escape);
-        if (frame == 3) headless::release(platform::scan::Escape);
-    });
-    EXPECT_FALSE(rows[rows.size() - 2].choose()) << "back to the Practice page afterwards";
-    headless::set_script(nullptr);
-    EXPECT_EQ(page_title, "How to play (page 1 of 2)");
-
-    const std::filesystem::path file = std::filesystem::path(KELVORA_BINARY_DIR) / "guided-mission.toml";
-    std::ofstream(file) << "name = \"Guided sums\"\nguided = true\n";
-    game::choose_practice(file.string(), "");
-    ASSERT_EQ(game::practice_title_line(), "Mission: Guided sums");
-    game::begin_practice_game(0);
-    EXPECT_TRUE(ui::GuidedPlay) << "the mission's game is guided";
-    EXPECT_FALSE(game::current_settings().guided) << "and the player's own choice is kept as it was";
-    game::end_practice_game(game::outcome::Quit, false);
-    EXPECT_FALSE(ui::GuidedPlay);
-    game::reset_practice();
-    std::filesystem::remove(file);
-}
-
-// G on the title menu switches guided play, and the game keeps the choice in its settings.
-TEST(GuidedSetting, TheTitleSwitchIsKept) {
-    headless::reset(3);
-    headless::set_frame_budget(5000);
-    ASSERT_TRUE(game::start_up());
-    game::current_settings().guided = false;
-    for (const bool expected : {true, false}) {
-        headless::set_script([](int frame) {
-            if (frame % 60 == 10) headless::press(platform::scan::G);
-            if (frame % 60 == 12) headless::release(platform::scan::G);
-            if (frame % 60 == 20) {
-                EXPECT_EQ(bot::text_at(434, 448, bot::Amber, 17) == "G: guided play on", ui::GuidedPlay);
-                headless::press(platform::scan::Escape);
-            }
-        });
-        game::title_cycle();
-        headless::release(platform::scan::Escape);
-        EXPECT_EQ(ui::GuidedPlay, expected);
-        EXPECT_EQ(game::current_settings().guided, expected);
-    }
-    headless::set_script(nullptr);
 }
 
 }  // namespace

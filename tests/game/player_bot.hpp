@@ -14,12 +14,12 @@
 
 #include "actors/enemies.hpp"
 #include "actors/player.hpp"
+#include "formats/font_8x16.hpp"
 #include "game/game_cycle.hpp"
 #include "game/game_state.hpp"
 #include "game/startup.hpp"
 #include "game/turn_actions.hpp"
 #include "platform/colours.hpp"
-#include "platform/font_8x16.hpp"
 #include "platform/input.hpp"
 #include "support/headless.hpp"
 #include "support/screen_sums.hpp"
@@ -51,7 +51,7 @@ inline std::string text_below_overlap(int x, int y, platform::Colour colour, int
             bool match = true;
             for (int r = 2; r < 16 && match; ++r)
                 for (int c = 0; c < 8 && match; ++c) {
-                    const bool ink = (platform::Font8x16[code][r] & (0x80u >> c)) != 0;
+                    const bool ink = (formats::Font8x16[code][r] & (0x80u >> c)) != 0;
                     match = ink == (platform::get_pixel(x + 8 * i + c, y + r) == colour);
                 }
             if (match) found = code;

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <filesystem>
 
+#include "formats/bmp.hpp"
 #include "game/game_state.hpp"
 #include "game_fixture.hpp"
-#include "platform/bmp.hpp"
 #include "platform/colours.hpp"
 #include "platform/graphics.hpp"
 #include "support/headless.hpp"
@@ -53,7 +53,7 @@ TEST_F(Notice, SaysWhereTheScreenshotWentAndGoesAwayOnItsOwn) {
     ASSERT_TRUE(fs::exists(data + "screen.bmp"));
     const std::string bytes = support::read_text(data + "screen.bmp");
     platform::Image shot;
-    ASSERT_TRUE(platform::decode_bmp(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), shot));
+    ASSERT_TRUE(formats::decode_bmp(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), shot));
     const std::vector<std::uint32_t> before = headless::shown_frame();
     for (std::size_t i = 0; i < before.size(); ++i) ASSERT_EQ(shot.pixels[i] & 0xFFFFFF, before[i] & 0xFFFFFF) << i;
 

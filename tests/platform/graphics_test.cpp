@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/bmp.hpp"
+#include "formats/bmp.hpp"
 #include "platform/graphics.hpp"
 #include "platform/input.hpp"
 #include "support/headless.hpp"
@@ -343,7 +343,7 @@ TEST_F(Graphics, LoadBmpReadsEitherSeparatorRelativeToTheProgramFolder) {
     const auto folder = temp_folder();
     headless::set_program_folder(folder.string());
     const std::uint32_t pixels[] = {0xFF112233, 0xFF445566, 0xFF778899, 0xFFAABBCC, 0xFFDDEEFF, 0xFF000001};
-    const auto data = encode_bmp(3, 2, pixels);
+    const auto data = formats::encode_bmp(3, 2, pixels);
     std::ofstream(folder / "gfx" / "sub" / "p.bmp", std::ios::binary)
         .write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
     for (const char* path : {"gfx\\sub\\p.bmp", "gfx/sub/p.bmp", "gfx\\sub/p.bmp"}) {
@@ -375,7 +375,7 @@ TEST_F(Graphics, LoadingFindsWhetherAPictureHasTransparentPixels) {
     };
     for (const Case& c : cases) {
         const std::uint32_t pixels[] = {0xFF112233, 0xFF445566, 0xFF778899, 0xFFAABBCC, 0xFFDDEEFF, c.corner};
-        const auto data = encode_bmp(3, 2, pixels);
+        const auto data = formats::encode_bmp(3, 2, pixels);
         std::ofstream(folder / "gfx" / "p.bmp", std::ios::binary)
             .write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
         Image image = create_image(3, 2, 0xFF64FF64);

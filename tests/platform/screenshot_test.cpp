@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/bmp.hpp"
+#include "formats/bmp.hpp"
 #include "platform/graphics.hpp"
 #include "platform/host.hpp"
 #include "platform/screenshot.hpp"
@@ -56,7 +56,8 @@ class Screenshot : public ::testing::Test {
     static void expect_frame(const std::string& path) {
         const std::string bytes = read_text(path);
         Image shot;
-        ASSERT_TRUE(decode_bmp(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), shot)) << path;
+        ASSERT_TRUE(formats::decode_bmp(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), shot))
+            << path;
         EXPECT_EQ(shot.width, 640);
         EXPECT_EQ(shot.pixels[1000] & 0xFFFFFF, 0x00C800u);
     }

@@ -3,20 +3,20 @@
 
 #include <cstdio>
 
-#include "platform/bmp.hpp"
-#include "platform/font_8x16.hpp"
+#include "formats/bmp.hpp"
+#include "formats/font_8x16.hpp"
+#include "hosts/headless.hpp"
 #include "platform/host.hpp"
-#include "platform/host_headless.hpp"
 #include "platform/input.hpp"
 #include "platform/sound_effects.hpp"
 
 namespace headless {
 namespace {
 
-namespace host = platform::headless_host;
-using platform::Font8x16;
-using platform::GlyphHeight;
-using platform::GlyphWidth;
+namespace host = hosts::headless;
+using formats::Font8x16;
+using formats::GlyphHeight;
+using formats::GlyphWidth;
 
 [[noreturn]] void budget_exceeded() { throw FrameBudgetExceeded{}; }
 
@@ -139,7 +139,7 @@ int count_pixels(int x1, int y1, int x2, int y2, platform::Colour colour) {
 }
 
 void dump_frame(const std::string& path) {
-    const auto data = platform::encode_bmp(platform::ScreenWidth, platform::ScreenHeight, platform::screen_pixels());
+    const auto data = formats::encode_bmp(platform::ScreenWidth, platform::ScreenHeight, platform::screen_pixels());
     if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
         std::fwrite(data.data(), 1, data.size(), file);
         std::fclose(file);

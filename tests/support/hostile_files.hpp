@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sound_files.hpp"
+#include "formats/sound_files.hpp"
 
 namespace hostile {
 
@@ -153,7 +153,7 @@ inline Bytes long_effect(const fs::path& shipped, double seconds) {
     const Bytes frames(one.begin() + std::ptrdiff_t(first), one.end());
     Bytes out;
     if (frames.empty()) return out;
-    while (platform::mpeg_audio_seconds(out.data(), out.size()) < seconds)
+    while (formats::mpeg_audio_seconds(out.data(), out.size()) < seconds)
         out.insert(out.end(), frames.begin(), frames.end());
     return out;
 }

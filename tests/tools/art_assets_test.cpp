@@ -1,7 +1,6 @@
 // The shipped pictures and font picture: what the player sees, decoded the way the game loads them.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -14,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/bmp.hpp"
+#include "formats/bmp.hpp"
 
 namespace {
 
@@ -71,27 +70,27 @@ std::vector<std::uint8_t> read_file(const fs::path& file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-platform::Image load(const fs::path& file) {
+formats::Image load(const fs::path& file) {
     const auto bytes = read_file(file);
-    platform::Image image;
-    if (!bytes.empty()) platform::decode_bmp(bytes.data(), bytes.size(), image);
+    formats::Image image;
+    if (!bytes.empty()) formats::decode_bmp(bytes.data(), bytes.size(), image);
     return image;
 }
 
-platform::Image load(const char* path) { return load(kProgram / path); }
+formats::Image load(const char* path) { return load(kProgram / path); }
 
-std::uint32_t rgb_at(const platform::Image& image, int x, int y) {
+std::uint32_t rgb_at(const formats::Image& image, int x, int y) {
     return image.pixels[std::size_t(y) * std::size_t(image.width) + std::size_t(x)] & 0xFFFFFF;
 }
 
-double magenta_share(const platform::Image& image) {
+double magenta_share(const formats::Image& image) {
     const auto n = std::count_if(image.pixels.begin(), image.pixels.end(),
                                  [](std::uint32_t p) { return (p & 0xFFFFFF) == kMagenta; });
     return double(n) / double(image.pixels.size());
 }
 
 // Mean distance of the colours across the seam between column a and column b (or rows, if rows).
-double line_step(const platform::Image& image, int a, int b, bool rows) {
+double line_step(const formats::Image& image, int a, int b, bool rows) {
     double sum = 0;
     const int n = rows ? image.width : image.height;
     for (int i = 0; i < n; ++i) {
@@ -102,13 +101,13 @@ double line_step(const platform::Image& image, int a, int b, bool rows) {
     return sum / n;
 }
 
-double luminance(const platform::Image& image) {
+double luminance(const formats::Image& image) {
     double sum = 0;
     for (std::uint32_t p : image.pixels) sum += 0.3 * ((p >> 16) & 0xFF) + 0.59 * ((p >> 8) & 0xFF) + 0.11 * (p & 0xFF);
     return sum / double(image.pixels.size());
 }
 
-int differing_pixels(const platform::Image& a, const platform::Image& b, int from_row = 0, int to_row = 1 << 20) {
+int differing_pixels(const formats::Image& a, const formats::Image& b, int from_row = 0, int to_row = 1 << 20) {
     int n = 0;
     for (int y = from_row; y < std::min(a.height, to_row); ++y) {
         for (int x = 0; x < a.width; ++x) n += rgb_at(a, x, y) != rgb_at(b, x, y);
@@ -116,7 +115,7 @@ int differing_pixels(const platform::Image& a, const platform::Image& b, int fro
     return n;
 }
 
-int silhouette_difference(const platform::Image& a, const platform::Image& b) {
+int silhouette_difference(const formats::Image& a, const formats::Image& b) {
     int n = 0;
     for (int y = 0; y < a.height; ++y) {
         for (int x = 0; x < a.width; ++x) n += (rgb_at(a, x, y) == kMagenta) != (rgb_at(b, x, y) == kMagenta);
@@ -128,7 +127,7 @@ TEST(ArtAssets, EveryPictureExistsAndDecodesAtItsSize) {
     for (const Picture& p : kPictures) {
         SCOPED_TRACE(p.path);
         ASSERT_TRUE(fs::exists(kProgram / p.path));
-        const platform::Image image = load(p.path);
+        const formats::Image image = load(p.path);
         EXPECT_EQ(image.width, p.width);
         EXPECT_EQ(image.height, p.height);
     }
@@ -137,7 +136,7 @@ TEST(ArtAssets, EveryPictureExistsAndDecodesAtItsSize) {
 TEST(ArtAssets, SpritesStandOnMagentaAndTilesAreOpaque) {
     for (const Picture& p : kPictures) {
         SCOPED_TRACE(p.path);
-        const platform::Image image = load(p.path);
+        const formats::Image image = load(p.path);
         ASSERT_EQ(image.pixels.size(), std::size_t(p.width) * std::size_t(p.height));
         if (p.kind == Tile) {
             EXPECT_EQ(magenta_share(image), 0.0) << "a terrain tile would show the black screen through it";
@@ -164,7 +163,7 @@ TEST(ArtAssets, SpritesStandOnMagentaAndTilesAreOpaque) {
 TEST(ArtAssets, EveryColourComesFromThePalette) {
     for (const Picture& p : kPictures) {
         SCOPED_TRACE(p.path);
-        const platform::Image image = load(p.path);
+        const formats::Image image = load(p.path);
         ASSERT_FALSE(image.pixels.empty());
         std::set<std::uint32_t> foreign;
         for (std::uint32_t pixel : image.pixels) {
@@ -193,7 +192,7 @@ TEST(ArtAssets, GroundBarriersAndLavaJoinCopiesOfThemselves) {
     };
     for (const auto& t : tiles) {
         SCOPED_TRACE(t.path);
-        const platform::Image image = load(t.path);
+        const formats::Image image = load(t.path);
         ASSERT_EQ(image.width, 32);
         for (bool rows : {false, true}) {
             if (rows && !t.rows_too) continue;
@@ -229,7 +228,7 @@ TEST(ArtAssets, WalkFramesDifferInTheLegsAndInvadersInTheirOutline) {
     EXPECT_EQ(differing_pixels(hero, hero2, 0, 22), 0) << "the head and body stay put";
     EXPECT_GE(differing_pixels(hero, hero2, 22), 8) << "the legs move";
     const char* kinds[] = {"jelly", "spider", "elite"};
-    std::vector<platform::Image> frames;
+    std::vector<formats::Image> frames;
     for (const char* kind : kinds) {
         const auto a = load(kProgram / "gfx/enemy" / (std::string(kind) + ".bmp"));
         const auto b = load(kProgram / "gfx/enemy" / (std::string(kind) + "2.bmp"));
@@ -252,13 +251,13 @@ TEST(ArtAssets, WalkFramesDifferInTheLegsAndInvadersInTheirOutline) {
         const auto enemy = load(kProgram / "gfx/enemy" / (std::string(kind) + ".bmp"));
         for (std::uint32_t p : enemy.pixels) ASSERT_NE(p & 0xFFFFFF, suit) << kind << " wears the hero's colour";
     }
-    const auto size = [](const platform::Image& image) { return (1.0 - magenta_share(image)) * 1024; };
+    const auto size = [](const formats::Image& image) { return (1.0 - magenta_share(image)) * 1024; };
     EXPECT_GT(size(frames[2]), size(frames[0]) * 1.2) << "the elite is larger than the jelly";
     EXPECT_GT(size(frames[2]), size(frames[1]) * 1.2) << "the elite is larger than the spider";
 }
 
 struct Font {
-    platform::Image image;
+    formats::Image image;
     std::vector<int> widths;  // characters 32..126
     std::vector<int> starts;
     std::uint8_t byte(std::size_t i) const { return std::uint8_t(image.pixels[i / 4] >> (8 * (i % 4))); }
@@ -339,34 +338,6 @@ TEST(ArtAssets, FontLettersShareABaselineAndReadAtSixteenPixels) {
         sentence += f.widths[std::size_t(c - 32)];
     EXPECT_LT(sentence, 600);
     EXPECT_GT(sentence, 350);
-}
-
-bool same_bytes(const fs::path& a, const fs::path& b) {
-    const auto sa = read_file(a), sb = read_file(b);
-    return !sa.empty() && sa == sb;
-}
-
-TEST(ArtAssets, TheSameSourcesGiveTheSameBytes) {
-    const fs::path work = fs::temp_directory_path() / ("kelvora_art_" + std::to_string(::getpid()));
-    const std::string tool = std::string(KELVORA_BINARY_DIR) + "/assetgen";
-    const std::string assets = std::string(KELVORA_SOURCE_DIR) + "/assets";
-    for (const char* run : {"one", "two"}) {
-        const std::string command = "'" + tool + "' '" + assets + "' '" + (work / run).string() + "' '" +
-                                    (work / run / "docs").string() + "' > /dev/null 2>&1";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    }
-    std::vector<std::string> files = {"fonts/arial_16_white.bmp", "docs/art.png"};
-    for (const Picture& p : kPictures) files.push_back(p.path);
-    for (const std::string& file : files) {
-        EXPECT_TRUE(same_bytes(work / "one" / file, work / "two" / file)) << file << " differs between runs";
-        if (file.rfind("docs/", 0) != 0) {
-            EXPECT_TRUE(same_bytes(work / "one" / file, kProgram / file)) << file << " differs from the build's";
-        }
-    }
-    const auto sheet = read_file(work / "one" / "docs/art.png");
-    ASSERT_GT(sheet.size(), 33u);
-    EXPECT_EQ(std::string(sheet.begin() + 1, sheet.begin() + 4), "PNG");
-    fs::remove_all(work);
 }
 
 }  // namespace

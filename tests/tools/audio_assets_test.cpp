@@ -579,29 +579,4 @@ TEST(AudioAssets, FluidSynthHoldsTheSoundFontInLittleHeap) {
     EXPECT_LT(grown, 3e6) << "bytes of heap for the SoundFont";
 }
 
-bool same_bytes(const fs::path& a, const fs::path& b) {
-    std::ifstream fa(a, std::ios::binary), fb(b, std::ios::binary);
-    const std::string sa{std::istreambuf_iterator<char>(fa), std::istreambuf_iterator<char>()};
-    const std::string sb{std::istreambuf_iterator<char>(fb), std::istreambuf_iterator<char>()};
-    return fa && fb && !sa.empty() && sa == sb;
-}
-
-TEST(AudioAssets, TheSameSourcesGiveTheSameBytes) {
-    const fs::path work = fs::temp_directory_path() / ("kelvora_audio_" + std::to_string(::getpid()));
-    const std::string tool = std::string(KELVORA_BINARY_DIR) + "/assetgen";
-    const std::string assets = std::string(KELVORA_SOURCE_DIR) + "/assets";
-    for (const char* run : {"one", "two"}) {
-        const std::string command = "'" + tool + "' '" + assets + "' '" + (work / run).string() + "' '" +
-                                    (work / run / "docs").string() + "' > /dev/null 2>&1";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    }
-    std::vector<std::string> files = {"music/tune.mid", "music/kelvora.sf2"};
-    for (int n = 0; n < 8; ++n) files.push_back("snd/" + std::to_string(n) + ".mp3");
-    for (const std::string& file : files) {
-        EXPECT_TRUE(same_bytes(work / "one" / file, work / "two" / file)) << file << " differs between runs";
-        EXPECT_TRUE(same_bytes(work / "one" / file, kProgram / file)) << file << " differs from the build's";
-    }
-    fs::remove_all(work);
-}
-
 }  // namespace

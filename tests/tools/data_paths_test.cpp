@@ -14,9 +14,9 @@
 
 #include "actors/enemies.hpp"
 #include "actors/player.hpp"
+#include "formats/bmp.hpp"
 #include "game/game_cycle.hpp"
 #include "game/startup.hpp"
-#include "platform/bmp.hpp"
 #include "platform/sound_effects.hpp"
 #include "support/headless.hpp"
 #include "ui/bitmap_font.hpp"
@@ -135,7 +135,7 @@ TEST(DataPaths, EveryFileTheGameOpensIsThereAndDecodes) {
         std::ifstream in(path, std::ios::binary);
         const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
         platform::Image image;
-        ASSERT_TRUE(platform::decode_bmp(bytes.data(), bytes.size(), image));
+        ASSERT_TRUE(formats::decode_bmp(bytes.data(), bytes.size(), image));
         const Size size = created_size(relative);
         EXPECT_EQ(image.width, size.width);
         EXPECT_EQ(image.height, size.height);

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "font_fixture.hpp"
-#include "platform/bmp.hpp"
+#include "formats/bmp.hpp"
 #include "platform/colours.hpp"
 #include "platform/graphics.hpp"
 #include "support/headless.hpp"
@@ -29,7 +29,7 @@ constexpr std::uint32_t Screen = 0xFF102030;
 constexpr std::uint32_t Tinted = 0x00C0C0C0;  // tint 192, 192, 192 with alpha 0, as drawn
 
 Bytes encoded(const platform::Image& image) {
-    return platform::encode_bmp(image.width, image.height, image.pixels.data());
+    return formats::encode_bmp(image.width, image.height, image.pixels.data());
 }
 
 Bytes font_file(const fixture::FontSpec& spec) { return encoded(fixture::make_font(spec)); }

@@ -9,11 +9,12 @@
 #include <random>
 #include <thread>
 
-#include "platform/host_sdl.hpp"
+#include "hosts/sdl.hpp"
 #include "platform/input.hpp"
 #include "ui/widgets.hpp"
 
 using namespace platform;
+using namespace hosts;
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include <unistd.h>
 
-#include "platform/bmp.hpp"
+#include "formats/bmp.hpp"
 #include "platform/graphics.hpp"
 #include "support/headless.hpp"
 
@@ -70,7 +70,7 @@ inline std::string install_font(const platform::Image& image, const std::string&
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / (name + "_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder / "fonts");
-    const std::vector<std::uint8_t> bytes = platform::encode_bmp(image.width, image.height, image.pixels.data());
+    const std::vector<std::uint8_t> bytes = formats::encode_bmp(image.width, image.height, image.pixels.data());
     std::ofstream file(folder / "fonts" / "arial_16_white.bmp", std::ios::binary);
     file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     file.close();

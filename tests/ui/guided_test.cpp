@@ -21,10 +21,7 @@
 
 namespace {
 
-struct GuidedOn {
-    GuidedOn() { ui::GuidedPlay = true; }
-    ~GuidedOn() { ui::GuidedPlay = false; }
-};
+constexpr ui::Choices Guided{.guided = true};
 
 std::string text_at(int x, int y, platform::Colour colour, int chars) {
     std::string text = headless::read_text(x, y, colour, chars);
@@ -169,10 +166,7 @@ class GuidedScreens : public ::testing::Test {
         ui::init_star_field();
         ui::load_title_graphics();
     }
-    void TearDown() override {
-        ui::GuidedPlay = false;
-        headless::set_script(nullptr);
-    }
+    void TearDown() override { headless::set_script(nullptr); }
 };
 
 void tap(int key, int frame, int at) {
@@ -206,9 +200,8 @@ TEST_F(GuidedScreens, IntroHoldsEachCaptionUntilReadOrAKey) {
         headless::reset(1);
         headless::set_frame_budget(6000);
         ui::init_star_field();
-        GuidedOn on;
         headless::set_script(c.script);
-        ui::play_intro_story();
+        ui::play_intro_story(Guided);
         EXPECT_EQ(headless::frame(), c.frames);
     }
 }
@@ -223,8 +216,7 @@ TEST_F(GuidedScreens, IntroDrawsTheSameRandomNumbers) {
         headless::reset(4);
         platform::seed_random(4);
         ui::init_star_field();
-        ui::GuidedPlay = guided == 1;
-        ui::play_intro_story();
+        ui::play_intro_story({.guided = guided == 1});
         stars[guided] = ui::StarField;
         next[guided] = platform::random_unit();
     }
@@ -236,14 +228,13 @@ TEST_F(GuidedScreens, IntroDrawsTheSameRandomNumbers) {
 }
 
 TEST_F(GuidedScreens, IntroSaysHowToGoOnWhileHolding) {
-    GuidedOn on;
     int hinted = 0;
     headless::set_script([&hinted](int frame) {
         const bool hint = text_at(2, 24, platform::Amber, 20) == "Press Space to go on";
         if (frame < 125) EXPECT_FALSE(hint) << frame;
         if (frame > 130 && frame < 290) hinted += hint ? 1 : 0;
     });
-    ui::play_intro_story();
+    ui::play_intro_story(Guided);
     EXPECT_EQ(hinted, 289 - 131 + 1);
 }
 
@@ -302,7 +293,8 @@ TEST_F(GuidedScreens, TitleOpensHowToPlayWithF1AndKeepsItsStandardFrame) {
         tap(Escape, frame, 12);                    // closes the pages on its release
         if (frame == 20) headless::press(Escape);  // held on the menu: quits
     });
-    EXPECT_EQ(ui::title_menu(), ui::TitleQuit);
+    bool guided = false;
+    EXPECT_EQ(ui::title_menu(guided), ui::TitleQuit);
     ASSERT_GT(seen.size(), 20u);
     EXPECT_EQ(seen[4], "");
     EXPECT_EQ(seen[7], "How to play (page 1 of 2)");
@@ -311,7 +303,6 @@ TEST_F(GuidedScreens, TitleOpensHowToPlayWithF1AndKeepsItsStandardFrame) {
 }
 
 TEST_F(GuidedScreens, DrawingAllocatesNothing) {
-    GuidedOn on;
     ui::reset_guided_overlays();
     ui::show_roll(12);
     ui::show_message("Invader destroyed! 23 invaders left");

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/font_8x16.hpp"
+#include "formats/font_8x16.hpp"
 #include "platform/graphics.hpp"
 #include "support/headless.hpp"
 
@@ -21,8 +21,8 @@ inline void fill_screen(platform::Colour colour) {
 // when it can and otherwise on glyph rows 2..13 only.
 inline bool cell_is(int x, int y, platform::Colour colour, int code, int first_row, int last_row) {
     for (int row = first_row; row <= last_row; ++row)
-        for (int column = 0; column < platform::GlyphWidth; ++column) {
-            const bool ink = (platform::Font8x16[code][row] & (0x80u >> column)) != 0;
+        for (int column = 0; column < formats::GlyphWidth; ++column) {
+            const bool ink = (formats::Font8x16[code][row] & (0x80u >> column)) != 0;
             const bool lit = platform::get_pixel(x + column, y + row) == colour;
             if (ink != lit) return false;
         }
@@ -50,10 +50,10 @@ inline std::string read_line(int x, int y, platform::Colour colour, int max_char
 inline bool heading_with_rule(int x, int y, std::string_view text, platform::Colour colour) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto code = static_cast<unsigned char>(text[i]);
-        for (int row = 0; row < platform::GlyphHeight; ++row) {
+        for (int row = 0; row < formats::GlyphHeight; ++row) {
             if (row == 13 || row == 15) continue;
-            for (int column = 0; column < platform::GlyphWidth; ++column) {
-                const bool ink = (platform::Font8x16[code][row] & (0x80u >> column)) != 0;
+            for (int column = 0; column < formats::GlyphWidth; ++column) {
+                const bool ink = (formats::Font8x16[code][row] & (0x80u >> column)) != 0;
                 const bool lit = platform::get_pixel(x + int(i) * 8 + column, y + row) == colour;
                 if (ink != lit) return false;
             }

@@ -14,6 +14,12 @@
 
 namespace {
 
+// The menu with guided play off, as the standard game shows it.
+int standard_title_menu() {
+    bool guided = false;
+    return ui::title_menu(guided);
+}
+
 const std::string Out = std::string(KELVORA_BINARY_DIR) + "/docs";
 
 class ShippedScreens : public ::testing::Test {
@@ -73,7 +79,7 @@ TEST_F(ShippedScreens, WriteTitleIntroAndEnding) {
             headless::press(platform::scan::Escape);
         }
     });
-    EXPECT_EQ(ui::title_menu(), ui::TitleQuit);
+    EXPECT_EQ(standard_title_menu(), ui::TitleQuit);
 
     headless::reset(7);
     headless::set_frame_budget(3000);
@@ -85,7 +91,7 @@ TEST_F(ShippedScreens, WriteTitleIntroAndEnding) {
         if (f == 4 + 310) headless::press(platform::scan::Space);
         if (f == 4 + 311) headless::release(platform::scan::Space);
     });
-    ui::play_intro_story();
+    ui::play_intro_story({});
 
     headless::reset(7);
     headless::set_frame_budget(3000);

@@ -79,7 +79,7 @@ TEST_F(Stories, IntroSkipEndsOnlyTheCurrentScene) {
         headless::reset(1);
         headless::set_frame_budget(2000);
         headless::set_script(c.script);
-        ui::play_intro_story();
+        ui::play_intro_story({});
         EXPECT_EQ(headless::frame(), c.frames) << c.what;
     }
 }
@@ -101,7 +101,7 @@ TEST_F(Stories, SceneTwoStartsAtItsFirstFrameAfterASkip) {
             EXPECT_EQ(platform::get_pixel(639, 479), platform::UnloadedGreen);
         }
     });
-    ui::play_intro_story();
+    ui::play_intro_story({});
     EXPECT_TRUE(checked);
 }
 
@@ -120,7 +120,7 @@ TEST_F(Stories, SceneOneShipFliesThenSinks) {
         tap(Space, f, 401);
         tap(Space, f, 410);
     });
-    ui::play_intro_story();
+    ui::play_intro_story({});
     const std::vector<std::pair<int, int>> expected = {{0, 160}, {377, 160}, {378, 161}, {400, 183}};
     EXPECT_EQ(corner, expected);
 }

@@ -17,6 +17,12 @@
 
 namespace {
 
+// The menu with guided play off, as the standard game shows it.
+int standard_title_menu() {
+    bool guided = false;
+    return ui::title_menu(guided);
+}
+
 using namespace platform::scan;
 
 constexpr int ItemX = 136;
@@ -150,7 +156,7 @@ TEST_F(Title, MenuChoices) {
         headless::set_frame_budget(300);
         c.before();
         headless::set_script(c.script);
-        EXPECT_EQ(ui::title_menu(), c.result) << c.what;
+        EXPECT_EQ(standard_title_menu(), c.result) << c.what;
         EXPECT_EQ(headless::effects_played(), c.effects) << c.what;
         EXPECT_EQ(platform::read_key(), "") << c.what;
     }
@@ -168,7 +174,7 @@ TEST_F(Title, HighlightFollowsArrowsAndPointer) {
         if (f == 8) headless::press(Escape);
     });
     headless::move_mouse(-1, -1);
-    EXPECT_EQ(ui::title_menu(), ui::TitleQuit);
+    EXPECT_EQ(standard_title_menu(), ui::TitleQuit);
     const std::vector<int> expected = {0, 0, 3, 3, 2, 1, 1, 1, 1, 1};
     EXPECT_EQ(highlighted, expected);
 }
@@ -192,7 +198,7 @@ TEST_F(Title, MenuTexts) {
         EXPECT_EQ(platform::get_pixel(469, 109), platform::UnloadedGreen);
         headless::press(Escape);
     });
-    ui::title_menu();
+    standard_title_menu();
 }
 
 TEST_F(Title, StarsDriftLeftAndWrap) {

@@ -15,8 +15,8 @@
 #include "game/game_cycle.hpp"
 #include "game/game_state.hpp"
 #include "game/startup.hpp"
+#include "hosts/headless.hpp"
 #include "platform/host.hpp"
-#include "platform/host_headless.hpp"
 
 #if defined(__EMSCRIPTEN__)
 constexpr const char* DefaultFolder = "/home/web_user/kelvora/";
@@ -25,7 +25,7 @@ constexpr const char* DefaultFolder = KELVORA_PROGRAM_DIR "/";
 #endif
 
 int main(int argc, char** argv) {
-    namespace headless = platform::headless_host;
+    namespace headless = hosts::headless;
     headless::install(22);
     headless::state().folder = argc > 1 ? std::string(argv[1]) + "/" : DefaultFolder;
     headless::state().frame_budget = 1 << 30;

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/bmp.hpp"
+#include "formats/bmp.hpp"
 #include "support/headless.hpp"
 #include "world/map_fixtures.hpp"
 #include "world/map_grid.hpp"
@@ -67,7 +67,7 @@ TEST_F(Tiles, PicturesStartLightGreenAndLoadTheirFiles) {
     const std::string folder = fixtures::temp_folder("tiles");
     headless::set_program_folder(folder);
     std::vector<std::uint32_t> red(32 * 32, 0xFFFF0000);
-    fixtures::write_file(folder + "gfx/ship/console.bmp", platform::encode_bmp(32, 32, red.data()));
+    fixtures::write_file(folder + "gfx/ship/console.bmp", formats::encode_bmp(32, 32, red.data()));
     world::load_tile_pictures();
     for (int slot = 0; slot < world::TileSlotCount; ++slot) {
         const auto& picture = world::TilePictures[slot];

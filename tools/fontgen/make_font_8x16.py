@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
-"""Makes src/platform/font_8x16.cpp, the built-in 8x16 code page 437 font, from Debian's console
+"""Makes src/formats/font_8x16.cpp, the built-in 8x16 code page 437 font, from Debian's console
 fonts (package console-setup-linux): each CP437 code is mapped to Unicode and its glyph taken from
 the first listed font whose Unicode table has it.
 
-Usage: tools/fontgen/make_font_8x16.py [OUTPUT]   (default: src/platform/font_8x16.cpp)
+Usage: tools/fontgen/make_font_8x16.py [OUTPUT]   (default: src/formats/font_8x16.cpp)
 """
 import gzip
 import struct
@@ -73,7 +73,7 @@ def read_psf(path):
 
 
 def main():
-    output = sys.argv[1] if len(sys.argv) > 1 else "src/platform/font_8x16.cpp"
+    output = sys.argv[1] if len(sys.argv) > 1 else "src/formats/font_8x16.cpp"
     fonts = []
     for name in FONTS:
         width, height, glyphs, table = read_psf(FONT_DIR + name + ".psf.gz")
@@ -113,7 +113,7 @@ def main():
         out.write("// The built-in 8x16 font: the 256 glyphs of code page 437, one byte per row, the\n")
         out.write("// leftmost pixel in the top bit. Made by tools/fontgen/make_font_8x16.py from\n")
         out.write("// Debian's console fonts (" + ", ".join(name for name, _, _ in fonts) + ").\n")
-        out.write('#include "platform/font_8x16.hpp"\n\nnamespace platform {\n\n')
+        out.write('#include "formats/font_8x16.hpp"\n\nnamespace platform {\n\n')
         out.write("const std::uint8_t Font8x16[256][GlyphHeight] = {\n")
         for code, glyph in enumerate(rows):
             out.write("    {" + ", ".join("0x%02X" % b for b in glyph) + "},  // %d U+%04X\n"

@@ -14,9 +14,9 @@
 #include "actors/player.hpp"
 #include "game/game_cycle.hpp"
 #include "game/player_bot.hpp"
+#include "hosts/headless.hpp"
 #include "platform/graphics.hpp"
 #include "platform/host.hpp"
-#include "platform/host_headless.hpp"
 #include "platform/input.hpp"
 #include "support/headless.hpp"
 #include "ui/title.hpp"
@@ -98,7 +98,7 @@ inline void traced_present(const std::uint32_t* frame) {
 // Writes the line of the frame that ends here, then lets the headless host end it.
 inline void traced_wait(int milliseconds, bool ordinary) {
     Recorder& r = recorder();
-    const auto& state = platform::headless_host::state();
+    const auto& state = hosts::headless::state();
     char head[96];
     if (r.shown_since > 0)
         std::snprintf(head, sizeof head, "%d %" PRIu64 " %d %016" PRIx64, state.frames,
@@ -153,8 +153,8 @@ inline Summary play(unsigned seed, const std::vector<int>& games, std::function<
     }
     headless::set_script(nullptr);
     platform::install_host(r.inner);
-    summary.frames = platform::headless_host::state().frames;
-    summary.shown = platform::headless_host::state().frames_shown;
+    summary.frames = hosts::headless::state().frames;
+    summary.shown = hosts::headless::state().frames_shown;
     summary.endings = b.report.endings;
     return summary;
 }

@@ -1,0 +1,106 @@
+// The program's start: parse, answer --help, --version and --report, settings, the player's
+// choices, start-up, the title cycle.
+#include "app/launch.hpp"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include "app/settings.hpp"
+#include "game/choices.hpp"
+#include "game/game_cycle.hpp"
+#include "game/practice_play.hpp"
+#include "platform/host.hpp"
+#include "platform/sound.hpp"
+#include "platform/window_mode.hpp"
+#include "practice/report.hpp"
+
+namespace app {
+namespace {
+
+// What the player changes in the game is kept for the next run; an option given for this run
+// alone is not, unless the player changes that very thing.
+void keep_fullscreen(bool fullscreen) {
+    current_settings().fullscreen = fullscreen;
+    save_current_settings();
+}
+
+void keep_choices(const ui::Choices& own) {
+    current_settings().guided = own.guided;
+    save_current_settings();
+}
+
+void keep_music(bool on) {
+    current_settings().music = on;
+    save_current_settings();
+}
+
+void keep_practice(const game::PracticeMemory& chosen) {
+    current_settings().last_mission = chosen.mission;
+    current_settings().last_player = chosen.player;
+    save_current_settings();
+}
+
+// Option over settings over default.
+ui::Choices make_choices(const Options& options, const Settings& settings) {
+    ui::Choices made;
+    made.guided = options.guided || settings.guided;
+    return made;
+}
+
+}  // namespace
+
+std::string prepare_start(const Options& options, game::StartChoices& choices) {
+    if (!options.data_folder.empty()) {
+        struct stat info {};
+        if (stat(options.data_folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+            return "--data: there is no folder " + options.data_folder;
+        platform::set_data_folder(options.data_folder);
+    }
+    use_settings_file(settings_path());
+    const Settings& settings = current_settings();
+    choices.music = settings.music && !options.no_music;
+    choices.sound = !options.no_sound;
+    game::start_with_choices(make_choices(options, settings));
+    platform::set_window_mode({options.fullscreen.value_or(settings.fullscreen), options.scale});
+    platform::set_fullscreen_listener(&keep_fullscreen);
+    game::set_choices_keeper(&keep_choices);
+    game::set_music_keeper(&keep_music);
+    game::set_practice_keeper(&keep_practice);
+    return "";
+}
+
+int run_program(int argc, const char* const* argv) {
+    const ParsedOptions parsed = parse_options(argc, argv);
+    if (parsed.error.empty() && parsed.options.help) {
+        std::fputs(help_text("kelvora").c_str(), stdout);
+        return 0;
+    }
+    if (parsed.error.empty() && parsed.options.version) {
+        std::fputs(version_text().c_str(), stdout);
+        return 0;
+    }
+    if (parsed.error.empty() && parsed.options.report)
+        return practice::run_report(parsed.options.player, parsed.options.report_out);
+    game::StartChoices choices;
+    std::string error = parsed.error;
+    if (error.empty() && !parsed.options.report_out.empty()) error = "--out is for --report";
+    if (error.empty()) error = prepare_start(parsed.options, choices);
+    if (!error.empty()) {
+        std::fprintf(stderr, "kelvora: %s\nTry 'kelvora --help' for the options.\n", error.c_str());
+        return BadOptionStatus;
+    }
+    const Settings& settings = current_settings();
+    game::choose_practice(parsed.options.mission, parsed.options.player, {settings.last_mission, settings.last_player});
+    try {
+        // Without a window the platform has already said why, in one line on stderr.
+        if (!game::start_up(choices)) return 1;
+        game::title_cycle();
+    } catch (const platform::QuitRequested&) {
+        // SIGTERM or SIGINT: whatever screen was showing has been left; end as from the title.
+    }
+    platform::FSOUND_Close();
+    return 0;
+}
+
+}  // namespace app

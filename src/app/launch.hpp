@@ -1,0 +1,20 @@
+// From the command line and the settings file to a running game, or to a command that is not a
+// game (--help, --version, --report).
+#pragma once
+
+#include "app/options.hpp"
+#include "game/startup.hpp"
+
+namespace app {
+
+// Reads the settings file, lets the options override it for this run (they are not saved), sets
+// the data folder, the window mode and the player's choices, installs the keepers that write
+// what the player changes back to the settings, and says what start_up should do. "" or the
+// reason the options cannot be used (then nothing is started).
+std::string prepare_start(const Options& options, game::StartChoices& choices);
+
+// The whole program after the host is installed: options, help, settings, the game. Returns
+// the exit status.
+int run_program(int argc, const char* const* argv);
+
+}  // namespace app

@@ -1,0 +1,178 @@
+// The option table and its parser.
+#include "app/options.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <vector>
+
+#include "game/startup.hpp"
+
+#ifndef KELVORA_VERSION
+#define KELVORA_VERSION "0.5"
+#endif
+
+namespace app {
+namespace {
+
+constexpr int LargestScale = 8;
+
+std::string set_help(Options& o, std::string_view) {
+    o.help = true;
+    return "";
+}
+std::string set_version(Options& o, std::string_view) {
+    o.version = true;
+    return "";
+}
+std::string set_fullscreen(Options& o, std::string_view) {
+    o.fullscreen = true;
+    return "";
+}
+std::string set_window(Options& o, std::string_view) {
+    o.fullscreen = false;
+    return "";
+}
+std::string set_no_music(Options& o, std::string_view) {
+    o.no_music = true;
+    return "";
+}
+std::string set_no_sound(Options& o, std::string_view) {
+    o.no_sound = true;
+    return "";
+}
+std::string set_guided(Options& o, std::string_view) {
+    o.guided = true;
+    return "";
+}
+
+std::string set_scale(Options& o, std::string_view value) {
+    int n = 0;
+    const auto [end, fault] = std::from_chars(value.data(), value.data() + value.size(), n);
+    if (fault != std::errc{} || end != value.data() + value.size() || n < 1 || n > LargestScale)
+        return "--scale wants a whole number from 1 to " + std::to_string(LargestScale) + ", not '" +
+               std::string(value) + "'";
+    o.scale = n;
+    return "";
+}
+
+std::string set_data(Options& o, std::string_view value) {
+    if (value.empty()) return "--data wants a folder";
+    o.data_folder = std::string(value);
+    return "";
+}
+
+std::string set_mission(Options& o, std::string_view value) {
+    if (value.empty()) return "--mission wants a mission's name or file";
+    o.mission = std::string(value);
+    return "";
+}
+
+std::string set_player(Options& o, std::string_view value) {
+    if (value.empty()) return "--player wants a name";
+    o.player = std::string(value);
+    return "";
+}
+
+std::string set_report(Options& o, std::string_view) {
+    o.report = true;
+    return "";
+}
+
+std::string set_out(Options& o, std::string_view value) {
+    if (value.empty()) return "--out wants a file";
+    o.report_out = std::string(value);
+    return "";
+}
+
+// To add an option: a field in Options, a setter above and a row here.
+constexpr OptionRow Table[] = {
+    {"--help", "", "show this help and quit", set_help},
+    {"--version", "", "show the version and quit", set_version},
+    {"--fullscreen", "", "start in fullscreen (F11 or Alt+Enter switches)", set_fullscreen},
+    {"--window", "", "start in a window", set_window},
+    {"--scale", "N", "show the 640 x 480 frame N times larger in a window (1 to 8)", set_scale},
+    {"--no-music", "", "start with the music off (M turns it on)", set_no_music},
+    {"--no-sound", "", "play no sound at all", set_no_sound},
+    {"--guided", "", "guided play for young players: numbers, hints, How to play (G on the title)", set_guided},
+    {"--data", "DIR", "read the game's data from DIR", set_data},
+    {"--mission", "NAME|FILE", "practise with a mission: its name (see the Practice page, P) or a file", set_mission},
+    {"--player", "NAME", "keep this player's answers for their progress report", set_player},
+    {"--report", "", "write the player's progress report (HTML and CSV) and quit", set_report},
+    {"--out", "FILE", "with --report: the page to write (default kelvora-report-NAME.html)", set_out},
+};
+
+const OptionRow* find_row(std::string_view name) {
+    for (const OptionRow& row : Table)
+        if (row.name == name) return &row;
+    if (name == "-h") return &Table[0];
+    return nullptr;
+}
+
+}  // namespace
+
+std::span<const OptionRow> option_table() { return Table; }
+
+ParsedOptions parse_options(std::span<const std::string_view> arguments) {
+    ParsedOptions parsed;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        std::string_view argument = arguments[i];
+        std::string_view name = argument;
+        std::optional<std::string_view> value;
+        if (const std::size_t equals = argument.find('='); argument.starts_with("--") && equals != argument.npos) {
+            name = argument.substr(0, equals);
+            value = argument.substr(equals + 1);
+        }
+        const OptionRow* row = find_row(name);
+        if (!row) {
+            parsed.error = argument.starts_with("-") ? "unknown option '" + std::string(name) + "'"
+                                                     : "unexpected argument '" + std::string(argument) + "'";
+            return parsed;
+        }
+        if (row->value_name.empty()) {
+            if (value) {
+                parsed.error = std::string(row->name) + " takes no value";
+                return parsed;
+            }
+        } else if (!value) {
+            if (i + 1 >= arguments.size()) {
+                parsed.error = std::string(row->name) + " wants " + std::string(row->value_name);
+                return parsed;
+            }
+            value = arguments[++i];
+        }
+        if (std::string error = row->apply(parsed.options, value.value_or("")); !error.empty()) {
+            parsed.error = std::move(error);
+            return parsed;
+        }
+    }
+    return parsed;
+}
+
+ParsedOptions parse_options(int argc, const char* const* argv) {
+    std::vector<std::string_view> arguments;
+    for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
+    return parse_options(arguments);
+}
+
+std::string help_text(std::string_view program) {
+    std::string text = "Usage: " + std::string(program) + " [OPTION]...\n" + std::string(game::GameTitle) +
+                       ": a turn-based tactics game that practises arithmetic.\n\nOptions:\n";
+    std::size_t widest = 0;
+    for (const OptionRow& row : Table)
+        widest = std::max(widest, row.name.size() + (row.value_name.empty() ? 0 : row.value_name.size() + 1));
+    for (const OptionRow& row : Table) {
+        std::string left = "  ";
+        left += row.name;
+        if (!row.value_name.empty()) left.append(" ").append(row.value_name);
+        left.resize(widest + 4, ' ');
+        text += left + std::string(row.help) + "\n";
+    }
+    text +=
+        "\nSettings (music, fullscreen, guided play) are kept in $XDG_CONFIG_HOME/kelvora/settings.toml;\n"
+        "screenshots (s) go to the pictures folder, under Kelvora/. See kelvora(6).\n";
+    return text;
+}
+
+std::string version_text() { return "Crisis on Kelvora " KELVORA_VERSION "\n"; }
+
+}  // namespace app

@@ -1,0 +1,184 @@
+// The headless host: virtual time, seeded random numbers, scripted input, recorded sound.
+#include "hosts/headless.hpp"
+
+#include <algorithm>
+#include <array>
+
+#include "platform/colours.hpp"
+#include "platform/graphics.hpp"
+#include "platform/host.hpp"
+#include "platform/input.hpp"
+
+namespace hosts::headless {
+
+using namespace platform;
+namespace {
+
+State current;
+
+struct Latch {
+    std::array<bool, 128> held{};
+    std::array<bool, 128> pressed_this_frame{};
+    std::array<bool, 128> release_pending{};
+    int buttons = 0;
+    int buttons_pressed_this_frame = 0;
+    int buttons_release_pending = 0;
+    int wheel = 0;
+    int mouse_x = -1;
+    int mouse_y = -1;
+};
+Latch latch;
+
+int shown_buttons() { return latch.buttons | latch.buttons_release_pending; }
+
+void report_mouse() { host_mouse(latch.mouse_x, latch.mouse_y, shown_buttons()); }
+
+// Deferred releases take effect once the frame that saw the press has ended.
+void end_of_frame_latches() {
+    for (int code = 0; code < 128; ++code) {
+        if (latch.release_pending[code]) {
+            latch.release_pending[code] = false;
+            latch.held[code] = false;
+            host_key(code, false);
+        }
+        latch.pressed_this_frame[code] = false;
+    }
+    latch.buttons_release_pending = 0;
+    latch.buttons_pressed_this_frame = 0;
+    report_mouse();
+}
+
+bool open_window(const char*, std::string&) { return true; }
+void set_title(const char*) {}
+
+void present(const std::uint32_t* frame) {
+    ++current.frames_shown;
+    current.shown.assign(frame, frame + ScreenWidth * ScreenHeight);
+}
+
+void poll() {}
+
+void wait(int milliseconds, bool) {
+    current.elapsed_ms += std::uint64_t(milliseconds);
+    ++current.frames;
+    if (current.frames > current.frame_budget) {
+        if (current.budget_exceeded) current.budget_exceeded();
+        throw BudgetExceeded{};
+    }
+    end_of_frame_latches();
+    if (current.script) {
+        // A copy: the script may replace itself.
+        auto script = current.script;
+        script(current.frames - 1);
+    }
+}
+
+std::uint64_t clock_seed() {
+    // Mixed, so that neighbouring seeds start unrelated streams instead of one stream shifted
+    // by a draw (the generator steps by the same odd constant a plain product would use).
+    std::uint64_t z = (std::uint64_t(current.seed) << 32) + current.elapsed_ms + 0x632BE59BD9B4E019ull;
+    z = (z ^ (z >> 33)) * 0xFF51AFD7ED558CCDull;
+    z = (z ^ (z >> 33)) * 0xC4CEB9FE1A85EC53ull;
+    return z ^ (z >> 33);
+}
+
+std::string program_folder() { return current.folder; }
+
+void record(const char* call, const char* file, int value = 0) {
+    current.sounds.push_back(SoundRecord{call, file ? file : "", value});
+}
+
+// Loaded handles only need to be non-null: the platform keeps the file name with them.
+char loaded_marker;
+
+bool audio_open(int, int) {
+    record("init", "");
+    return true;
+}
+void* load_sample(const char* path, const std::uint8_t*, std::size_t) {
+    record("load_sample", path);
+    return &loaded_marker;
+}
+void* load_song(const char* path, const std::uint8_t*, std::size_t) {
+    record("load_song", path);
+    return &loaded_marker;
+}
+void play_sample(void*, const char* file) { record("play_sample", file); }
+void set_song_volume(void*, const char* file, int volume) {
+    record("set_volume", file, volume);
+    current.song_volume = volume;
+}
+void play_song(void*, const char* file) { record("play_song", file); }
+void stop_songs() { record("stop_songs", ""); }
+void audio_update() { ++current.sound_updates; }
+void audio_close() { record("close", ""); }
+
+constexpr Host HeadlessHost{
+    open_window,    set_title,  present,      poll,        wait,        clock_seed,
+    program_folder, audio_open, load_sample,  load_song,   play_sample, set_song_volume,
+    play_song,      stop_songs, audio_update, audio_close,
+};
+
+}  // namespace
+
+void install(unsigned seed) {
+    const std::string folder = current.folder.empty() ? executable_folder() : current.folder;
+    current = State{};
+    current.folder = folder;
+    current.seed = seed;
+    current.frame_budget = DefaultFrameBudget;
+    current.shown.assign(ScreenWidth * ScreenHeight, Black);
+    latch = Latch{};
+    install_host(HeadlessHost);
+    seed_random(seed);
+    report_mouse();
+}
+
+State& state() { return current; }
+
+void press(int scan_code) {
+    if (scan_code <= 0 || scan_code >= 128) return;
+    latch.held[scan_code] = true;
+    latch.pressed_this_frame[scan_code] = true;
+    latch.release_pending[scan_code] = false;
+    host_key(scan_code, true);
+    const char character = scan_code_character(scan_code);
+    if (character != '\0') host_key_entry(std::string_view(&character, 1));
+    else host_key_entry(std::string{char(255), char(scan_code)});
+}
+
+void release(int scan_code) {
+    if (scan_code <= 0 || scan_code >= 128 || !latch.held[scan_code]) return;
+    if (latch.pressed_this_frame[scan_code]) {
+        latch.release_pending[scan_code] = true;
+        return;
+    }
+    latch.held[scan_code] = false;
+    host_key(scan_code, false);
+}
+
+void set_buttons(int mask) {
+    mask &= 7;
+    const int newly = mask & ~latch.buttons;
+    const int lifted = latch.buttons & ~mask;
+    latch.buttons_pressed_this_frame |= newly;
+    latch.buttons_release_pending |= lifted & latch.buttons_pressed_this_frame;
+    latch.buttons_release_pending &= ~newly;
+    latch.buttons = mask;
+    report_mouse();
+}
+
+void set_wheel(int wheel) {
+    host_wheel(wheel - latch.wheel);
+    latch.wheel = wheel;
+}
+
+void move_mouse(int x, int y) {
+    latch.mouse_x = x;
+    latch.mouse_y = y;
+    report_mouse();
+}
+
+void mouse_out() { move_mouse(-1, -1); }
+
+}  // namespace hosts::headless
