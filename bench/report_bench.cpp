@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -59,7 +60,7 @@ std::string make_history(int answers) {
 }
 
 bool write_text(const std::string& path, const std::string& text) {
-    return formats::replace_file(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}).ok;
+    return formats::replace_file(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, formats::Access::Private).ok;
 }
 
 void report_100k(benchmark::State& state) {
@@ -77,7 +78,7 @@ void report_100k(benchmark::State& state) {
     for (auto _ : state) {
         const auto start = Clock::now();
         const practice::HistoryRead read = practice::read_history(history);
-        const practice::ReportFigures figures = practice::report_figures(read.records);
+        const practice::ReportFigures figures = practice::report_figures(read.records, INT64_MAX / 2);
         const bool written =
             write_text(folder + "/report.csv", practice::report_csv(read.records)) &&
             write_text(folder + "/report.html", practice::report_html("Bench", figures, read, "report.csv"));

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "app/report_command.hpp"
 #include "app/settings.hpp"
 #include "game/choices.hpp"
 #include "game/game_cycle.hpp"
@@ -13,7 +14,6 @@
 #include "platform/host.hpp"
 #include "platform/sound.hpp"
 #include "platform/window_mode.hpp"
-#include "practice/report.hpp"
 
 namespace app {
 namespace {
@@ -81,7 +81,7 @@ int run_program(int argc, const char* const* argv) {
         return 0;
     }
     if (parsed.error.empty() && parsed.options.report)
-        return practice::run_report(parsed.options.player, parsed.options.report_out);
+        return run_report(parsed.options.player, parsed.options.report_out);
     game::StartChoices choices;
     std::string error = parsed.error;
     if (error.empty() && !parsed.options.report_out.empty()) error = "--out is for --report";

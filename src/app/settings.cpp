@@ -65,9 +65,11 @@ SettingsLoad load_settings(const std::string& path) {
     SettingsLoad load;
     std::string text, error;
     if (!formats::read_small_file(path, LargestFile, text, error)) {
-        if (error != "missing")
+        if (error != "missing") {
             load.problems.push_back("the settings file " + path + " cannot be read (" + error +
-                                    "); using the defaults");
+                                    "); using the defaults, and keeping no change over it");
+            load.keep_off = true;
+        }
         return load;
     }
     toml::table table;
@@ -78,8 +80,10 @@ SettingsLoad load_settings(const std::string& path) {
                            std::to_string(fault.source().begin.line) + ": " + std::string(fault.description()) + ")";
         const formats::WriteOutcome aside = formats::move_aside(path, ".broken");
         line += aside.ok ? "; kept as " + aside.path + ", using the defaults"
-                         : "; using the defaults (it could not be kept aside: " + aside.error + ")";
+                         : "; using the defaults, and keeping no change over it (it could not be kept aside: " +
+                               aside.error + ")";
         load.problems.push_back(line);
+        load.keep_off = !aside.ok;
         if (aside.ok) {
             if (std::string saved = save_settings(path, load.settings); !saved.empty())
                 load.problems.push_back("the settings file " + path + " cannot be written (" + saved + ")");
@@ -115,7 +119,7 @@ std::string settings_text(const Settings& settings) {
 
 std::string save_settings(const std::string& path, const Settings& settings) {
     if (path.empty()) return "no folder to keep it in";
-    if (std::string error = formats::make_folders(folder_of(path)); !error.empty()) return error;
+    if (std::string error = formats::make_folders(folder_of(path), formats::Access::Private); !error.empty()) return error;
     // A settings file linked from elsewhere (a folder of dotfiles) is replaced where it lives.
     std::error_code fault;
     std::string target = path;
@@ -126,7 +130,7 @@ std::string save_settings(const std::string& path, const Settings& settings) {
     }
     const std::string text = settings_text(settings);
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-    const formats::WriteOutcome outcome = formats::replace_file(target, {bytes, text.size()});
+    const formats::WriteOutcome outcome = formats::replace_file(target, {bytes, text.size()}, formats::Access::Private);
     return outcome.ok ? "" : outcome.error;
 }
 
@@ -139,6 +143,8 @@ void use_settings_file(const std::string& path) {
     SettingsLoad load = load_settings(path);
     for (const std::string& problem : load.problems) std::fprintf(stderr, "kelvora: %s\n", problem.c_str());
     current.settings = current.saved = load.settings;
+    // A file the game could not read, nor keep aside, is the player's: it is never written over.
+    if (load.keep_off) current.path.clear();
 }
 
 void save_current_settings() {

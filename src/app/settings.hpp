@@ -33,10 +33,12 @@ std::string settings_path();
 struct SettingsLoad {
     Settings settings;
     std::vector<std::string> problems;  // one line each, for stderr
+    bool keep_off = false;  // a file is there that must not be written over this run
 };
 // A missing file gives the defaults quietly. A file that is not TOML is kept beside it as
 // settings.toml.broken (never replaced) and the defaults are used; a key of the wrong kind
-// keeps its default. Never fails.
+// keeps its default. A file that cannot be read, or not kept aside, is never written over in
+// this run (keep_off). Never fails.
 SettingsLoad load_settings(const std::string& path);
 // The file's text, as save_settings writes it.
 std::string settings_text(const Settings& settings);

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -26,10 +27,13 @@ std::string name_of(const std::string& path) {
 
 std::string error_text(int error) { return std::strerror(error); }
 
+mode_t file_mode(Access access) { return access == Access::Private ? 0600 : 0644; }
+mode_t folder_mode(Access access) { return access == Access::Private ? 0700 : 0755; }
+
 // A new, private file in folder holding all of data, flushed to the disk; "" and the error
 // when it could not be made whole (nothing is left behind then).
 std::string write_temporary(const std::string& folder, const std::string& name, std::span<const std::uint8_t> data,
-                            std::string& error) {
+                            Access access, std::string& error) {
     std::string path = folder + "/." + name + ".XXXXXX";
     std::vector<char> buffer(path.begin(), path.end());
     buffer.push_back('\0');
@@ -50,7 +54,7 @@ std::string write_temporary(const std::string& folder, const std::string& name, 
         }
         done += std::size_t(n);
     }
-    if (!fault && fchmod(fd, 0644) != 0) fault = errno;
+    if (!fault && fchmod(fd, file_mode(access)) != 0) fault = errno;
     if (!fault && fsync(fd) != 0) fault = errno;
     if (::close(fd) != 0 && !fault) fault = errno;
     if (fault) {
@@ -112,36 +116,69 @@ const char* kind_of(mode_t mode) {
 
 }  // namespace
 
-WriteOutcome replace_file(const std::string& path, std::span<const std::uint8_t> data) {
+WriteOutcome replace_file(const std::string& path, std::span<const std::uint8_t> data, Access access) {
+    StagedFile staged;
+    WriteOutcome outcome = stage_file(path, data, access, staged);
+    if (!outcome.ok) return outcome;
+    return put_staged_files({&staged, 1});
+}
+
+std::string not_a_plain_file(const std::string& path) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return "";
+    return kind_of(info.st_mode);
+}
+
+WriteOutcome stage_file(const std::string& path, std::span<const std::uint8_t> data, Access access, StagedFile& staged) {
     WriteOutcome outcome;
     outcome.path = path;
+    staged = StagedFile{path, "", false};
+    if (const std::string kind = not_a_plain_file(path); !kind.empty()) {
+        outcome.error = "the name is taken by " + kind + ", left alone";
+        return outcome;
+    }
     struct stat info {};
-    if (lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-        outcome.error = std::string("the name is taken by ") + kind_of(info.st_mode) + ", left alone";
-        return outcome;
-    }
-    const std::string temporary = write_temporary(folder_of(path), name_of(path), data, outcome.error);
-    if (temporary.empty()) return outcome;
-    // rename replaces the name itself: it never writes through whatever the name points at.
-    if (lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-        ::unlink(temporary.c_str());
-        outcome.error = std::string("the name is taken by ") + kind_of(info.st_mode) + ", left alone";
-        return outcome;
-    }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        outcome.error = error_text(errno);
-        ::unlink(temporary.c_str());
-        return outcome;
+    staged.existed = lstat(path.c_str(), &info) == 0;
+    staged.temporary = write_temporary(folder_of(path), name_of(path), data, access, outcome.error);
+    outcome.ok = !staged.temporary.empty();
+    return outcome;
+}
+
+WriteOutcome put_staged_files(std::span<StagedFile> files) {
+    WriteOutcome outcome;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        StagedFile& file = files[i];
+        outcome.path = file.path;
+        // rename replaces the name itself: it never writes through whatever the name points at.
+        if (const std::string kind = not_a_plain_file(file.path); !kind.empty())
+            outcome.error = "the name is taken by " + kind + ", left alone";
+        else if (::rename(file.temporary.c_str(), file.path.c_str()) != 0)
+            outcome.error = error_text(errno);
+        if (!outcome.error.empty()) {
+            for (std::size_t j = 0; j < i; ++j) {
+                if (!files[j].existed) ::unlink(files[j].path.c_str());
+            }
+            discard_staged_files(files);
+            return outcome;
+        }
+        file.temporary.clear();
     }
     outcome.ok = true;
     return outcome;
 }
 
+void discard_staged_files(std::span<StagedFile> files) {
+    for (StagedFile& file : files) {
+        if (!file.temporary.empty()) ::unlink(file.temporary.c_str());
+        file.temporary.clear();
+    }
+}
+
 WriteOutcome create_new_file(const std::string& folder, const std::string& stem, const std::string& extension,
-                             std::span<const std::uint8_t> data) {
+                             std::span<const std::uint8_t> data, Access access) {
     WriteOutcome outcome;
     outcome.path = folder + "/" + stem + extension;
-    const std::string temporary = write_temporary(folder, stem + extension, data, outcome.error);
+    const std::string temporary = write_temporary(folder, stem + extension, data, access, outcome.error);
     if (temporary.empty()) return outcome;
     outcome = rename_to_free_name(
         temporary, [&](const std::string& counter) { return folder + "/" + stem + counter + extension; });
@@ -153,60 +190,87 @@ WriteOutcome move_aside(const std::string& path, const std::string& suffix) {
     return rename_to_free_name(path, [&](const std::string& counter) { return path + suffix + counter; });
 }
 
-std::string make_folders(const std::string& folder) {
+std::string make_folders(const std::string& folder, Access access) {
     if (folder.empty()) return "no folder";
     struct stat info {};
     if (stat(folder.c_str(), &info) == 0) return S_ISDIR(info.st_mode) ? "" : "not a folder";
     const std::string parent = folder_of(folder);
     if (parent != folder) {
-        if (std::string error = make_folders(parent); !error.empty()) return error;
+        if (std::string error = make_folders(parent, access); !error.empty()) return error;
     }
-    if (::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) return error_text(errno);
+    if (::mkdir(folder.c_str(), folder_mode(access)) != 0 && errno != EEXIST) return error_text(errno);
     return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) ? "" : "not a folder";
 }
 
-bool read_small_file(const std::string& path, std::size_t limit, std::string& text, std::string& error) {
-    text.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+namespace {
+
+// A plain file opened for reading without waiting on a pipe or a device; -1 with error set.
+int open_plain_file(const std::string& path, Links links, std::string& error) {
+    const int no_links = links == Links::Refuse ? O_NOFOLLOW : 0;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | no_links);
     if (fd < 0) {
-        error = errno == ENOENT ? "missing" : error_text(errno);
-        return false;
+        error = errno == ENOENT ? "missing" : errno == ELOOP && no_links ? "it is a link" : error_text(errno);
+        return -1;
     }
     struct stat info {};
     if (fstat(fd, &info) != 0) {
         error = error_text(errno);
-        ::close(fd);
-        return false;
-    }
-    if (!S_ISREG(info.st_mode)) {
+    } else if (!S_ISREG(info.st_mode)) {
         error = std::string("it is ") + kind_of(info.st_mode);
-        ::close(fd);
-        return false;
+    } else {
+        return fd;
     }
-    if (std::size_t(info.st_size) > limit) {
-        error = "it is too big";
-        ::close(fd);
-        return false;
-    }
+    ::close(fd);
+    return -1;
+}
+
+// Up to limit + 1 bytes of the open file into text; false with error on a fault.
+bool read_open_file(int fd, std::size_t limit, std::string& text, std::string& error) {
     char chunk[4096];
-    for (;;) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    while (text.size() <= limit) {
+        const std::size_t room = std::min(sizeof chunk, limit + 1 - text.size());
+        const ssize_t n = ::read(fd, chunk, room);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             error = error_text(errno);
-            ::close(fd);
             return false;
         }
         if (n == 0) break;
         text.append(chunk, std::size_t(n));
-        if (text.size() > limit) {
-            error = "it is too big";
-            ::close(fd);
-            return false;
-        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool read_small_file(const std::string& path, std::size_t limit, std::string& text, std::string& error,
+                     Links links) {
+    text.clear();
+    const int fd = open_plain_file(path, links, error);
+    if (fd < 0) return false;
+    struct stat info {};
+    if (fstat(fd, &info) == 0 && std::size_t(info.st_size) > limit) {
+        error = "it is too big";
+        ::close(fd);
+        return false;
+    }
+    bool ok = read_open_file(fd, limit, text, error);
+    if (ok && text.size() > limit) {
+        error = "it is too big";
+        ok = false;
     }
     ::close(fd);
-    return true;
+    if (!ok) text.clear();
+    return ok;
+}
+
+bool read_file_start(const std::string& path, std::size_t bytes, std::string& text, std::string& error) {
+    text.clear();
+    const int fd = open_plain_file(path, Links::Refuse, error);
+    if (fd < 0) return false;
+    const bool ok = bytes == 0 || read_open_file(fd, bytes - 1, text, error);
+    ::close(fd);
+    return ok;
 }
 
 }  // namespace formats

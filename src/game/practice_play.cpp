@@ -137,7 +137,9 @@ std::string practice_title_line() {
 
 platform::Colour practice_title_colour() { return choice().refusal.empty() ? platform::Amber : platform::Red; }
 
-std::vector<PracticeRow> practice_rows() {
+std::vector<PracticeRow> practice_rows() { return practice_rows(practice::find_missions(practice::mission_folders())); }
+
+std::vector<PracticeRow> practice_rows(const practice::MissionList& list) {
     PracticeChoice& c = choice();
     std::vector<PracticeRow> rows;
     rows.push_back({"Player: " + (c.player ? c.player->name : std::string("nobody yet - choose or add one")),
@@ -158,7 +160,6 @@ std::vector<PracticeRow> practice_rows() {
              remember_choices();
              return true;
          }});
-    const practice::MissionList list = practice::find_missions(practice::mission_folders());
     for (const practice::Mission& m : list.missions) {
         const bool marked = c.mission && c.mission->name == m.name;
         rows.push_back({"Mission: " + m.name, m.description, marked, [m] {
@@ -178,14 +179,16 @@ std::vector<PracticeRow> practice_rows() {
 bool open_practice_page() {
     window_closed = false;
     int selection = 0;
+    // The folders are read once a visit: a choice that keeps the page open shows the same list.
+    const practice::MissionList list = practice::find_missions(practice::mission_folders());
     for (;;) {
-        std::vector<PracticeRow> rows = practice_rows();
+        std::vector<PracticeRow> rows = practice_rows(list);
         ui::ChoicePage page;
         page.title = "Practice";
         page.heading = "Choose a mission to practise, and who is playing.";
         for (const PracticeRow& row : rows) page.rows.push_back({row.label, row.detail, row.marked});
-        const practice::MissionList list = practice::find_missions(practice::mission_folders());
         for (const practice::MissionError& e : list.errors) page.notes.push_back("Refused: " + e.message());
+        for (const std::string& line : list.not_read) page.notes.push_back(line);
         if (!choice().refusal.empty()) page.notes.insert(page.notes.begin(), choice().refusal);
         page.selection = selection;
         const int row = ui::run_choice_page(page);

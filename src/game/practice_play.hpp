@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/graphics.hpp"
+#include "practice/mission.hpp"
 
 namespace game {
 
@@ -39,6 +40,8 @@ struct PracticeRow {
 // The rows of the Practice page in order: the player, guided play, the standard game, every
 // mission, How to play, back.
 std::vector<PracticeRow> practice_rows();
+// The same over missions already read.
+std::vector<PracticeRow> practice_rows(const practice::MissionList& missions);
 // Runs the Practice page until a row leaves it; false when the window's close box was used.
 bool open_practice_page();
 

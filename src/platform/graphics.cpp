@@ -193,7 +193,7 @@ void load_bmp(std::string_view path, Image& image) {
 std::vector<std::uint8_t> screen_bmp() { return formats::encode_bmp(ScreenWidth, ScreenHeight, screen.pixels.data()); }
 
 // Written the way every file of the player's is: a whole new file or the old one left whole.
-bool save_bmp(std::string_view path) { return formats::replace_file(program_path(path), screen_bmp()).ok; }
+bool save_bmp(std::string_view path) { return formats::replace_file(program_path(path), screen_bmp(), formats::Access::Shared).ok; }
 
 bool image_info(Image& image, ImageInfo& info) {
     info = ImageInfo{};

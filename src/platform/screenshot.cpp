@@ -38,7 +38,7 @@ ScreenshotOutcome save_screenshot(std::time_t now) {
     const std::vector<std::uint8_t> data = screen_bmp();
     ScreenshotOutcome outcome;
     if (program_folder_takes_screenshots()) {
-        const formats::WriteOutcome written = formats::replace_file(program_path(ProgramFolderScreenshot), data);
+        const formats::WriteOutcome written = formats::replace_file(program_path(ProgramFolderScreenshot), data, formats::Access::Shared);
         outcome.path = written.path;
         if (written.ok) {
             outcome.saved = true;
@@ -53,11 +53,11 @@ ScreenshotOutcome save_screenshot(std::time_t now) {
     std::string first_error;
     for (const std::string& folder : folders) {
         formats::WriteOutcome written;
-        if (std::string error = formats::make_folders(folder); !error.empty()) {
+        if (std::string error = formats::make_folders(folder, formats::Access::Shared); !error.empty()) {
             written.path = folder;
             written.error = error;
         } else {
-            written = formats::create_new_file(folder, screenshot_stem(now), ".bmp", data);
+            written = formats::create_new_file(folder, screenshot_stem(now), ".bmp", data, formats::Access::Shared);
         }
         if (written.ok) {
             outcome.saved = true;

@@ -250,7 +250,7 @@ bool HistoryWriter::open(const std::string& path) {
             const std::size_t n = format_record(r, line, sizeof line);
             good.append(line, n);
         }
-        if (!formats::replace_file(path, {reinterpret_cast<const std::uint8_t*>(good.data()), good.size()}).ok) {
+        if (!formats::replace_file(path, {reinterpret_cast<const std::uint8_t*>(good.data()), good.size()}, formats::Access::Private).ok) {
             note_ = "Could not start a new history at " + path + "; the old one is kept as " + aside + ".";
             return false;
         }

@@ -4,6 +4,7 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <optional>
 
@@ -41,12 +42,24 @@ std::optional<int> operator_named(std::string_view word) {
 
 const char* operator_words = "add, subtract, multiply or divide";
 
+constexpr std::string_view MissionSettings[] = {"name",   "description", "operators", "ranges",
+                                         "tables", "fractions",   "difficulty", "missed_sums_come_back",
+                                         "guided"};
+
+// A setting of the mission's own written below a [table] line: TOML puts it in that table.
+void refuse_setting_in_table(const toml::node& node, std::string_view key, std::string_view table) {
+    if (std::find(std::begin(MissionSettings), std::end(MissionSettings), key) == std::end(MissionSettings)) return;
+    refuse(node, std::string(key) + " belongs above the [" + std::string(table) + "] line: every line after [" +
+                     std::string(table) + "] sets part of " + std::string(table));
+}
+
 // Printable text of at most limit characters, no control characters or tabs.
 std::string checked_text(const toml::node& node, std::string_view key, std::size_t limit) {
     const auto* value = node.as_string();
     if (!value) refuse(node, std::string(key) + " must be text in quotes");
     const std::string& text = value->get();
     if (text.empty()) refuse(node, std::string(key) + " is empty");
+    if (text.find_first_not_of(' ') == std::string::npos) refuse(node, std::string(key) + " is blank: only spaces");
     if (text.size() > limit)
         refuse(node, std::string(key) + " is longer than " + std::to_string(limit) + " characters");
     for (unsigned char c : text) {
@@ -81,9 +94,13 @@ void read_operators(const toml::node& node, challenges::QuestionRules& rules) {
     }
     const auto* table = node.as_table();
     if (!table) refuse(node, "operators must be a list such as [\"add\", \"subtract\"] or a table of weights");
+    std::array<bool, challenges::OperatorCount> given{};
     for (const auto& [key, value] : *table) {
+        refuse_setting_in_table(value, key.str(), "operators");
         const auto op = operator_named(key.str());
         if (!op) refuse(value, "unknown operator \"" + std::string(key.str()) + "\": use " + operator_words);
+        if (given[*op]) refuse(value, "the weight of " + std::string(OperatorNames[*op]) + " is given twice");
+        given[*op] = true;
         rules.weights[*op] =
             static_cast<std::int32_t>(whole_number(value, "the weight of " + std::string(key.str()), 0, 100));
     }
@@ -95,8 +112,10 @@ void read_ranges(const toml::node& node, challenges::QuestionRules& rules) {
     const auto* table = node.as_table();
     if (!table) refuse(node, "ranges must be a table such as [ranges] with add = [1, 10]");
     for (const auto& [key, value] : *table) {
+        refuse_setting_in_table(value, key.str(), "ranges");
         const auto op = operator_named(key.str());
         if (!op) refuse(value, "unknown operator \"" + std::string(key.str()) + "\" in ranges: use " + operator_words);
+        if (rules.has_range[*op]) refuse(value, "the range of " + std::string(OperatorNames[*op]) + " is given twice");
         const auto* pair = value.as_array();
         if (!pair || pair->size() != 2)
             refuse(value, "the range of " + std::string(OperatorNames[*op]) +
@@ -309,6 +328,8 @@ std::string MissionError::message() const {
 MissionRead parse_mission(std::string_view text, std::string_view file) {
     MissionRead read;
     read.error.file = std::string(file);
+    // Windows Notepad starts a UTF-8 file with a byte-order mark.
+    if (text.starts_with("\xef\xbb\xbf")) text.remove_prefix(3);
     std::string plain;
     if (const int line = plain_ascii(text, plain, read.error.what)) {
         read.error.line = line;
@@ -357,6 +378,12 @@ MissionList find_missions(const std::vector<std::string>& folders) {
         }
         ::closedir(dir);
         std::sort(files.begin(), files.end());
+        if (files.size() > MostMissionFiles) {
+            list.not_read.push_back(std::to_string(files.size() - MostMissionFiles) + " mission files in " + folder +
+                                    " not read: the first " + std::to_string(MostMissionFiles) +
+                                    " by name are, from " + files.front() + " to " + files[MostMissionFiles - 1]);
+            files.resize(MostMissionFiles);
+        }
         for (const std::string& name : files) {
             const std::string path = folder + (folder.back() == '/' ? "" : "/") + name;
             MissionRead read = read_mission_file(path);

@@ -47,11 +47,17 @@ MissionRead read_mission_file(const std::string& path);
 // ($XDG_DATA_HOME/kelvora/missions/, or ~/.local/share/kelvora/missions/).
 std::vector<std::string> mission_folders();
 
+// The most mission files read from one folder: a class's missions are a few dozen, and a folder
+// of thousands (copied there by mistake, or made to slow the game) must not stall the page.
+inline constexpr std::size_t MostMissionFiles = 100;
+
 struct MissionList {
     std::vector<Mission> missions;     // sorted by name; a later folder's mission of the same name wins
     std::vector<MissionError> errors;  // the files refused
+    // Files past the first MostMissionFiles by name in a folder, not read: a line each.
+    std::vector<std::string> not_read;
 };
-// Every *.toml file in the folders.
+// The *.toml files in the folders, the first MostMissionFiles by name in each.
 MissionList find_missions(const std::vector<std::string>& folders);
 
 // A mission by file path (anything with a '/' or ending ".toml") or by name (matched without

@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -14,6 +15,20 @@ namespace practice {
 namespace {
 
 constexpr const char* NameFile = "name.txt";
+
+// A pupil's folder and files are the user's alone: an older game made them readable by all.
+void keep_private(const std::string& path, mode_t mode) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0 && info.st_uid == ::geteuid() && !S_ISLNK(info.st_mode) &&
+        (info.st_mode & 07777) != mode)
+        ::chmod(path.c_str(), mode);
+}
+
+std::string stored_name(const std::string& folder) {
+    std::string name, error;
+    formats::read_small_file(folder + NameFile, 256, name, error, formats::Links::Refuse);
+    return clean_player_name(name);
+}
 
 }  // namespace
 
@@ -73,16 +88,21 @@ bool open_player(std::string_view name, const std::string& root, Player& player,
         return false;
     }
     player.folder = root + (root.back() == '/' ? "" : "/") + folder + "/";
-    if (const std::string error = formats::make_folders(player.folder); !error.empty()) {
+    const std::string bare = player.folder.substr(0, player.folder.size() - 1);
+    if (const std::string kind = formats::not_a_plain_file(bare); !kind.empty() && kind != "a folder") {
+        why = "The player's folder " + bare + " is " + kind + ", not a folder; it is not used.";
+        return false;
+    }
+    if (const std::string error = formats::make_folders(player.folder, formats::Access::Private); !error.empty()) {
         why = "Cannot make the player's folder " + player.folder + ": " + error + ".";
         return false;
     }
-    std::string stored, error;
-    if (!formats::read_small_file(player.folder + NameFile, 256, stored, error) ||
-        clean_player_name(stored) != player.name) {
+    keep_private(bare, 0700);
+    keep_private(player.folder + NameFile, 0600);
+    if (stored_name(player.folder) != player.name) {
         const std::string text = player.name + "\n";
-        formats::replace_file(player.folder + NameFile,
-                              {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+        formats::replace_file(player.folder + NameFile, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()},
+                              formats::Access::Private);
     }
     return true;
 }
@@ -97,9 +117,7 @@ std::vector<Player> list_players(const std::string& root) {
         const std::string path = root + (root.back() == '/' ? "" : "/") + folder + "/";
         struct stat info {};
         if (::lstat(path.substr(0, path.size() - 1).c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) continue;
-        std::string name, error;
-        formats::read_small_file(path + NameFile, 256, name, error);
-        name = clean_player_name(name);
+        const std::string name = stored_name(path);
         players.push_back({name.empty() ? folder : name, path});
     }
     ::closedir(dir);

@@ -69,6 +69,9 @@ std::string number(double value, int decimals) {
     return buf;
 }
 
+// "1 answer", "2 answers".
+std::string counted(long n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
+
 std::string percent(int part, int whole) {
     return whole == 0 ? "-" : std::to_string((part * 100 + whole / 2) / whole) + "%";
 }
@@ -165,7 +168,7 @@ void week_plot(std::string& html, const ReportFigures& fig, const char* label, d
 
 }  // namespace
 
-ReportFigures report_figures(const std::vector<HistoryRecord>& records) {
+ReportFigures report_figures(const std::vector<HistoryRecord>& records, std::int64_t now_ms) {
     ReportFigures fig;
     std::unordered_map<std::uint64_t, MissedSum> sums;
     std::unordered_map<std::string, MissionGames> games;
@@ -173,6 +176,11 @@ ReportFigures report_figures(const std::vector<HistoryRecord>& records) {
     // First pass: the answers, the facts, the sums, the games; weeks are gathered sparsely.
     std::unordered_map<std::int64_t, WeekFigures> weeks;
     for (const HistoryRecord& r : records) {
+        // One clock gone wrong must not empty the plots: its records are counted apart.
+        if (r.when_ms > now_ms + FutureSlackMs) {
+            if (r.kind == RecordKind::Answer) ++fig.future;
+            continue;
+        }
         if (fig.first_ms == 0 || r.when_ms < fig.first_ms) fig.first_ms = r.when_ms;
         fig.last_ms = std::max(fig.last_ms, r.when_ms);
         if (r.kind == RecordKind::GameEnd) {
@@ -182,11 +190,15 @@ ReportFigures report_figures(const std::vector<HistoryRecord>& records) {
             if (r.outcome == GameResult::Won) ++g.won;
             continue;
         }
+        // The duel takes nothing typed for 0; the report does not take it for a known fact.
+        const bool typed_nothing = r.typed[0] == '\0' && r.correct;
+        if (typed_nothing) ++fig.nothing_typed;
+        const bool correct = r.correct && !typed_nothing;
         ++fig.answers;
-        if (r.correct) ++fig.right;
+        if (correct) ++fig.right;
         const int place = std::clamp(r.place, 0, 3);
         ++fig.place_answers[place];
-        if (r.correct) ++fig.place_right[place];
+        if (correct) ++fig.place_right[place];
         if (!is_duel(r)) continue;
         const int op = r.op & 3;
         // A times-table fact: a x b, or its division (left / right = result, the fact right x result).
@@ -194,19 +206,19 @@ ReportFigures report_figures(const std::vector<HistoryRecord>& records) {
         if (op == 2) a = r.left, b = r.right;
         if (op == 3) a = r.right, b = r.result;
         if (a >= 1 && a <= 12 && b >= 1 && b <= 12) {
-            score(fig.facts[a][b], r.correct);
-            if (a != b) score(fig.facts[b][a], r.correct);
+            score(fig.facts[a][b], correct);
+            if (a != b) score(fig.facts[b][a], correct);
         }
         MissedSum& s = sums[sum_key(r)];
         s.sum = {static_cast<challenges::QuestionOperator>(op), r.left, r.right, r.result};
         ++s.asked;
-        if (!r.correct) ++s.missed;
+        if (!correct) ++s.missed;
         const std::int64_t week = (r.when_ms - FirstMondayMs) / WeekMs;
         latest_week = std::max(latest_week, week);
         WeekFigures& w = weeks[week];
         w.week = week;
         ++w.answers[op];
-        if (r.correct) ++w.right[op];
+        if (correct) ++w.right[op];
         w.took_ms[op] += r.took_ms;
     }
     if (latest_week != INT64_MIN) {
@@ -226,6 +238,15 @@ ReportFigures report_figures(const std::vector<HistoryRecord>& records) {
     });
     if (fig.most_missed.size() > MostMissedShown) fig.most_missed.resize(MostMissedShown);
     for (auto& [name, g] : games) fig.games.push_back(g);
+    // The table shows the missions played most; the rest are counted in one line.
+    std::sort(fig.games.begin(), fig.games.end(), [](const MissionGames& x, const MissionGames& y) {
+        return x.played != y.played ? x.played > y.played : x.mission < y.mission;
+    });
+    for (std::size_t i = MostMissionsShown; i < fig.games.size(); ++i) {
+        ++fig.more_missions;
+        fig.more_games += fig.games[i].played;
+    }
+    if (fig.games.size() > MostMissionsShown) fig.games.resize(MostMissionsShown);
     std::sort(fig.games.begin(), fig.games.end(),
               [](const MissionGames& x, const MissionGames& y) { return x.mission < y.mission; });
     return fig;
@@ -236,6 +257,7 @@ std::string report_html(const std::string& player, const ReportFigures& fig, con
     std::string html;
     html.reserve(96 * 1024);
     html += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
+    html += std::string(ReportGenerator) + "\n";
     html += "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'\">\n";
     html += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
     html += "<title>Crisis on Kelvora: " + escape(player) + "'s progress</title>\n";
@@ -257,7 +279,7 @@ svg text{font-family:inherit}.axis{font-size:14px;font-weight:bold;text-anchor:m
     if (fig.answers == 0) {
         html += "No answers recorded yet.";
     } else {
-        html += std::to_string(fig.answers) + " answers from " + date_text(fig.first_ms, "%d %B %Y") + " to " +
+        html += counted(fig.answers, "answer", "answers") + " from " + date_text(fig.first_ms, "%d %B %Y") + " to " +
                 date_text(fig.last_ms, "%d %B %Y") + ": " + percent(fig.right, fig.answers) + " right. Duels " +
                 percent(fig.place_right[0] + fig.place_right[1], fig.place_answers[0] + fig.place_answers[1]) + " of " +
                 std::to_string(fig.place_answers[0] + fig.place_answers[1]) + ", terminals " +
@@ -267,11 +289,21 @@ svg text{font-family:inherit}.axis{font-size:14px;font-weight:bold;text-anchor:m
     }
     html += "</p>\n";
     if (read.damaged > 0)
-        html += "<p class=\"note\">" + std::to_string(read.damaged) +
-                " damaged line(s) of the history were passed over.</p>\n";
+        html += "<p class=\"note\">" + counted(long(read.damaged), "damaged line", "damaged lines") +
+                " of the history passed over.</p>\n";
     if (read.other_version > 0)
-        html += "<p class=\"note\">" + std::to_string(read.other_version) +
-                " record(s) written by a newer version of the game are not shown.</p>\n";
+        html += "<p class=\"note\">" +
+                counted(long(read.other_version), "record written by a newer version of the game is",
+                        "records written by a newer version of the game are") +
+                " not shown.</p>\n";
+    if (fig.future > 0)
+        html += "<p class=\"note\">" +
+                counted(fig.future, "answer is dated after today", "answers are dated after today") +
+                " (a computer's clock set wrong) and left out of these figures.</p>\n";
+    if (fig.nothing_typed > 0)
+        html += "<p class=\"note\">" +
+                counted(fig.nothing_typed, "answer had nothing typed", "answers had nothing typed") +
+                ": the game let the sum pass, as its answer was 0, but they are not counted as right here.</p>\n";
 
     html += "<h2>Times tables</h2>\n<div class=\"cols\"><div>\n";
     mastery_grid(html, fig);
@@ -330,6 +362,9 @@ svg text{font-family:inherit}.axis{font-size:14px;font-weight:bold;text-anchor:m
             html += "<tr><td>" + escape(g.mission.empty() ? "Standard game" : g.mission) + "</td><td class=\"n\">" +
                     std::to_string(g.played) + "</td><td class=\"n\">" + std::to_string(g.won) + "</td></tr>\n";
         }
+        if (fig.more_missions > 0)
+            html += "<tr><td>and " + counted(fig.more_missions, "other mission", "other missions") +
+                    "</td><td class=\"n\">" + std::to_string(fig.more_games) + "</td><td></td></tr>\n";
         html += "</table>\n";
     }
     html += "<p class=\"small\">Every answer, for a spreadsheet: <a href=\"" + escape(csv_name) + "\">" +
@@ -340,12 +375,12 @@ svg text{font-family:inherit}.axis{font-size:14px;font-weight:bold;text-anchor:m
 std::string report_csv(const std::vector<HistoryRecord>& records) {
     std::string csv;
     csv.reserve(records.size() * 80 + 128);
-    csv +=
-        "when_utc,kind,mission,difficulty,place,question,answer,typed,right,seconds,outcome,asked,answered_right\r\n";
+    csv += ReportCsvHeader;
     static constexpr const char* Difficulties[3] = {"easy", "normal", "hard"};
     static constexpr const char* Outcomes[3] = {"won", "lost", "quit"};
     auto quoted = [&](std::string_view text) {
         csv += '"';
+        if (!text.empty() && std::string_view("=+-@\t\r").find(text[0]) != std::string_view::npos) csv += '\'';
         for (char c : text) {
             if (c == '"') csv += '"';
             csv += c;
@@ -389,59 +424,52 @@ std::string report_csv(const std::vector<HistoryRecord>& records) {
     return csv;
 }
 
-int run_report(const std::string& name, const std::string& out) {
+bool find_report_player(const std::string& name, Player& player, std::string& why) {
     const std::string root = players_folder();
-    Player player;
     if (name.empty()) {
         const std::vector<Player> players = list_players(root);
-        if (players.size() != 1) {
-            if (players.empty()) {
-                std::fprintf(stderr,
-                             "kelvora: no players yet: a player is made by choosing one on the Practice page (P on the "
-                             "title) or with --player NAME\n");
-            } else {
-                std::fprintf(stderr, "kelvora: which player? Use --report --player NAME with one of:\n");
-                for (const Player& p : players) std::fprintf(stderr, "  %s\n", p.name.c_str());
-            }
-            return 2;
+        if (players.size() == 1) {
+            player = players[0];
+            return true;
         }
-        player = players[0];
-    } else {
-        const std::string folder = player_folder_name(name);
-        struct stat info {};
-        if (folder.empty() || root.empty() || ::stat((root + folder).c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-            std::fprintf(stderr, "kelvora: no player named \"%s\"\n", name.c_str());
-            return 2;
+        if (players.empty()) {
+            why = "no players yet: a player is made by choosing one on the Practice page (P on the title) or with "
+                  "--player NAME";
+        } else {
+            why = "which player? Use --report --player NAME with one of:";
+            for (const Player& p : players) why += "\n  " + p.name;
         }
-        player.folder = root + folder + "/";
-        std::string shown, error;
-        formats::read_small_file(player.folder + "name.txt", 256, shown, error);
-        player.name = clean_player_name(shown);
-        if (player.name.empty()) player.name = clean_player_name(name);
+        return false;
     }
+    const std::string folder = player_folder_name(name);
+    struct stat info {};
+    if (folder.empty() || root.empty() || ::lstat((root + folder).c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        why = "no player named \"" + name + "\"";
+        return false;
+    }
+    player.folder = root + folder + "/";
+    std::string shown, error;
+    formats::read_small_file(player.folder + "name.txt", 256, shown, error, formats::Links::Refuse);
+    player.name = clean_player_name(shown);
+    if (player.name.empty()) player.name = clean_player_name(name);
+    return true;
+}
+
+ReportPages make_report(const Player& player, const std::string& csv_name, std::int64_t now_ms) {
+    ReportPages pages;
     const HistoryRead read = read_history(player.folder + HistoryFileName);
     if (read.unreadable) {
-        std::fprintf(stderr, "kelvora: the history in %s cannot be read\n", player.folder.c_str());
-        return 1;
+        pages.error = "the history in " + player.folder + " cannot be read";
+        return pages;
     }
-    std::string page = out.empty() ? "kelvora-report-" + player_folder_name(player.name) + ".html" : out;
-    std::string csv = page;
-    if (csv.size() > 5 && csv.compare(csv.size() - 5, 5, ".html") == 0) csv.resize(csv.size() - 5);
-    csv += ".csv";
-    const auto slash = csv.find_last_of('/');
-    const std::string csv_name = slash == std::string::npos ? csv : csv.substr(slash + 1);
-    const ReportFigures figures = report_figures(read.records);
-    auto write = [](const std::string& path, const std::string& text) {
-        return formats::replace_file(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}).ok;
-    };
-    if (!write(csv, report_csv(read.records)) || !write(page, report_html(player.name, figures, read, csv_name))) {
-        std::fprintf(stderr, "kelvora: cannot write the report to %s\n", page.c_str());
-        return 1;
-    }
+    const ReportFigures figures = report_figures(read.records, now_ms);
+    pages.csv = report_csv(read.records);
+    pages.html = report_html(player.name, figures, read, csv_name);
     if (read.damaged > 0)
-        std::fprintf(stderr, "kelvora: %zu damaged line(s) of the history passed over\n", read.damaged);
-    std::printf("%s's report: %s (every answer: %s)\n", player.name.c_str(), page.c_str(), csv.c_str());
-    return 0;
+        pages.notes.push_back(counted(long(read.damaged), "damaged line", "damaged lines") +
+                              " of the history passed over");
+    pages.ok = true;
+    return pages;
 }
 
 }  // namespace practice

@@ -119,10 +119,13 @@ TEST_F(PracticeGame, AMissionGameAsksItsSumsRecordsThemAndReportsThem) {
     EXPECT_EQ(number_after(seen.lines, "Missed: "), static_cast<int>(answers.size()) - right);
 
     // The report's figures are the history's.
-    const std::string page = root + "/report.html";
-    ASSERT_EQ(practice::run_report("Test Pupil", page), 0);
-    const std::string html = support::read_text(page);
-    const std::string csv = support::read_text(root + "/report.csv");
+    practice::Player pupil;
+    std::string why;
+    ASSERT_TRUE(practice::find_report_player("Test Pupil", pupil, why)) << why;
+    const practice::ReportPages made = practice::make_report(pupil, "report.csv", end.when_ms);
+    ASSERT_TRUE(made.ok) << made.error;
+    const std::string& html = made.html;
+    const std::string& csv = made.csv;
     EXPECT_NE(html.find(std::to_string(answers.size()) + " answers from "), std::string::npos);
     EXPECT_NE(
         html.find(": " + std::to_string((right * 100 + int(answers.size()) / 2) / int(answers.size())) + "% right."),

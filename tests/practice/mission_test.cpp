@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -132,6 +133,11 @@ TEST(Mission, EachMistakeIsRefusedWithItsLineAndWhatIsWrong) {
         // A letter beyond ASCII where the parser looks for a space after a value.
         {"operators = [\"add\", 9\"\xc3\xb7\"]\n", 1, ""},
         {"tables = [2, 5]\xc2\xa7\n", 1, ""},
+        {"name = \"   \"\n", 1, "name is blank"},
+        {"[ranges]\nadd = [1, 5]\nplus = [1, 9]\n", 3, "the range of add is given twice"},
+        {"[operators]\nadd = 1\n\"+\" = 2\n", 2, "the weight of add is given twice"},  // keys are read by name
+        {"[ranges]\nadd = [1, 5]\noperators = [\"add\"]\n", 3, "operators belongs above the [ranges] line"},
+        {"[operators]\nadd = 1\ntables = [2]\n", 3, "tables belongs above the [operators] line"},
     };
     for (const Broken& c : cases) {
         const practice::MissionRead read = parse_mission(c.text, "teacher.toml");
@@ -175,6 +181,20 @@ TEST(Mission, TheReadmesExampleIsAGoodMission) {
     EXPECT_TRUE(read.mission.rules.has_range[0]);
 }
 
+// What Windows editors write: a byte-order mark first, and CR LF line ends.
+TEST(Mission, WindowsFilesReadAsAnyOther) {
+    const std::string text = "name = \"Tables\"\r\ntables = [2, 5]\r\n[ranges]\r\nadd = [1, 9]\r\n";
+    for (const std::string& saved : {text, "\xef\xbb\xbf" + text}) {
+        const practice::MissionRead read = parse_mission(saved, "notepad.toml");
+        ASSERT_TRUE(read.ok) << read.error.message();
+        EXPECT_EQ(read.mission.name, "Tables");
+        EXPECT_EQ(read.mission.rules.tables, (1u << 1) | (1u << 4));
+        EXPECT_TRUE(read.mission.rules.has_range[0]);
+    }
+    // A mark anywhere but at the start is no mark.
+    EXPECT_FALSE(parse_mission("name = \"A\"\n\xef\xbb\xbf", "late.toml").ok);
+}
+
 class MissionFolders : public ::testing::Test {
   protected:
     void write(const std::string& path, const std::string& text) { support::write_text(scratch / path, text); }
@@ -209,6 +229,25 @@ TEST_F(MissionFolders, TheOwnFolderAddsAndReplacesAndBrokenFilesAreListed) {
     ASSERT_TRUE(by_file.ok);
     EXPECT_FALSE(practice::find_mission("Gamma", {root + "/game/"}).ok);
     EXPECT_FALSE(practice::find_mission(root + "/game/missing.toml", {}).ok);
+}
+
+// A folder of thousands of files is read no further than its first MostMissionFiles by name,
+// and says so.
+TEST_F(MissionFolders, AFolderIsReadNoFurtherThanItsFirstHundredFiles) {
+    const std::size_t files = practice::MostMissionFiles + 25;
+    for (std::size_t i = 0; i < files; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "own/m%03zu.toml", i);
+        write(name, "name = \"Mission " + std::to_string(i) + "\"\n");
+    }
+    write("game/a.toml", "name = \"Alpha\"\n");
+    const practice::MissionList list = practice::find_missions({root + "/game/", root + "/own/"});
+    EXPECT_EQ(list.missions.size(), practice::MostMissionFiles + 1);
+    ASSERT_EQ(list.not_read.size(), 1u);
+    EXPECT_EQ(list.not_read[0], "25 mission files in " + root + "/own/ not read: the first 100 by name are, from "
+                                "m000.toml to m099.toml");
+    EXPECT_TRUE(practice::find_mission("Mission 99", {root + "/own/"}).ok);
+    EXPECT_FALSE(practice::find_mission("Mission 100", {root + "/own/"}).ok) << "past the bound";
 }
 
 TEST_F(MissionFolders, AFileTooLongIsRefusedUnread) {
