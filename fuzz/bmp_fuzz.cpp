@@ -12,7 +12,7 @@ constexpr std::int64_t MostPixels = 4 * 640 * 480;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    platform::Image image{1, 1, {0xFF64FF64}};
+    formats::Image image{1, 1, {0xFF64FF64}};
     if (formats::decode_bmp(data, size, image, MostPixels)) {
         if (image.width <= 0 || image.height <= 0 ||
             image.pixels.size() != std::size_t(image.width) * std::size_t(image.height) ||
