@@ -101,6 +101,35 @@ TEST_F(SettingsFile, ABrokenFileIsKeptAsideReportedAndReplacedByTheDefaults) {
     EXPECT_EQ(read_text(path + ".broken-5"), broken[4]);
 }
 
+// With every name beside it taken, a broken file cannot be kept aside: it stays where it is, and
+// nothing the player changes in this run is written over it. The same for a file too big to read.
+TEST_F(SettingsFile, ABrokenFileThatCannotBeKeptAsideIsNeverWrittenOver) {
+    for (const std::string& text : {std::string("music = tru\n"), "# " + std::string(70 * 1024, 'x') + "\n"}) {
+        std::filesystem::remove_all(scratch / "home/.config/kelvora");
+        write_text(path, text);
+        for (int n = 1; n < 1000; ++n) write_text(path + ".broken" + (n > 1 ? "-" + std::to_string(n) : ""), "kept");
+        const SettingsLoad load = load_settings(path);
+        EXPECT_TRUE(load.keep_off);
+        ASSERT_EQ(load.problems.size(), 1u);
+        EXPECT_NE(load.problems[0].find("keeping no change over it"), std::string::npos) << load.problems[0];
+        use_settings_file(path);
+        current_settings().music = false;
+        save_current_settings();
+        EXPECT_EQ(read_text(path), text);
+        EXPECT_EQ(read_text(path + ".broken-999"), "kept");
+    }
+}
+
+TEST_F(SettingsFile, WrittenForTheUserAlone) {
+    ::umask(022);
+    ASSERT_EQ(save_settings(path, Settings{}), "");
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat((scratch / "home/.config/kelvora").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
 TEST_F(SettingsFile, AKeyOfTheWrongKindKeepsItsDefaultAndTheOthersCount) {
     write_text(path, "music = 0\nfullscreen = true\n");
     const SettingsLoad load = load_settings(path);

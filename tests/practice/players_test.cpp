@@ -79,6 +79,41 @@ TEST_F(Players, AFolderIsMadeOnFirstUseInsideThePlayersFolderOnly) {
     EXPECT_EQ(all[1].folder, root + "sam/");
 }
 
+// A pupil's folder and files are the user's alone, an older game's tightened when opened; the
+// name is never read through a link, and a folder that is a link is not used.
+TEST_F(Players, FoldersAndFilesArePrivateAndNeverReachedThroughALink) {
+    ::umask(022);
+    practice::Player player;
+    std::string why;
+    ASSERT_TRUE(practice::open_player("Sam", root, player, why)) << why;
+    auto mode = [](const std::string& path) {
+        struct stat info {};
+        return ::lstat(path.c_str(), &info) == 0 ? unsigned(info.st_mode & 0777) : 0u;
+    };
+    EXPECT_EQ(mode(root + "sam"), 0700u);
+    EXPECT_EQ(mode(root + "sam/name.txt"), 0600u);
+    ::chmod((root + "sam").c_str(), 0755);
+    ::chmod((root + "sam/name.txt").c_str(), 0644);
+    ASSERT_TRUE(practice::open_player("Sam", root, player, why));
+    EXPECT_EQ(mode(root + "sam"), 0700u) << "an older game's folder";
+    EXPECT_EQ(mode(root + "sam/name.txt"), 0600u);
+
+    support::write_text(base + "/secret.txt", "Someone Else\n");
+    ::mkdir((root + "lee").c_str(), 0700);
+    ::symlink((base + "/secret.txt").c_str(), (root + "lee/name.txt").c_str());
+    const std::vector<practice::Player> all = practice::list_players(root);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[1].folder, root + "lee/");
+    EXPECT_EQ(all[1].name, "lee") << "the folder's name, not the linked file's first line";
+    ASSERT_TRUE(practice::open_player("Lee", root, player, why));
+    EXPECT_EQ(support::read_text(base + "/secret.txt"), "Someone Else\n") << "the linked file is left alone";
+
+    ::mkdir((base + "/elsewhere").c_str(), 0700);
+    ::symlink((base + "/elsewhere").c_str(), (root + "kim").c_str());
+    EXPECT_FALSE(practice::open_player("Kim", root, player, why));
+    EXPECT_NE(why.find("is a link, not a folder"), std::string::npos) << why;
+}
+
 TEST_F(Players, AFolderThatCannotBeMadeIsSaid) {
     practice::Player player;
     std::string why;
