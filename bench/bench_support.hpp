@@ -23,6 +23,7 @@ inline constexpr const char* Present2x = "present/2";
 inline constexpr const char* PresentUnchanged1x = "present_unchanged/1";
 inline constexpr const char* PresentUnchanged2x = "present_unchanged/2";
 inline constexpr const char* Report100k = "report/100k_answers";
+inline constexpr const char* Missions3000 = "practice_page/3000_mission_files";
 }  // namespace names
 
 // Hot: each frame right after the last, its pictures and the frame in the cache. Cold: before each

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench_support.hpp"
+#include "practice/mission.hpp"
 
 namespace {
 
@@ -159,6 +160,11 @@ void print_table(MedianReporter& medians) {
     if (medians.read_ns.count(bench::names::Report100k))
         std::printf("The report of 100,000 answers: reading the history alone %.1f ms; the whole report %.2fx that.\n",
                     medians.read_ns[bench::names::Report100k] / 1e6, medians.x_read[bench::names::Report100k]);
+    if (medians.read_ns.count(bench::names::Missions3000))
+        std::printf(
+            "The Practice page over 3,000 mission files of 64 kB: %.0f ms, %.2fx a folder of the %zu it reads.\n",
+            medians.ns[bench::names::Missions3000] / 1e6, medians.x_read[bench::names::Missions3000],
+            practice::MostMissionFiles);
 }
 
 }  // namespace

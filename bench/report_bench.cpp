@@ -16,6 +16,7 @@
 
 #include "formats/file_write.hpp"
 #include "practice/history.hpp"
+#include "practice/mission.hpp"
 #include "practice/report.hpp"
 
 namespace bench {
@@ -60,7 +61,9 @@ std::string make_history(int answers) {
 }
 
 bool write_text(const std::string& path, const std::string& text) {
-    return formats::replace_file(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, formats::Access::Private).ok;
+    return formats::replace_file(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()},
+                                 formats::Access::Private)
+        .ok;
 }
 
 void report_100k(benchmark::State& state) {
@@ -98,9 +101,49 @@ void report_100k(benchmark::State& state) {
     std::system(("rm -rf '" + folder + "'").c_str());
 }
 
+// A folder of mission files, each nearly 64 kB of a list the reader must parse to its end.
+std::string make_mission_folder(int files) {
+    char pattern[] = "/tmp/kelvora_mission_bench_XXXXXX";
+    if (!mkdtemp(pattern)) return "";
+    std::string text = "operators = [";
+    while (text.size() < practice::MissionFileLimit - 16) text += "\"add\", ";
+    text += "\"add\"]\n";
+    for (int i = 0; i < files; ++i) write_text(std::string(pattern) + "/m" + std::to_string(10000 + i) + ".toml", text);
+    return pattern;
+}
+
+// The Practice page's reading of a folder of 3,000 such files against one of exactly the files
+// it reads at most: "x_read" near 1 means the page costs no more with thousands of files.
+void missions_3000(benchmark::State& state) {
+    const std::string thousands = make_mission_folder(3000);
+    const std::string bound = make_mission_folder(int(practice::MostMissionFiles));
+    using Clock = std::chrono::steady_clock;
+    Clock::duration big{}, small{};
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        const practice::MissionList list = practice::find_missions({thousands + "/"});
+        const auto middle = Clock::now();
+        const practice::MissionList few = practice::find_missions({bound + "/"});
+        small += Clock::now() - middle;
+        big += middle - start;
+        benchmark::DoNotOptimize(list.missions.data());
+        benchmark::DoNotOptimize(few.missions.data());
+    }
+    const double iterations = double(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["frame_ns"] = double(std::chrono::nanoseconds(big).count()) / iterations;
+    state.counters["read_ns"] = double(std::chrono::nanoseconds(small).count()) / iterations;
+    state.counters["x_read"] = small.count() > 0 ? double(big.count()) / double(small.count()) : 0.0;
+    std::system(("rm -rf '" + thousands + "' '" + bound + "'").c_str());
+}
+
 }  // namespace
 
 void register_report_benchmarks() {
+    benchmark::RegisterBenchmark(names::Missions3000, missions_3000)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(names::Report100k, report_100k)
         ->Repetitions(5)
         ->ReportAggregatesOnly(true)
