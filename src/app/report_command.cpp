@@ -87,7 +87,8 @@ int run_report(const std::string& name, const std::string& out) {
         std::fprintf(stderr, "kelvora: %s\n", why.c_str());
         return 2;
     }
-    const std::string page = out.empty() ? "kelvora-report-" + practice::player_folder_name(player.name) + ".html" : out;
+    const std::string page =
+        out.empty() ? "kelvora-report-" + practice::player_folder_name(player.name) + ".html" : out;
     std::string csv = page;
     if (csv.size() > 5 && csv.compare(csv.size() - 5, 5, ".html") == 0) csv.resize(csv.size() - 5);
     csv += ".csv";

@@ -119,7 +119,8 @@ std::string settings_text(const Settings& settings) {
 
 std::string save_settings(const std::string& path, const Settings& settings) {
     if (path.empty()) return "no folder to keep it in";
-    if (std::string error = formats::make_folders(folder_of(path), formats::Access::Private); !error.empty()) return error;
+    if (std::string error = formats::make_folders(folder_of(path), formats::Access::Private); !error.empty())
+        return error;
     // A settings file linked from elsewhere (a folder of dotfiles) is replaced where it lives.
     std::error_code fault;
     std::string target = path;

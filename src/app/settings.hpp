@@ -33,7 +33,7 @@ std::string settings_path();
 struct SettingsLoad {
     Settings settings;
     std::vector<std::string> problems;  // one line each, for stderr
-    bool keep_off = false;  // a file is there that must not be written over this run
+    bool keep_off = false;              // a file is there that must not be written over this run
 };
 // A missing file gives the defaults quietly. A file that is not TOML is kept beside it as
 // settings.toml.broken (never replaced) and the defaults are used; a key of the wrong kind

@@ -129,7 +129,8 @@ std::string not_a_plain_file(const std::string& path) {
     return kind_of(info.st_mode);
 }
 
-WriteOutcome stage_file(const std::string& path, std::span<const std::uint8_t> data, Access access, StagedFile& staged) {
+WriteOutcome stage_file(const std::string& path, std::span<const std::uint8_t> data, Access access,
+                        StagedFile& staged) {
     WriteOutcome outcome;
     outcome.path = path;
     staged = StagedFile{path, "", false};
@@ -152,8 +153,7 @@ WriteOutcome put_staged_files(std::span<StagedFile> files) {
         // rename replaces the name itself: it never writes through whatever the name points at.
         if (const std::string kind = not_a_plain_file(file.path); !kind.empty())
             outcome.error = "the name is taken by " + kind + ", left alone";
-        else if (::rename(file.temporary.c_str(), file.path.c_str()) != 0)
-            outcome.error = error_text(errno);
+        else if (::rename(file.temporary.c_str(), file.path.c_str()) != 0) outcome.error = error_text(errno);
         if (!outcome.error.empty()) {
             for (std::size_t j = 0; j < i; ++j) {
                 if (!files[j].existed) ::unlink(files[j].path.c_str());
@@ -243,8 +243,7 @@ bool read_open_file(int fd, std::size_t limit, std::string& text, std::string& e
 
 }  // namespace
 
-bool read_small_file(const std::string& path, std::size_t limit, std::string& text, std::string& error,
-                     Links links) {
+bool read_small_file(const std::string& path, std::size_t limit, std::string& text, std::string& error, Links links) {
     text.clear();
     const int fd = open_plain_file(path, links, error);
     if (fd < 0) return false;

@@ -42,9 +42,9 @@ std::optional<int> operator_named(std::string_view word) {
 
 const char* operator_words = "add, subtract, multiply or divide";
 
-constexpr std::string_view MissionSettings[] = {"name",   "description", "operators", "ranges",
-                                         "tables", "fractions",   "difficulty", "missed_sums_come_back",
-                                         "guided"};
+constexpr std::string_view MissionSettings[] = {"name",   "description", "operators",  "ranges",
+                                                "tables", "fractions",   "difficulty", "missed_sums_come_back",
+                                                "guided"};
 
 // A setting of the mission's own written below a [table] line: TOML puts it in that table.
 void refuse_setting_in_table(const toml::node& node, std::string_view key, std::string_view table) {
@@ -380,8 +380,8 @@ MissionList find_missions(const std::vector<std::string>& folders) {
         std::sort(files.begin(), files.end());
         if (files.size() > MostMissionFiles) {
             list.not_read.push_back(std::to_string(files.size() - MostMissionFiles) + " mission files in " + folder +
-                                    " not read: the first " + std::to_string(MostMissionFiles) +
-                                    " by name are, from " + files.front() + " to " + files[MostMissionFiles - 1]);
+                                    " not read: the first " + std::to_string(MostMissionFiles) + " by name are, from " +
+                                    files.front() + " to " + files[MostMissionFiles - 1]);
             files.resize(MostMissionFiles);
         }
         for (const std::string& name : files) {

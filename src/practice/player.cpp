@@ -101,7 +101,8 @@ bool open_player(std::string_view name, const std::string& root, Player& player,
     keep_private(player.folder + NameFile, 0600);
     if (stored_name(player.folder) != player.name) {
         const std::string text = player.name + "\n";
-        formats::replace_file(player.folder + NameFile, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()},
+        formats::replace_file(player.folder + NameFile,
+                              {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()},
                               formats::Access::Private);
     }
     return true;

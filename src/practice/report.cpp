@@ -22,23 +22,6 @@ constexpr const char* OperatorWords[4] = {"Adding", "Taking away", "Times", "Div
 constexpr const char* OperatorColours[4] = {"#1f77b4", "#d62728", "#2ca02c", "#9467bd"};
 constexpr const char* PlaceWords[4] = {"attack", "block", "terminal", "teleporter"};
 
-bool is_duel(const HistoryRecord& r) {
-    return r.place == static_cast<int>(challenges::QuestionPlace::Attack) ||
-           r.place == static_cast<int>(challenges::QuestionPlace::Block);
-}
-
-std::uint64_t sum_key(const HistoryRecord& r) {
-    return std::uint64_t(r.op & 3) << 60 | (std::uint64_t(std::uint32_t(r.left)) & 0x3FFFFFFF) << 30 |
-           (std::uint64_t(std::uint32_t(r.right)) & 0x3FFFFFFF);
-}
-
-void score(FactScore& f, bool correct) {
-    ++f.answers;
-    if (correct) ++f.right;
-    f.recent_right = f.recent_right * RecentWeight + (correct ? 1 : 0);
-    f.recent_total = f.recent_total * RecentWeight + 1;
-}
-
 std::string escape(std::string_view text) {
     std::string out;
     out.reserve(text.size());
@@ -70,7 +53,9 @@ std::string number(double value, int decimals) {
 }
 
 // "1 answer", "2 answers".
-std::string counted(long n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
+std::string counted(long n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
 
 std::string percent(int part, int whole) {
     return whole == 0 ? "-" : std::to_string((part * 100 + whole / 2) / whole) + "%";
@@ -167,90 +152,6 @@ void week_plot(std::string& html, const ReportFigures& fig, const char* label, d
 }
 
 }  // namespace
-
-ReportFigures report_figures(const std::vector<HistoryRecord>& records, std::int64_t now_ms) {
-    ReportFigures fig;
-    std::unordered_map<std::uint64_t, MissedSum> sums;
-    std::unordered_map<std::string, MissionGames> games;
-    std::int64_t latest_week = INT64_MIN;
-    // First pass: the answers, the facts, the sums, the games; weeks are gathered sparsely.
-    std::unordered_map<std::int64_t, WeekFigures> weeks;
-    for (const HistoryRecord& r : records) {
-        // One clock gone wrong must not empty the plots: its records are counted apart.
-        if (r.when_ms > now_ms + FutureSlackMs) {
-            if (r.kind == RecordKind::Answer) ++fig.future;
-            continue;
-        }
-        if (fig.first_ms == 0 || r.when_ms < fig.first_ms) fig.first_ms = r.when_ms;
-        fig.last_ms = std::max(fig.last_ms, r.when_ms);
-        if (r.kind == RecordKind::GameEnd) {
-            MissionGames& g = games[r.mission];
-            g.mission = r.mission;
-            ++g.played;
-            if (r.outcome == GameResult::Won) ++g.won;
-            continue;
-        }
-        // The duel takes nothing typed for 0; the report does not take it for a known fact.
-        const bool typed_nothing = r.typed[0] == '\0' && r.correct;
-        if (typed_nothing) ++fig.nothing_typed;
-        const bool correct = r.correct && !typed_nothing;
-        ++fig.answers;
-        if (correct) ++fig.right;
-        const int place = std::clamp(r.place, 0, 3);
-        ++fig.place_answers[place];
-        if (correct) ++fig.place_right[place];
-        if (!is_duel(r)) continue;
-        const int op = r.op & 3;
-        // A times-table fact: a x b, or its division (left / right = result, the fact right x result).
-        int a = 0, b = 0;
-        if (op == 2) a = r.left, b = r.right;
-        if (op == 3) a = r.right, b = r.result;
-        if (a >= 1 && a <= 12 && b >= 1 && b <= 12) {
-            score(fig.facts[a][b], correct);
-            if (a != b) score(fig.facts[b][a], correct);
-        }
-        MissedSum& s = sums[sum_key(r)];
-        s.sum = {static_cast<challenges::QuestionOperator>(op), r.left, r.right, r.result};
-        ++s.asked;
-        if (!correct) ++s.missed;
-        const std::int64_t week = (r.when_ms - FirstMondayMs) / WeekMs;
-        latest_week = std::max(latest_week, week);
-        WeekFigures& w = weeks[week];
-        w.week = week;
-        ++w.answers[op];
-        if (correct) ++w.right[op];
-        w.took_ms[op] += r.took_ms;
-    }
-    if (latest_week != INT64_MIN) {
-        for (std::int64_t week = latest_week - ReportWeeks + 1; week <= latest_week; ++week) {
-            auto found = weeks.find(week);
-            if (found != weeks.end()) fig.weeks.push_back(found->second);
-            else if (!fig.weeks.empty()) fig.weeks.push_back(WeekFigures{week, {}, {}, {}});
-        }
-    }
-    for (const auto& [key, s] : sums) {
-        if (s.missed > 0) fig.most_missed.push_back(s);
-    }
-    std::sort(fig.most_missed.begin(), fig.most_missed.end(), [](const MissedSum& x, const MissedSum& y) {
-        if (x.missed != y.missed) return x.missed > y.missed;
-        if (x.asked != y.asked) return x.asked < y.asked;
-        return std::tie(x.sum.op, x.sum.left, x.sum.right) < std::tie(y.sum.op, y.sum.left, y.sum.right);
-    });
-    if (fig.most_missed.size() > MostMissedShown) fig.most_missed.resize(MostMissedShown);
-    for (auto& [name, g] : games) fig.games.push_back(g);
-    // The table shows the missions played most; the rest are counted in one line.
-    std::sort(fig.games.begin(), fig.games.end(), [](const MissionGames& x, const MissionGames& y) {
-        return x.played != y.played ? x.played > y.played : x.mission < y.mission;
-    });
-    for (std::size_t i = MostMissionsShown; i < fig.games.size(); ++i) {
-        ++fig.more_missions;
-        fig.more_games += fig.games[i].played;
-    }
-    if (fig.games.size() > MostMissionsShown) fig.games.resize(MostMissionsShown);
-    std::sort(fig.games.begin(), fig.games.end(),
-              [](const MissionGames& x, const MissionGames& y) { return x.mission < y.mission; });
-    return fig;
-}
 
 std::string report_html(const std::string& player, const ReportFigures& fig, const HistoryRead& read,
                         const std::string& csv_name) {
@@ -433,8 +334,9 @@ bool find_report_player(const std::string& name, Player& player, std::string& wh
             return true;
         }
         if (players.empty()) {
-            why = "no players yet: a player is made by choosing one on the Practice page (P on the title) or with "
-                  "--player NAME";
+            why =
+                "no players yet: a player is made by choosing one on the Practice page (P on the title) or with "
+                "--player NAME";
         } else {
             why = "which player? Use --report --player NAME with one of:";
             for (const Player& p : players) why += "\n  " + p.name;

@@ -89,12 +89,12 @@ TEST(FileWrite, StagedFilesAllOrNone) {
     ::symlink("/nowhere", (scratch / "link.html").c_str());
     formats::StagedFile refused[2];
     ASSERT_TRUE(formats::stage_file(scratch / "third.csv", bytes("c"), Access::Private, refused[0]).ok);
-    const formats::WriteOutcome link = formats::stage_file(scratch / "link.html", bytes("d"), Access::Private, refused[1]);
+    const formats::WriteOutcome link =
+        formats::stage_file(scratch / "link.html", bytes("d"), Access::Private, refused[1]);
     EXPECT_FALSE(link.ok);
     EXPECT_EQ(link.error, "the name is taken by a link, left alone");
     formats::discard_staged_files(refused);
-    EXPECT_EQ(names_in(scratch.path()),
-              (std::vector<std::string>{"link.html", "old.csv", "page.html", "second.html"}));
+    EXPECT_EQ(names_in(scratch.path()), (std::vector<std::string>{"link.html", "old.csv", "page.html", "second.html"}));
 }
 
 TEST(FileWrite, ReadingRefusesLinksWhenAsked) {

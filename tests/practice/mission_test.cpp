@@ -244,8 +244,9 @@ TEST_F(MissionFolders, AFolderIsReadNoFurtherThanItsFirstHundredFiles) {
     const practice::MissionList list = practice::find_missions({root + "/game/", root + "/own/"});
     EXPECT_EQ(list.missions.size(), practice::MostMissionFiles + 1);
     ASSERT_EQ(list.not_read.size(), 1u);
-    EXPECT_EQ(list.not_read[0], "25 mission files in " + root + "/own/ not read: the first 100 by name are, from "
-                                "m000.toml to m099.toml");
+    EXPECT_EQ(list.not_read[0], "25 mission files in " + root +
+                                    "/own/ not read: the first 100 by name are, from "
+                                    "m000.toml to m099.toml");
     EXPECT_TRUE(practice::find_mission("Mission 99", {root + "/own/"}).ok);
     EXPECT_FALSE(practice::find_mission("Mission 100", {root + "/own/"}).ok) << "past the bound";
 }

@@ -35,8 +35,8 @@ practice::HistoryRecord game_end(const std::string& mission, practice::GameResul
 TEST(Report, AClockGoneWrongIsShownApartAndMovesNoWeek) {
     std::vector<practice::HistoryRecord> records;
     for (int week = 0; week < 6; ++week) records.push_back(duel(Now - week * 7 * Day, 7, 8, "56", true));
-    records.push_back(duel(Now + Day / 2, 6, 7, "42", true));       // within a day: a clock a little off
-    records.push_back(duel(32503680000000, 6, 7, "41", false));     // the year 3000
+    records.push_back(duel(Now + Day / 2, 6, 7, "42", true));    // within a day: a clock a little off
+    records.push_back(duel(32503680000000, 6, 7, "41", false));  // the year 3000
     const practice::ReportFigures fig = practice::report_figures(records, Now);
     EXPECT_EQ(fig.future, 1);
     EXPECT_EQ(fig.answers, 7);
@@ -65,7 +65,8 @@ TEST(Report, NothingTypedIsNotAKnownFact) {
 TEST(Report, TheGamesTableShowsTheMostPlayedAndCountsTheRest) {
     std::vector<practice::HistoryRecord> records;
     const int missions = 100000;
-    for (int m = 0; m < missions; ++m) records.push_back(game_end("Mission " + std::to_string(m), practice::GameResult::Won));
+    for (int m = 0; m < missions; ++m)
+        records.push_back(game_end("Mission " + std::to_string(m), practice::GameResult::Won));
     for (int i = 0; i < 3; ++i) records.push_back(game_end("Tables", practice::GameResult::Lost));
     const practice::ReportFigures fig = practice::report_figures(records, Now);
     ASSERT_EQ(fig.games.size(), std::size_t(practice::MostMissionsShown));
@@ -76,7 +77,8 @@ TEST(Report, TheGamesTableShowsTheMostPlayedAndCountsTheRest) {
     EXPECT_TRUE(tables) << "the mission played most is shown";
     const std::string html = practice::report_html("Sam", fig, {}, "sam.csv");
     EXPECT_LT(html.size(), 64u * 1024) << "a page a browser shows at once";
-    EXPECT_NE(html.find("<tr><td>and " + std::to_string(fig.more_missions) + " other missions</td>"), std::string::npos);
+    EXPECT_NE(html.find("<tr><td>and " + std::to_string(fig.more_missions) + " other missions</td>"),
+              std::string::npos);
 }
 
 TEST(Report, NoCellOfTheCsvIsAFormula) {
