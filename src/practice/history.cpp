@@ -1,7 +1,8 @@
-// The history file: formatting, checking and appending its lines, and keeping a damaged file aside.
+// The history file: formatting, checking, reading and appending its lines.
 #include "practice/history.hpp"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,9 +11,9 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
-
-#include "formats/file_write.hpp"
+#include <cstring>
+#include <memory>
+#include <span>
 
 namespace practice {
 namespace {
@@ -105,6 +106,212 @@ std::int64_t now_ms() {
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
+// The line's checksum holds; body is the text it covers.
+bool sum_holds(std::string_view line, std::string_view& body) {
+    const auto last_tab = line.rfind('\t');
+    if (last_tab == std::string_view::npos || line.size() - last_tab != 9) return false;
+    std::uint32_t sum = 0;
+    const auto sum_text = line.substr(last_tab + 1);
+    const auto [end, error] = std::from_chars(sum_text.data(), sum_text.data() + 8, sum, 16);
+    if (error != std::errc() || end != sum_text.data() + 8) return false;
+    body = line.substr(0, last_tab);
+    return crc32(body) == sum;
+}
+
+bool read_fields(std::string_view body, HistoryRecord& r) {
+    std::array<std::string_view, 13> f;
+    const std::size_t count = split(body, f);
+    if (count < 3 || f[0] != VersionTag) return false;
+    r = HistoryRecord{};
+    if (!read_field(f[2], r.when_ms, 0, INT64_MAX)) return false;
+    if (f[1] == "a" && count >= 13) {
+        r.kind = RecordKind::Answer;
+        return read_text(f[3], r.mission) && read_field(f[4], r.difficulty, 0, 2) && read_field(f[5], r.place, 0, 3) &&
+               read_field(f[6], r.op, 0, 3) && read_field(f[7], r.left, INT32_MIN, INT32_MAX) &&
+               read_field(f[8], r.right, INT32_MIN, INT32_MAX) && read_field(f[9], r.result, INT32_MIN, INT32_MAX) &&
+               read_text(f[10], r.typed) && read_field(f[11], r.correct, 0, 1) &&
+               read_field(f[12], r.took_ms, 0, INT32_MAX);
+    }
+    if (f[1] == "g" && count >= 8) {
+        r.kind = RecordKind::GameEnd;
+        return read_text(f[3], r.mission) && read_field(f[4], r.difficulty, 0, 2) &&
+               read_field(f[5], r.outcome, 0, 2) && read_field(f[6], r.asked, 0, INT32_MAX) &&
+               read_field(f[7], r.answered_right, 0, INT32_MAX);
+    }
+    return false;
+}
+
+// "K" and digits before the first tab, other than ours.
+bool of_other_version(std::string_view line) {
+    const std::string_view tag = line.substr(0, line.find('\t'));
+    if (tag.size() < 2 || tag[0] != 'K' || tag == VersionTag) return false;
+    for (char c : tag.substr(1)) {
+        if (c < '0' || c > '9') return false;
+    }
+    return true;
+}
+
+// What each field of a line this game writes looks like, in order.
+enum class Shape : std::uint8_t { Tag, Kind, Number, Text, Sum };
+constexpr Shape AnswerShapes[] = {Shape::Tag,    Shape::Kind,   Shape::Number, Shape::Text,   Shape::Number,
+                                  Shape::Number, Shape::Number, Shape::Number, Shape::Number, Shape::Number,
+                                  Shape::Text,   Shape::Number, Shape::Number, Shape::Sum};
+constexpr Shape EndShapes[] = {Shape::Tag,    Shape::Kind,   Shape::Number, Shape::Text, Shape::Number,
+                               Shape::Number, Shape::Number, Shape::Number, Shape::Sum};
+
+// A field as the game writes it; the last field of a cut line may stop anywhere in it.
+bool field_fits(std::string_view f, Shape shape, bool cut_here) {
+    auto all_of = [&](std::string_view s, auto ok) {
+        for (char c : s) {
+            if (!ok(c)) return false;
+        }
+        return true;
+    };
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    switch (shape) {
+        case Shape::Tag: return cut_here ? VersionTag.starts_with(f) : f == VersionTag;
+        case Shape::Kind: return f == "a" || f == "g" || (cut_here && f.empty());
+        case Shape::Number: {
+            const std::string_view digits = f.starts_with('-') ? f.substr(1) : f;
+            return digits.size() <= 19 && all_of(digits, digit) && (cut_here || !digits.empty());
+        }
+        case Shape::Text: return f.size() <= HistoryTextLimit;
+        case Shape::Sum:  // a whole checksum would have made a whole line
+            return f.size() < 8 && all_of(f, [&](char c) { return digit(c) || (c >= 'a' && c <= 'f'); });
+    }
+    return false;
+}
+
+// The start of a line this game writes, stopped part way: what a kill mid-write leaves.
+bool looks_cut(std::string_view line) {
+    if (line.size() >= HistoryLineLimit) return false;
+    for (char c : line) {
+        if ((static_cast<unsigned char>(c) < 32 && c != '\t') || c == 127) return false;
+    }
+    std::array<std::string_view, std::size(AnswerShapes)> f;
+    const std::size_t count = split(line, f);
+    const std::span<const Shape> shapes =
+        count >= 2 && f[1] == "g" ? std::span<const Shape>(EndShapes) : std::span<const Shape>(AnswerShapes);
+    if (count > shapes.size()) return false;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!field_fits(f[i], shapes[i], i + 1 == count)) return false;
+    }
+    return true;
+}
+
+// One reading's tally, carried from chunk to chunk.
+struct LineScan {
+    HistoryScan found;
+    const HistoryEach& each;
+    std::uint64_t base = 0;  // the file's bytes before the text being looked at
+    bool skipping = false;   // inside a line too long to be ours, up to its end
+};
+
+void take_line(std::string_view line, LineScan& s) {
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    if (line.empty()) return;
+    HistoryRecord record;
+    std::string_view body;
+    if (of_other_version(line)) {
+        ++s.found.other_version;
+    } else if (sum_holds(line, body)) {
+        // Written whole by a game; one that knows more kinds of record than this one.
+        if (!read_fields(body, record)) {
+            ++s.found.other_version;
+            return;
+        }
+        ++s.found.record_count;
+        s.each(record);
+    } else if (looks_cut(line)) {
+        ++s.found.cut;
+    } else {
+        ++s.found.damaged;
+    }
+}
+
+// Takes the lines at the front of text that are whole, or too long to be ours; the bytes taken.
+// What is left is the start of a line still to come.
+std::size_t take_lines(std::string_view text, LineScan& s) {
+    std::size_t taken = 0;
+    while (taken < text.size()) {
+        const std::string_view rest = text.substr(taken);
+        const auto end = rest.find('\n');
+        if (s.skipping) {
+            if (end == std::string_view::npos) {
+                taken = text.size();
+                break;
+            }
+            s.skipping = false;
+        } else if (end == std::string_view::npos || end >= HistoryScanChunk) {
+            if (rest.size() < HistoryScanChunk) break;
+            if (of_other_version(rest.substr(0, HistoryScanChunk))) ++s.found.other_version;
+            else ++s.found.damaged;
+            s.skipping = true;
+            taken += HistoryScanChunk;
+            continue;
+        } else {
+            take_line(rest.substr(0, end), s);
+        }
+        taken += end + 1;
+        s.found.whole_length = static_cast<std::size_t>(s.base + taken);
+    }
+    s.base += taken;
+    return taken;
+}
+
+void finish(LineScan& s, std::size_t left) {
+    if (left > 0 && !s.skipping) s.found.cut_tail = true;
+}
+
+HistoryScan scan_file(const std::string& path, std::uint64_t limit, const HistoryEach& each) {
+    LineScan s{{}, each};
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        (errno == ENOENT ? s.found.missing : s.found.unreadable) = true;
+        return s.found;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || std::uint64_t(info.st_size) > limit) {
+        ::close(fd);
+        s.found.unreadable = true;
+        return s.found;
+    }
+    const auto buf = std::make_unique<char[]>(HistoryScanChunk);
+    std::size_t held = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, buf.get() + held, HistoryScanChunk - held);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            s.found.unreadable = n < 0;
+            break;
+        }
+        s.found.bytes_read += std::uint64_t(n);
+        if (s.found.bytes_read > limit) {
+            s.found.unreadable = true;
+            break;
+        }
+        held += std::size_t(n);
+        const std::size_t taken = take_lines(std::string_view(buf.get(), held), s);
+        std::memmove(buf.get(), buf.get() + taken, held - taken);
+        held -= taken;
+    }
+    ::close(fd);
+    finish(s, held);
+    return s.found;
+}
+
+// The file's last byte is not a line end: a line cut short is there. When it cannot be told,
+// a line end goes first anyway: an empty line is passed over.
+bool ends_mid_line(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return true;
+    if (info.st_size == 0) return false;
+    char last = 0;
+    ssize_t n;
+    while ((n = ::pread(fd, &last, 1, info.st_size - 1)) < 0 && errno == EINTR) {}
+    return n != 1 || last != '\n';
+}
+
 }  // namespace
 
 void set_field(char (&field)[HistoryTextLimit + 1], std::string_view text) {
@@ -149,70 +356,31 @@ std::size_t format_record(const HistoryRecord& r, char* buf, std::size_t size) {
 }
 
 bool parse_record(std::string_view line, HistoryRecord& r) {
-    const auto last_tab = line.rfind('\t');
-    if (last_tab == std::string_view::npos || line.size() - last_tab != 9) return false;
-    std::uint32_t sum = 0;
-    const auto sum_text = line.substr(last_tab + 1);
-    const auto [end, error] = std::from_chars(sum_text.data(), sum_text.data() + 8, sum, 16);
-    if (error != std::errc() || end != sum_text.data() + 8) return false;
-    const std::string_view body = line.substr(0, last_tab);
-    if (crc32(body) != sum) return false;
-    std::array<std::string_view, 13> f;
-    const std::size_t count = split(body, f);
-    if (count < 3 || f[0] != VersionTag) return false;
-    r = HistoryRecord{};
-    if (!read_field(f[2], r.when_ms, 0, INT64_MAX)) return false;
-    if (f[1] == "a" && count >= 13) {
-        r.kind = RecordKind::Answer;
-        return read_text(f[3], r.mission) && read_field(f[4], r.difficulty, 0, 2) && read_field(f[5], r.place, 0, 3) &&
-               read_field(f[6], r.op, 0, 3) && read_field(f[7], r.left, INT32_MIN, INT32_MAX) &&
-               read_field(f[8], r.right, INT32_MIN, INT32_MAX) && read_field(f[9], r.result, INT32_MIN, INT32_MAX) &&
-               read_text(f[10], r.typed) && read_field(f[11], r.correct, 0, 1) &&
-               read_field(f[12], r.took_ms, 0, INT32_MAX);
-    }
-    if (f[1] == "g" && count >= 8) {
-        r.kind = RecordKind::GameEnd;
-        return read_text(f[3], r.mission) && read_field(f[4], r.difficulty, 0, 2) &&
-               read_field(f[5], r.outcome, 0, 2) && read_field(f[6], r.asked, 0, INT32_MAX) &&
-               read_field(f[7], r.answered_right, 0, INT32_MAX);
-    }
-    return false;
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    std::string_view body;
+    return sum_holds(line, body) && read_fields(body, r);
 }
+
+HistoryScan scan_history(const std::string& path, const HistoryEach& each) { return scan_file(path, UINT64_MAX, each); }
 
 HistoryRead parse_history(std::string_view text) {
     HistoryRead read;
     read.records.reserve(text.size() / 48);
-    const auto last_end = text.rfind('\n');
-    read.whole_length = last_end == std::string_view::npos ? 0 : last_end + 1;
-    if (read.whole_length < text.size()) {
-        read.cut_tail = true;
-        text = text.substr(0, read.whole_length);
-    }
-    while (!text.empty()) {
-        const auto end = text.find('\n');
-        const std::string_view line = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        if (line.empty()) continue;
-        HistoryRecord record;
-        if (parse_record(line, record)) {
-            read.records.push_back(record);
-        } else if (line.size() > 1 && line[0] == 'K' && line.substr(0, VersionTag.size()) != VersionTag &&
-                   line[1] >= '0' && line[1] <= '9') {
-            ++read.other_version;
-        } else {
-            ++read.damaged;
-        }
-    }
+    const HistoryEach keep = [&read](const HistoryRecord& r) { read.records.push_back(r); };
+    LineScan s{{}, keep};
+    const std::size_t taken = take_lines(text, s);
+    finish(s, text.size() - taken);
+    s.found.bytes_read = text.size();
+    static_cast<HistoryScan&>(read) = s.found;
     return read;
 }
 
 HistoryRead read_history(const std::string& path) {
-    std::string text, error;
     HistoryRead read;
     // A history of a million answers is about 60 MB; a file past 256 MB is not ours.
-    if (formats::read_small_file(path, std::size_t(256) << 20, text, error)) return parse_history(text);
-    if (error == "missing") read.missing = true;
-    else read.unreadable = true;
+    static_cast<HistoryScan&>(read) =
+        scan_file(path, std::uint64_t(256) << 20, [&read](const HistoryRecord& r) { read.records.push_back(r); });
+    if (read.unreadable) read.records.clear();
     return read;
 }
 
@@ -227,39 +395,9 @@ bool HistoryWriter::open(const std::string& path) {
     close();
     path_ = path;
     note_.clear();
-    const HistoryRead old = read_history(path);
-    if (old.unreadable || old.damaged > 0) {
-        // Kept aside under a name of its own; the good records start the new history.
-        char stamp[32];
-        const std::time_t now = std::time(nullptr);
-        std::tm utc{};
-        gmtime_r(&now, &utc);
-        std::strftime(stamp, sizeof stamp, ".damaged-%Y%m%d-%H%M%S", &utc);
-        const formats::WriteOutcome moved = formats::move_aside(path, stamp);
-        const std::string aside = moved.path;
-        if (!moved.ok) {
-            note_ = "The history " + path +
-                    " cannot be read or is damaged, and could not be moved aside: "
-                    "answers are not recorded this time.";
-            return false;
-        }
-        std::string good;
-        good.reserve(old.records.size() * 64);
-        char line[HistoryLineLimit];
-        for (const HistoryRecord& r : old.records) {
-            const std::size_t n = format_record(r, line, sizeof line);
-            good.append(line, n);
-        }
-        if (!formats::replace_file(path, {reinterpret_cast<const std::uint8_t*>(good.data()), good.size()}, formats::Access::Private).ok) {
-            note_ = "Could not start a new history at " + path + "; the old one is kept as " + aside + ".";
-            return false;
-        }
-        note_ = old.unreadable ? "The history " + path + " could not be read; it is kept as " + aside + "."
-                               : "The history " + path + " had " + std::to_string(old.damaged) +
-                                     " damaged line(s); it is kept as " + aside + " and its " +
-                                     std::to_string(old.records.size()) + " good record(s) carried over.";
-    }
-    fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // Read and write: an append looks at the last byte. Never through a link; a fifo must not
+    // hold the game up.
+    fd_ = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK, 0600);
     if (fd_ < 0) {
         note_ = "Cannot write the history " + path + ": answers are not recorded this time.";
         return false;
@@ -270,10 +408,8 @@ bool HistoryWriter::open(const std::string& path) {
         note_ = "The history " + path + " is not a regular file: answers are not recorded this time.";
         return false;
     }
-    // The answer being written when the game was killed is cut off: it goes, the rest stays.
-    if (old.cut_tail && !old.unreadable && old.damaged == 0 &&
-        static_cast<std::size_t>(info.st_size) > old.whole_length)
-        ::ftruncate(fd_, static_cast<off_t>(old.whole_length));
+    // Made by an older game, or copied in: the pupil's answers are theirs alone.
+    if (info.st_uid == ::geteuid() && (info.st_mode & 077) != 0) ::fchmod(fd_, 0600);
     return true;
 }
 
@@ -281,17 +417,19 @@ bool HistoryWriter::append(const HistoryRecord& record) {
     if (fd_ < 0) return false;
     HistoryRecord stamped = record;
     if (stamped.when_ms == 0) stamped.when_ms = now_ms();
-    const std::size_t n = format_record(stamped, line_, sizeof line_);
+    const std::size_t n = format_record(stamped, line_ + 1, HistoryLineLimit);
     if (n == 0) return false;
-    // One write of the whole line: on a local file a kill leaves all of it or none.
-    const ssize_t written = ::write(fd_, line_, n);
-    if (written == static_cast<ssize_t>(n)) return true;
-    // A short write (a full disk, or a kill that lands mid-write): the part written goes again.
-    if (written > 0) {
-        const off_t end = ::lseek(fd_, 0, SEEK_END);
-        if (end >= written) ::ftruncate(fd_, end - written);
-    }
-    return false;
+    // Other games of this pupil wait while this one looks at the end and writes. Where the
+    // folder cannot lock (some network folders), O_APPEND alone still keeps whole writes apart.
+    while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {}
+    line_[0] = '\n';
+    const bool after_cut = ends_mid_line(fd_);
+    const char* from = after_cut ? line_ : line_ + 1;
+    const std::size_t size = n + (after_cut ? 1 : 0);
+    // One write of the whole line: on a local file a kill leaves all of it or a cut start.
+    const ssize_t written = ::write(fd_, from, size);
+    ::flock(fd_, LOCK_UN);
+    return written == static_cast<ssize_t>(size);
 }
 
 }  // namespace practice

@@ -1,10 +1,12 @@
 // A player's history: every answer and every game's end, one line each, appended to a plain
 // text file with one write() per line. Each line carries its format version and a checksum,
-// so a line cut short or damaged is recognised and passed over, never misread.
+// so a line cut short or damaged is recognised and passed over, never misread. Nothing the
+// game does truncates, renames or rewrites a history: it only ever appends.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,28 +51,47 @@ void set_field(char (&field)[HistoryTextLimit + 1], std::string_view text);
 // The line for a record, with its checksum and "\n", into buf; its length (0 if it cannot fit).
 // Allocates nothing.
 std::size_t format_record(const HistoryRecord& record, char* buf, std::size_t size);
-// One line, without its "\n". False for a damaged line or one of another version.
+// One line, without its "\n" (a "\r" before it, from a history edited on Windows, is allowed).
+// False for a damaged line or one this game cannot read.
 bool parse_record(std::string_view line, HistoryRecord& record);
 
-struct HistoryRead {
-    std::vector<HistoryRecord> records;
-    std::size_t damaged = 0;  // lines whose checksum or fields are wrong
-    // The last line has no line end: an append cut short when the game was killed mid-write
-    // (a write crossing a page of the file can be). Not a record; not counted as damage.
+// What a reading of the history found besides its records.
+struct HistoryScan {
+    std::size_t record_count = 0;  // records handed on
+    std::size_t damaged = 0;       // lines whose checksum or fields are wrong
+    // Lines cut short when a game was killed mid-write and ended by the next append: the
+    // game's own leftovers, not records, and not counted as damage.
+    std::size_t cut = 0;
+    // The last line has no line end: an append cut short (a write crossing a page of the file
+    // can be), or one being written right now. Not a record; not counted as damage.
     bool cut_tail = false;
     std::size_t whole_length = 0;   // the bytes up to the end of the last whole line
-    std::size_t other_version = 0;  // whole lines of a version this game does not know
+    std::size_t other_version = 0;  // whole lines of a version or kind this game does not know
+    std::uint64_t bytes_read = 0;
     bool missing = false;
     bool unreadable = false;  // not a regular file, or reading failed
 };
+// A line longer than this is not one of ours: passed over by its first bytes.
+inline constexpr std::size_t HistoryScanChunk = std::size_t(64) << 10;
+
+using HistoryEach = std::function<void(const HistoryRecord&)>;
+// Reads the history in chunks of HistoryScanChunk, handing each record on in the file's order;
+// holds one chunk, never the file or its records. A file of any size.
+HistoryScan scan_history(const std::string& path, const HistoryEach& each);
+
+struct HistoryRead : HistoryScan {
+    std::vector<HistoryRecord> records;
+};
+// Every record at once: a file past 256 MB is not ours (unreadable).
 HistoryRead read_history(const std::string& path);
 // The same from the file's text.
 HistoryRead parse_history(std::string_view text);
 
-// Appends to one player's history. Opening checks the file first: a cut-off last line is
-// removed (it was never a whole record); a file with damaged lines, or that cannot be read, is renamed aside
-// (history.log.damaged-<time>, never overwritten) and a new history is started with every good record of it. Nothing a
-// writer does allocates after open().
+// Appends to one player's history. Opening reads nothing of it and never truncates, renames or
+// rewrites it, so games appending at once lose nothing. Each append takes the file's lock
+// (flock), and when the last byte is not a line end (a line cut short by a kill) it starts
+// with one, in the same write(): the cut line becomes one line readers pass over, and the
+// record is whole. Nothing a writer does allocates after open().
 class HistoryWriter {
   public:
     HistoryWriter() = default;
@@ -79,10 +100,11 @@ class HistoryWriter {
     ~HistoryWriter();
 
     // False when the history cannot be written at all (the game still plays); note says why.
-    // A note is also left when a damaged history was kept aside.
+    // A history of the player's own open to others is made private (0600) again.
     bool open(const std::string& path);
     bool is_open() const { return fd_ >= 0; }
-    // One line, one write(). False when it was not written.
+    // One line, one write(). False when it was not written (whatever part of it was written is
+    // a cut line that the next append ends).
     bool append(const HistoryRecord& record);
     void close();
     const std::string& note() const { return note_; }
@@ -92,7 +114,7 @@ class HistoryWriter {
     int fd_ = -1;
     std::string path_;
     std::string note_;
-    char line_[HistoryLineLimit] = {};
+    char line_[HistoryLineLimit + 1] = {};  // a line end to start with, then the line
 };
 
 // The history file in a player's folder.
