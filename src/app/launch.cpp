@@ -97,7 +97,9 @@ int run_program(int argc, const char* const* argv) {
         if (!game::start_up(choices)) return 1;
         game::title_cycle();
     } catch (const platform::QuitRequested&) {
-        // SIGTERM or SIGINT: whatever screen was showing has been left; end as from the title.
+        // SIGTERM or SIGINT: whatever screen was showing has been left; a game on is recorded
+        // as stopped, and the program ends as from the title.
+        game::stop_practice_game();
     }
     platform::FSOUND_Close();
     return 0;

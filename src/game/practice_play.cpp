@@ -252,6 +252,15 @@ void end_practice_game(int game_outcome, bool show_summary) {
     ui::show_report_page("Mission report", lines);
 }
 
+void stop_practice_game() {
+    PracticeChoice& c = choice();
+    if (!c.in_game) return;
+    c.in_game = false;
+    challenges::set_question_source(nullptr);
+    end_mission_choices();
+    c.session.finish(practice::GameResult::Quit, true);
+}
+
 void reset_practice() {
     PracticeChoice& c = choice();
     if (c.in_game) challenges::set_question_source(nullptr);

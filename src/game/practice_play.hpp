@@ -50,6 +50,10 @@ bool open_practice_page();
 int begin_practice_game(int chosen_difficulty);
 void end_practice_game(int game_outcome, bool show_summary);
 
+// The system stopped the program in the middle of a game (SIGTERM, SIGINT): the game's end is
+// recorded as stopped. Nothing when no game is on.
+void stop_practice_game();
+
 // Forgets the mission and the player (tests).
 void reset_practice();
 

@@ -134,6 +134,7 @@ bool read_fields(std::string_view body, HistoryRecord& r) {
     }
     if (f[1] == "g" && count >= 8) {
         r.kind = RecordKind::GameEnd;
+        r.stopped = count >= 9 && f[8] == "stopped";
         return read_text(f[3], r.mission) && read_field(f[4], r.difficulty, 0, 2) &&
                read_field(f[5], r.outcome, 0, 2) && read_field(f[6], r.asked, 0, INT32_MAX) &&
                read_field(f[7], r.answered_right, 0, INT32_MAX);
@@ -152,12 +153,14 @@ bool of_other_version(std::string_view line) {
 }
 
 // What each field of a line this game writes looks like, in order.
-enum class Shape : std::uint8_t { Tag, Kind, Number, Text, Sum };
+enum class Shape : std::uint8_t { Tag, Kind, Number, Text, Stopped, Sum };
 constexpr Shape AnswerShapes[] = {Shape::Tag,    Shape::Kind,   Shape::Number, Shape::Text,   Shape::Number,
                                   Shape::Number, Shape::Number, Shape::Number, Shape::Number, Shape::Number,
                                   Shape::Text,   Shape::Number, Shape::Number, Shape::Sum};
 constexpr Shape EndShapes[] = {Shape::Tag,    Shape::Kind,   Shape::Number, Shape::Text, Shape::Number,
                                Shape::Number, Shape::Number, Shape::Number, Shape::Sum};
+constexpr Shape StoppedEndShapes[] = {Shape::Tag,    Shape::Kind,   Shape::Number, Shape::Text, Shape::Number,
+                                      Shape::Number, Shape::Number, Shape::Number, Shape::Stopped, Shape::Sum};
 
 // A field as the game writes it; the last field of a cut line may stop anywhere in it.
 bool field_fits(std::string_view f, Shape shape, bool cut_here) {
@@ -176,6 +179,7 @@ bool field_fits(std::string_view f, Shape shape, bool cut_here) {
             return digits.size() <= 19 && all_of(digits, digit) && (cut_here || !digits.empty());
         }
         case Shape::Text: return f.size() <= HistoryTextLimit;
+        case Shape::Stopped: return cut_here ? std::string_view("stopped").starts_with(f) : f == "stopped";
         case Shape::Sum:  // a whole checksum would have made a whole line
             return f.size() < 8 && all_of(f, [&](char c) { return digit(c) || (c >= 'a' && c <= 'f'); });
     }
@@ -190,19 +194,22 @@ bool looks_cut(std::string_view line) {
     }
     std::array<std::string_view, std::size(AnswerShapes)> f;
     const std::size_t count = split(line, f);
-    const std::span<const Shape> shapes =
-        count >= 2 && f[1] == "g" ? std::span<const Shape>(EndShapes) : std::span<const Shape>(AnswerShapes);
-    if (count > shapes.size()) return false;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (!field_fits(f[i], shapes[i], i + 1 == count)) return false;
-    }
-    return true;
+    auto fits = [&](std::span<const Shape> shapes) {
+        if (count > shapes.size()) return false;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!field_fits(f[i], shapes[i], i + 1 == count)) return false;
+        }
+        return true;
+    };
+    if (count >= 2 && f[1] == "g") return fits(EndShapes) || fits(StoppedEndShapes);
+    return fits(AnswerShapes);
 }
 
 // One reading's tally, carried from chunk to chunk.
 struct LineScan {
     HistoryScan found;
     const HistoryEach& each;
+    const HistoryEachLine* each_line = nullptr;  // instead of each, when the lines are wanted
     std::uint64_t base = 0;  // the file's bytes before the text being looked at
     bool skipping = false;   // inside a line too long to be ours, up to its end
 };
@@ -221,7 +228,8 @@ void take_line(std::string_view line, LineScan& s) {
             return;
         }
         ++s.found.record_count;
-        s.each(record);
+        if (s.each_line) (*s.each_line)(record, line);
+        else s.each(record);
     } else if (looks_cut(line)) {
         ++s.found.cut;
     } else {
@@ -263,8 +271,9 @@ void finish(LineScan& s, std::size_t left) {
     if (left > 0 && !s.skipping) s.found.cut_tail = true;
 }
 
-HistoryScan scan_file(const std::string& path, std::uint64_t limit, const HistoryEach& each) {
-    LineScan s{{}, each};
+HistoryScan scan_file(const std::string& path, std::uint64_t limit, const HistoryEach& each,
+                      const HistoryEachLine* each_line = nullptr) {
+    LineScan s{{}, each, each_line};
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         (errno == ENOENT ? s.found.missing : s.found.unreadable) = true;
@@ -347,6 +356,7 @@ std::size_t format_record(const HistoryRecord& r, char* buf, std::size_t size) {
         line.field(static_cast<std::int64_t>(r.outcome));
         line.field(r.asked);
         line.field(r.answered_right);
+        if (r.stopped) line.field("stopped");
     }
     if (line.full) return 0;
     char sum[12];
@@ -362,6 +372,13 @@ bool parse_record(std::string_view line, HistoryRecord& r) {
 }
 
 HistoryScan scan_history(const std::string& path, const HistoryEach& each) { return scan_file(path, UINT64_MAX, each); }
+
+HistoryScan scan_history_lines(const std::string& path, const HistoryEachLine& each) {
+    const HistoryEach none = [](const HistoryRecord&) {};
+    return scan_file(path, UINT64_MAX, none, &each);
+}
+
+std::uint32_t history_checksum(std::string_view body) { return crc32(body); }
 
 HistoryRead parse_history(std::string_view text) {
     HistoryRead read;
@@ -430,6 +447,18 @@ bool HistoryWriter::append(const HistoryRecord& record) {
     const ssize_t written = ::write(fd_, from, size);
     ::flock(fd_, LOCK_UN);
     return written == static_cast<ssize_t>(size);
+}
+
+bool HistoryWriter::append_line(std::string_view line) {
+    if (fd_ < 0 || line.empty() || line.find('\n') != std::string_view::npos) return false;
+    std::string text;
+    text.reserve(line.size() + 2);
+    while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {}
+    if (ends_mid_line(fd_)) text += '\n';
+    text.append(line).append("\n");
+    const ssize_t written = ::write(fd_, text.data(), text.size());
+    ::flock(fd_, LOCK_UN);
+    return written == static_cast<ssize_t>(text.size());
 }
 
 }  // namespace practice

@@ -42,6 +42,9 @@ struct HistoryRecord {
     GameResult outcome = GameResult::Quit;
     std::int32_t asked = 0;
     std::int32_t answered_right = 0;
+    // A game end the system forced (a laptop shut, a logout): written as a quit with the word
+    // "stopped" after the known fields, which a game that does not know it reads as a quit.
+    bool stopped = false;
 };
 
 // Copies text into a record field, cut to fit, with tabs, line ends and other control
@@ -75,9 +78,15 @@ struct HistoryScan {
 inline constexpr std::size_t HistoryScanChunk = std::size_t(64) << 10;
 
 using HistoryEach = std::function<void(const HistoryRecord&)>;
+// The same with each record's line as the file holds it (without its line end).
+using HistoryEachLine = std::function<void(const HistoryRecord&, std::string_view line)>;
 // Reads the history in chunks of HistoryScanChunk, handing each record on in the file's order;
 // holds one chunk, never the file or its records. A file of any size.
 HistoryScan scan_history(const std::string& path, const HistoryEach& each);
+HistoryScan scan_history_lines(const std::string& path, const HistoryEachLine& each);
+
+// The checksum a line carries over its body (everything before its last tab).
+std::uint32_t history_checksum(std::string_view body);
 
 struct HistoryRead : HistoryScan {
     std::vector<HistoryRecord> records;
@@ -106,6 +115,9 @@ class HistoryWriter {
     // One line, one write(). False when it was not written (whatever part of it was written is
     // a cut line that the next append ends).
     bool append(const HistoryRecord& record);
+    // A line read from another copy of a history, as it was (a record of a later version's
+    // fields kept whole), appended the same way; without its line end.
+    bool append_line(std::string_view line);
     void close();
     const std::string& note() const { return note_; }
     const std::string& path() const { return path_; }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <ctime>
 
 #include "formats/file_write.hpp"
 #include "formats/user_folders.hpp"
@@ -22,6 +23,15 @@ void keep_private(const std::string& path, mode_t mode) {
     if (::lstat(path.c_str(), &info) == 0 && info.st_uid == ::geteuid() && !S_ISLNK(info.st_mode) &&
         (info.st_mode & 07777) != mode)
         ::chmod(path.c_str(), mode);
+}
+
+bool write_ids(const std::string& folder, const std::vector<std::string>& ids) {
+    std::string text;
+    for (const std::string& id : ids) text += id + "\n";
+    return formats::replace_file(folder + PlayerIdFile,
+                                 {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()},
+                                 formats::Access::Private)
+        .ok;
 }
 
 std::string stored_name(const std::string& folder) {
@@ -99,6 +109,7 @@ bool open_player(std::string_view name, const std::string& root, Player& player,
     }
     keep_private(bare, 0700);
     keep_private(player.folder + NameFile, 0600);
+    if (player_ids(player.folder).empty()) write_ids(player.folder, {new_player_id()});
     if (stored_name(player.folder) != player.name) {
         const std::string text = player.name + "\n";
         formats::replace_file(player.folder + NameFile,
@@ -106,6 +117,45 @@ bool open_player(std::string_view name, const std::string& root, Player& player,
                               formats::Access::Private);
     }
     return true;
+}
+
+bool is_player_id(std::string_view text) {
+    return text.size() == 16 && text.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+std::string new_player_id() {
+    unsigned char bytes[8] = {};
+    if (::getentropy(bytes, sizeof bytes) != 0) {
+        // No randomness to be had: the time and the process tell this folder apart well enough.
+        const auto now = static_cast<std::uint64_t>(std::time(nullptr)) ^ (std::uint64_t(::getpid()) << 32);
+        for (int i = 0; i < 8; ++i) bytes[i] = static_cast<unsigned char>(now >> (8 * i));
+    }
+    static constexpr char Hex[] = "0123456789abcdef";
+    std::string id;
+    for (unsigned char b : bytes) id.append({Hex[b >> 4], Hex[b & 15]});
+    return id;
+}
+
+std::vector<std::string> player_ids(const std::string& folder) {
+    std::string text, error;
+    std::vector<std::string> ids;
+    if (!formats::read_small_file(folder + PlayerIdFile, 64 * 1024, text, error, formats::Links::Refuse)) return ids;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        const std::string line = text.substr(start, end - start);
+        if (is_player_id(line) && std::find(ids.begin(), ids.end(), line) == ids.end()) ids.push_back(line);
+        start = end + 1;
+    }
+    return ids;
+}
+
+bool join_player_id(const std::string& folder, const std::string& id) {
+    std::vector<std::string> ids = player_ids(folder);
+    if (!is_player_id(id) || ids.empty()) return false;
+    if (std::find(ids.begin(), ids.end(), id) != ids.end()) return true;
+    ids.push_back(id);
+    return write_ids(folder, ids);
 }
 
 std::vector<Player> list_players(const std::string& root) {

@@ -35,4 +35,16 @@ bool open_player(std::string_view name, const std::string& root, Player& player,
 // The players who have a folder under root, by name.
 std::vector<Player> list_players(const std::string& root);
 
+// Who a player is, wherever their answers travel: a random id of 16 hex digits made with the
+// player's folder (player-id in it), then the ids of the same pupil elsewhere that an import
+// joined to it. Two pupils of one name are told apart by it. {} when the folder has none (a
+// folder of an older game, until the player is next chosen).
+inline constexpr const char* PlayerIdFile = "player-id";
+std::vector<std::string> player_ids(const std::string& folder);
+// A new id, from the system's randomness.
+std::string new_player_id();
+bool is_player_id(std::string_view text);
+// Adds the id of the same pupil elsewhere; false when it could not be kept.
+bool join_player_id(const std::string& folder, const std::string& id);
+
 }  // namespace practice

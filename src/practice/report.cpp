@@ -267,6 +267,10 @@ svg text{font-family:inherit}.axis{font-size:14px;font-weight:bold;text-anchor:m
             html += "<tr><td>and " + counted(fig.more_missions, "other mission", "other missions") +
                     "</td><td class=\"n\">" + std::to_string(fig.more_games) + "</td><td></td></tr>\n";
         html += "</table>\n";
+        if (fig.games_stopped > 0)
+            html += "<p class=\"small\">" +
+                    counted(fig.games_stopped, "game was stopped by the computer", "games were stopped by the computer") +
+                    " (shut down or logged out) before it ended.</p>\n";
     }
     html += "<p class=\"small\">Every answer, for a spreadsheet: <a href=\"" + escape(csv_name) + "\">" +
             escape(csv_name) + "</a>. Times are UTC.</p>\n</body>\n</html>\n";
@@ -318,7 +322,8 @@ std::string report_csv(const std::vector<HistoryRecord>& records) {
             csv += buf;
         } else {
             std::snprintf(buf, sizeof buf, ",,,,,,,%s,%d,%d\r\n",
-                          Outcomes[std::clamp(static_cast<int>(r.outcome), 0, 2)], r.asked, r.answered_right);
+                          r.stopped ? "stopped" : Outcomes[std::clamp(static_cast<int>(r.outcome), 0, 2)], r.asked,
+                          r.answered_right);
             csv += buf;
         }
     }

@@ -34,6 +34,7 @@ void tally_game_end(FigureTally& t, const HistoryRecord& r) {
     g.mission = r.mission;
     ++g.played;
     ++t.fig.games_played;
+    if (r.stopped) ++t.fig.games_stopped;
     if (r.outcome == GameResult::Won) {
         ++g.won;
         ++t.fig.games_won;

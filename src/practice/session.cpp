@@ -29,12 +29,13 @@ void Session::start(const Mission* mission, HistoryWriter* history, std::int32_t
     mark_asked();
 }
 
-void Session::finish(GameResult outcome) {
+void Session::finish(GameResult outcome, bool stopped) {
     if (!history_) return;
     HistoryRecord end = record_;
     end.kind = RecordKind::GameEnd;
     end.when_ms = 0;
     end.outcome = outcome;
+    end.stopped = stopped;
     end.asked = tally_.asked;
     end.answered_right = tally_.right;
     history_->append(end);

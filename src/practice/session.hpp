@@ -45,7 +45,8 @@ class Session final : public challenges::QuestionSource {
     // keeps both alive until finish().
     void start(const Mission* mission, HistoryWriter* history, std::int32_t difficulty);
     // Writes the game's end to the history.
-    void finish(GameResult outcome);
+    // stopped: the system ended the game (a signal), recorded as a quit that says so.
+    void finish(GameResult outcome, bool stopped = false);
 
     challenges::ArithmeticQuestion duel_question(challenges::QuestionLevel level,
                                                  challenges::QuestionPlace place) override;
