@@ -96,24 +96,33 @@ int run_report(const std::string& name, const std::string& out) {
         std::fprintf(stderr, "kelvora: the report is not written: %s\n", refusal.c_str());
         return 1;
     }
-    const practice::ReportPages made = practice::make_report(player, name_of(csv), now_ms());
-    if (!made.ok) {
-        std::fprintf(stderr, "kelvora: %s\n", made.error.c_str());
-        return 1;
-    }
-    auto bytes = [](const std::string& text) {
+    auto bytes = [](std::string_view text) {
         return std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
     };
     formats::StagedFile staged[2];
-    formats::WriteOutcome outcome = formats::stage_file(csv, bytes(made.csv), formats::Access::Private, staged[0]);
-    if (outcome.ok) outcome = formats::stage_file(page, bytes(made.html), formats::Access::Private, staged[1]);
-    if (outcome.ok) outcome = formats::put_staged_files(staged);
-    if (!outcome.ok) {
+    auto fail = [&](const formats::WriteOutcome& outcome) {
         formats::discard_staged_files(staged);
         std::fprintf(stderr, "kelvora: the report is not written: %s: %s\n", outcome.path.c_str(),
                      outcome.error.c_str());
         return 1;
+    };
+    formats::WriteOutcome outcome = formats::stage_begin(csv, formats::Access::Private, staged[0]);
+    if (!outcome.ok) return fail(outcome);
+    const practice::ReportPages made =
+        practice::make_report(player, name_of(csv), now_ms(), [&](std::string_view piece) {
+            outcome = formats::stage_write(staged[0], bytes(piece));
+            return outcome.ok;
+        });
+    if (!outcome.ok) return fail(outcome);
+    if (!made.ok) {
+        formats::discard_staged_files(staged);
+        std::fprintf(stderr, "kelvora: %s\n", made.error.c_str());
+        return 1;
     }
+    outcome = formats::stage_end(staged[0]);
+    if (outcome.ok) outcome = formats::stage_file(page, bytes(made.html), formats::Access::Private, staged[1]);
+    if (outcome.ok) outcome = formats::put_staged_files(staged);
+    if (!outcome.ok) return fail(outcome);
     for (const std::string& note : made.notes) std::fprintf(stderr, "kelvora: %s\n", note.c_str());
     std::printf("%s's report: %s (every answer: %s)\n", player.name.c_str(), page.c_str(), csv.c_str());
     return 0;

@@ -133,7 +133,7 @@ WriteOutcome stage_file(const std::string& path, std::span<const std::uint8_t> d
                         StagedFile& staged) {
     WriteOutcome outcome;
     outcome.path = path;
-    staged = StagedFile{path, "", false};
+    staged = StagedFile{path, "", false, -1};
     if (const std::string kind = not_a_plain_file(path); !kind.empty()) {
         outcome.error = "the name is taken by " + kind + ", left alone";
         return outcome;
@@ -142,6 +142,70 @@ WriteOutcome stage_file(const std::string& path, std::span<const std::uint8_t> d
     staged.existed = lstat(path.c_str(), &info) == 0;
     staged.temporary = write_temporary(folder_of(path), name_of(path), data, access, outcome.error);
     outcome.ok = !staged.temporary.empty();
+    return outcome;
+}
+
+WriteOutcome stage_begin(const std::string& path, Access access, StagedFile& staged) {
+    WriteOutcome outcome;
+    outcome.path = path;
+    staged = StagedFile{path, "", false, -1};
+    if (const std::string kind = not_a_plain_file(path); !kind.empty()) {
+        outcome.error = "the name is taken by " + kind + ", left alone";
+        return outcome;
+    }
+    struct stat info {};
+    staged.existed = lstat(path.c_str(), &info) == 0;
+    std::string name = folder_of(path) + "/." + name_of(path) + ".XXXXXX";
+    std::vector<char> buffer(name.begin(), name.end());
+    buffer.push_back('\0');
+    staged.fd = mkostemp(buffer.data(), O_CLOEXEC);
+    if (staged.fd < 0 || fchmod(staged.fd, file_mode(access)) != 0) {
+        outcome.error = error_text(errno);
+        if (staged.fd >= 0) {
+            ::close(staged.fd);
+            ::unlink(buffer.data());
+        }
+        staged.fd = -1;
+        return outcome;
+    }
+    staged.temporary = buffer.data();
+    outcome.ok = true;
+    return outcome;
+}
+
+WriteOutcome stage_write(StagedFile& staged, std::span<const std::uint8_t> data) {
+    WriteOutcome outcome;
+    outcome.path = staged.path;
+    std::size_t done = 0;
+    while (staged.fd >= 0 && done < data.size()) {
+        const ssize_t n = ::write(staged.fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            outcome.error = error_text(n < 0 ? errno : ENOSPC);
+            return outcome;
+        }
+        done += std::size_t(n);
+    }
+    outcome.ok = staged.fd >= 0;
+    if (!outcome.ok) outcome.error = "not being written";
+    return outcome;
+}
+
+WriteOutcome stage_end(StagedFile& staged) {
+    WriteOutcome outcome;
+    outcome.path = staged.path;
+    if (staged.fd < 0) {
+        outcome.error = "not being written";
+        return outcome;
+    }
+    int fault = fsync(staged.fd) != 0 ? errno : 0;
+    if (::close(staged.fd) != 0 && !fault) fault = errno;
+    staged.fd = -1;
+    if (fault) {
+        outcome.error = error_text(fault);
+        return outcome;
+    }
+    outcome.ok = true;
     return outcome;
 }
 
@@ -169,6 +233,8 @@ WriteOutcome put_staged_files(std::span<StagedFile> files) {
 
 void discard_staged_files(std::span<StagedFile> files) {
     for (StagedFile& file : files) {
+        if (file.fd >= 0) ::close(file.fd);
+        file.fd = -1;
         if (!file.temporary.empty()) ::unlink(file.temporary.c_str());
         file.temporary.clear();
     }

@@ -35,8 +35,14 @@ struct StagedFile {
     std::string path;
     std::string temporary;  // "" once put in place or discarded
     bool existed = false;   // something stood at path when it was staged
+    int fd = -1;            // open while a file is being written piece by piece
 };
 WriteOutcome stage_file(const std::string& path, std::span<const std::uint8_t> data, Access access, StagedFile& staged);
+// The same piece by piece, for a file too large to hold: begin, write any number of times,
+// end (which flushes it to the disk). A fault leaves the outcome's error and nothing in place.
+WriteOutcome stage_begin(const std::string& path, Access access, StagedFile& staged);
+WriteOutcome stage_write(StagedFile& staged, std::span<const std::uint8_t> data);
+WriteOutcome stage_end(StagedFile& staged);
 WriteOutcome put_staged_files(std::span<StagedFile> files);
 void discard_staged_files(std::span<StagedFile> files);
 // What stands at path, in a few words, when it is not a plain file ("a link", "a folder"); "" for

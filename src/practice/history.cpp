@@ -159,7 +159,7 @@ constexpr Shape AnswerShapes[] = {Shape::Tag,    Shape::Kind,   Shape::Number, S
                                   Shape::Text,   Shape::Number, Shape::Number, Shape::Sum};
 constexpr Shape EndShapes[] = {Shape::Tag,    Shape::Kind,   Shape::Number, Shape::Text, Shape::Number,
                                Shape::Number, Shape::Number, Shape::Number, Shape::Sum};
-constexpr Shape StoppedEndShapes[] = {Shape::Tag,    Shape::Kind,   Shape::Number, Shape::Text, Shape::Number,
+constexpr Shape StoppedEndShapes[] = {Shape::Tag,    Shape::Kind,   Shape::Number, Shape::Text,    Shape::Number,
                                       Shape::Number, Shape::Number, Shape::Number, Shape::Stopped, Shape::Sum};
 
 // A field as the game writes it; the last field of a cut line may stop anywhere in it.
@@ -210,8 +210,8 @@ struct LineScan {
     HistoryScan found;
     const HistoryEach& each;
     const HistoryEachLine* each_line = nullptr;  // instead of each, when the lines are wanted
-    std::uint64_t base = 0;  // the file's bytes before the text being looked at
-    bool skipping = false;   // inside a line too long to be ours, up to its end
+    std::uint64_t base = 0;                      // the file's bytes before the text being looked at
+    bool skipping = false;                       // inside a line too long to be ours, up to its end
 };
 
 void take_line(std::string_view line, LineScan& s) {

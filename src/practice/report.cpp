@@ -153,7 +153,7 @@ void week_plot(std::string& html, const ReportFigures& fig, const char* label, d
 
 }  // namespace
 
-std::string report_html(const std::string& player, const ReportFigures& fig, const HistoryRead& read,
+std::string report_html(const std::string& player, const ReportFigures& fig, const HistoryScan& read,
                         const std::string& csv_name) {
     std::string html;
     html.reserve(96 * 1024);
@@ -268,65 +268,69 @@ svg text{font-family:inherit}.axis{font-size:14px;font-weight:bold;text-anchor:m
                     "</td><td class=\"n\">" + std::to_string(fig.more_games) + "</td><td></td></tr>\n";
         html += "</table>\n";
         if (fig.games_stopped > 0)
-            html += "<p class=\"small\">" +
-                    counted(fig.games_stopped, "game was stopped by the computer", "games were stopped by the computer") +
-                    " (shut down or logged out) before it ended.</p>\n";
+            html +=
+                "<p class=\"small\">" +
+                counted(fig.games_stopped, "game was stopped by the computer", "games were stopped by the computer") +
+                " (shut down or logged out) before it ended.</p>\n";
     }
     html += "<p class=\"small\">Every answer, for a spreadsheet: <a href=\"" + escape(csv_name) + "\">" +
             escape(csv_name) + "</a>. Times are UTC.</p>\n</body>\n</html>\n";
     return html;
 }
 
+void csv_quoted(std::string& csv, std::string_view text) {
+    csv += '"';
+    if (!text.empty() && std::string_view("=+-@\t\r").find(text[0]) != std::string_view::npos) csv += '\'';
+    for (char c : text) {
+        if (c == '"') csv += '"';
+        csv += c;
+    }
+    csv += '"';
+}
+
+void add_csv_row(std::string& csv, const HistoryRecord& r) {
+    static constexpr const char* Difficulties[3] = {"easy", "normal", "hard"};
+    static constexpr const char* Outcomes[3] = {"won", "lost", "quit"};
+    char buf[128];
+    csv += date_text(r.when_ms, "%Y-%m-%d %H:%M:%S");
+    csv += r.kind == RecordKind::Answer ? ",answer," : ",game,";
+    csv_quoted(csv, r.mission[0] ? r.mission : "Standard game");
+    csv += ',';
+    csv += Difficulties[std::clamp(r.difficulty, 0, 2)];
+    if (r.kind == RecordKind::Answer) {
+        csv += ',';
+        csv += PlaceWords[std::clamp(r.place, 0, 3)];
+        csv += ',';
+        if (r.place == static_cast<int>(challenges::QuestionPlace::Teleport)) {
+            std::snprintf(buf, sizeof buf, "%d/16 squares,%d,", r.left, r.result);
+            csv += buf;
+        } else if (r.place == static_cast<int>(challenges::QuestionPlace::Terminal)) {
+            std::snprintf(buf, sizeof buf, "%d ? %d = %d,", r.left, r.right, r.result);
+            csv += buf;
+            csv += Signs[r.op & 3];
+            csv += ',';
+        } else {
+            csv += question_text(r.op, r.left, r.right);
+            csv += ',';
+            csv += std::to_string(r.result);
+            csv += ',';
+        }
+        csv_quoted(csv, r.typed);
+        std::snprintf(buf, sizeof buf, ",%s,%.3f,,,\r\n", r.correct ? "yes" : "no", r.took_ms / 1000.0);
+        csv += buf;
+    } else {
+        std::snprintf(buf, sizeof buf, ",,,,,,,%s,%d,%d\r\n",
+                      r.stopped ? "stopped" : Outcomes[std::clamp(static_cast<int>(r.outcome), 0, 2)], r.asked,
+                      r.answered_right);
+        csv += buf;
+    }
+}
+
 std::string report_csv(const std::vector<HistoryRecord>& records) {
     std::string csv;
     csv.reserve(records.size() * 80 + 128);
     csv += ReportCsvHeader;
-    static constexpr const char* Difficulties[3] = {"easy", "normal", "hard"};
-    static constexpr const char* Outcomes[3] = {"won", "lost", "quit"};
-    auto quoted = [&](std::string_view text) {
-        csv += '"';
-        if (!text.empty() && std::string_view("=+-@\t\r").find(text[0]) != std::string_view::npos) csv += '\'';
-        for (char c : text) {
-            if (c == '"') csv += '"';
-            csv += c;
-        }
-        csv += '"';
-    };
-    char buf[128];
-    for (const HistoryRecord& r : records) {
-        csv += date_text(r.when_ms, "%Y-%m-%d %H:%M:%S");
-        csv += r.kind == RecordKind::Answer ? ",answer," : ",game,";
-        quoted(r.mission[0] ? r.mission : "Standard game");
-        csv += ',';
-        csv += Difficulties[std::clamp(r.difficulty, 0, 2)];
-        if (r.kind == RecordKind::Answer) {
-            csv += ',';
-            csv += PlaceWords[std::clamp(r.place, 0, 3)];
-            csv += ',';
-            if (r.place == static_cast<int>(challenges::QuestionPlace::Teleport)) {
-                std::snprintf(buf, sizeof buf, "%d/16 squares,%d,", r.left, r.result);
-                csv += buf;
-            } else if (r.place == static_cast<int>(challenges::QuestionPlace::Terminal)) {
-                std::snprintf(buf, sizeof buf, "%d ? %d = %d,", r.left, r.right, r.result);
-                csv += buf;
-                csv += Signs[r.op & 3];
-                csv += ',';
-            } else {
-                csv += question_text(r.op, r.left, r.right);
-                csv += ',';
-                csv += std::to_string(r.result);
-                csv += ',';
-            }
-            quoted(r.typed);
-            std::snprintf(buf, sizeof buf, ",%s,%.3f,,,\r\n", r.correct ? "yes" : "no", r.took_ms / 1000.0);
-            csv += buf;
-        } else {
-            std::snprintf(buf, sizeof buf, ",,,,,,,%s,%d,%d\r\n",
-                          r.stopped ? "stopped" : Outcomes[std::clamp(static_cast<int>(r.outcome), 0, 2)], r.asked,
-                          r.answered_right);
-            csv += buf;
-        }
-    }
+    for (const HistoryRecord& r : records) add_csv_row(csv, r);
     return csv;
 }
 
@@ -362,15 +366,34 @@ bool find_report_player(const std::string& name, Player& player, std::string& wh
     return true;
 }
 
-ReportPages make_report(const Player& player, const std::string& csv_name, std::int64_t now_ms) {
+ReportPages make_report(const Player& player, const std::string& csv_name, std::int64_t now_ms,
+                        const ReportSink& csv_sink) {
     ReportPages pages;
-    const HistoryRead read = read_history(player.folder + HistoryFileName);
+    FigureTally tally;
+    tally.now_ms = now_ms;
+    // The CSV goes out in pieces as the history is read: neither is ever held whole.
+    constexpr std::size_t Piece = 64 * 1024;
+    std::string csv(ReportCsvHeader);
+    csv.reserve(Piece + 256);
+    bool sunk = true;
+    const HistoryScan read = scan_history(player.folder + HistoryFileName, [&](const HistoryRecord& r) {
+        tally_record(tally, r);
+        add_csv_row(csv, r);
+        if (csv.size() >= Piece && sunk) {
+            sunk = csv_sink(csv);
+            csv.clear();
+        }
+    });
     if (read.unreadable) {
         pages.error = "the history in " + player.folder + " cannot be read";
         return pages;
     }
-    const ReportFigures figures = report_figures(read.records, now_ms);
-    pages.csv = report_csv(read.records);
+    if (sunk && !csv.empty()) sunk = csv_sink(csv);
+    if (!sunk) {
+        pages.error = "the CSV could not be written";
+        return pages;
+    }
+    const ReportFigures figures = finish_tally(tally);
     pages.html = report_html(player.name, figures, read, csv_name);
     if (read.damaged > 0)
         pages.notes.push_back(counted(long(read.damaged), "damaged line", "damaged lines") +

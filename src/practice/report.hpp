@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,7 +19,7 @@ namespace practice {
 // Every page starts with this line in its head: how a later run knows a page it may replace.
 inline constexpr std::string_view ReportGenerator =
     "<meta name=\"generator\" content=\"Crisis on Kelvora progress report\">";
-std::string report_html(const std::string& player, const ReportFigures& figures, const HistoryRead& read,
+std::string report_html(const std::string& player, const ReportFigures& figures, const HistoryScan& read,
                         const std::string& csv_name);
 // The CSV's first line, and every record after it. A text cell that a spreadsheet would take
 // for a formula (starting with = + - @, a tab or a carriage return) starts with an apostrophe.
@@ -30,13 +31,20 @@ std::string report_csv(const std::vector<HistoryRecord>& records);
 // lines to say why (no players yet, which one, no such player).
 bool find_report_player(const std::string& name, Player& player, std::string& why);
 
-// A player's report, made but not yet written anywhere.
+// One CSV row for the record, appended.
+void add_csv_row(std::string& csv, const HistoryRecord& record);
+
+// Takes the CSV piece by piece as the history is read; false stops the report.
+using ReportSink = std::function<bool(std::string_view)>;
+// A player's report: the CSV handed to csv_sink as the history is read (never held whole, nor
+// the history), then the page, which names the CSV as csv_name.
 struct ReportPages {
     bool ok = false;
-    std::string html, csv;
+    std::string html;
     std::vector<std::string> notes;  // for stderr: what was passed over
     std::string error;               // why there is no report
 };
-ReportPages make_report(const Player& player, const std::string& csv_name, std::int64_t now_ms);
+ReportPages make_report(const Player& player, const std::string& csv_name, std::int64_t now_ms,
+                        const ReportSink& csv_sink);
 
 }  // namespace practice

@@ -70,7 +70,7 @@ struct ReportFigures {
     // For a class's table: every game, those won, and the median time to answer.
     int games_played = 0;
     int games_won = 0;
-    int games_stopped = 0;  // ended by the computer (shut, logged out), not by the player
+    int games_stopped = 0;             // ended by the computer (shut, logged out), not by the player
     std::int64_t median_took_ms = -1;  // -1 with no answers
 };
 

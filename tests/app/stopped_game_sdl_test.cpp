@@ -29,8 +29,8 @@ TEST(StoppedGame, ASignalInAGameIsRecordedAsStopped) {
         scratch.become_home();
         const std::string program = std::string(KELVORA_PROGRAM_DIR) + "/kelvora";
         pid_t pid = 0;
-        char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("--player"),
-                        const_cast<char*>("Sam"), const_cast<char*>("--no-sound"), nullptr};
+        char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("--player"), const_cast<char*>("Sam"),
+                        const_cast<char*>("--no-sound"), nullptr};
         ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ), 0);
         real_window::Running running{pid};
         const std::string id = real_window::window_of(pid);

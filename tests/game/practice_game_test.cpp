@@ -122,10 +122,14 @@ TEST_F(PracticeGame, AMissionGameAsksItsSumsRecordsThemAndReportsThem) {
     practice::Player pupil;
     std::string why;
     ASSERT_TRUE(practice::find_report_player("Test Pupil", pupil, why)) << why;
-    const practice::ReportPages made = practice::make_report(pupil, "report.csv", end.when_ms);
+    std::string csv;
+    const practice::ReportPages made =
+        practice::make_report(pupil, "report.csv", end.when_ms, [&csv](std::string_view piece) {
+            csv += piece;
+            return true;
+        });
     ASSERT_TRUE(made.ok) << made.error;
     const std::string& html = made.html;
-    const std::string& csv = made.csv;
     EXPECT_NE(html.find(std::to_string(answers.size()) + " answers from "), std::string::npos);
     EXPECT_NE(
         html.find(": " + std::to_string((right * 100 + int(answers.size()) / 2) / int(answers.size())) + "% right."),
