@@ -84,6 +84,35 @@ std::string set_out(Options& o, std::string_view value) {
     return "";
 }
 
+std::string set_class_report(Options& o, std::string_view) {
+    o.class_report = true;
+    return "";
+}
+
+std::string set_export(Options& o, std::string_view) {
+    o.export_history = true;
+    return "";
+}
+
+std::string set_format(Options& o, std::string_view value) {
+    if (value != "history" && value != "xapi") return "--format wants history or xapi, not '" + std::string(value) + "'";
+    o.export_format = std::string(value);
+    return "";
+}
+
+std::string set_home_page(Options& o, std::string_view value) {
+    if (!value.starts_with("https://") && !value.starts_with("http://"))
+        return "--home-page wants the address of the school's site (https://...), not '" + std::string(value) + "'";
+    o.home_page = std::string(value);
+    return "";
+}
+
+std::string set_import(Options& o, std::string_view value) {
+    if (value.empty()) return "--import wants a pupil's export file";
+    o.import_file = std::string(value);
+    return "";
+}
+
 // To add an option: a field in Options, a setter above and a row here.
 constexpr OptionRow Table[] = {
     {"--help", "", "show this help and quit", set_help},
@@ -98,7 +127,13 @@ constexpr OptionRow Table[] = {
     {"--mission", "NAME|FILE", "practise with a mission: its name (see the Practice page, P) or a file", set_mission},
     {"--player", "NAME", "keep this player's answers for their progress report", set_player},
     {"--report", "", "write the player's progress report (HTML and CSV) and quit", set_report},
-    {"--out", "FILE", "with --report: the page to write (default kelvora-report-NAME.html)", set_out},
+    {"--out", "FILE", "with --report, --class-report or --export: the file to write", set_out},
+    {"--class-report", "", "write one report for a class (HTML and CSV): FOLDER... after it, or every player here",
+     set_class_report},
+    {"--export", "", "write the player's answers to one file a teacher can collect (kelvora-NAME.history)", set_export},
+    {"--format", "FORMAT", "with --export: history (the default) or xapi (xAPI statements, JSON)", set_format},
+    {"--home-page", "URL", "with --format xapi: the school's address the pupils' accounts belong to", set_home_page},
+    {"--import", "FILE", "merge a pupil's export into the player given with --player", set_import},
 };
 
 const OptionRow* find_row(std::string_view name) {
@@ -123,6 +158,11 @@ ParsedOptions parse_options(std::span<const std::string_view> arguments) {
             value = argument.substr(equals + 1);
         }
         const OptionRow* row = find_row(name);
+        // The class report's folders follow it.
+        if (!row && parsed.options.class_report && !argument.starts_with("-")) {
+            parsed.options.class_folders.emplace_back(argument);
+            continue;
+        }
         if (!row) {
             parsed.error = argument.starts_with("-") ? "unknown option '" + std::string(name) + "'"
                                                      : "unexpected argument '" + std::string(argument) + "'";

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace app {
 
@@ -22,7 +23,13 @@ struct Options {
     std::string mission;      // --mission NAME|FILE; "": as chosen last time, or none
     std::string player;       // --player NAME; "": as chosen last time, or none
     bool report = false;      // --report: write the player's progress report and quit
-    std::string report_out;   // --out FILE: where the report goes
+    std::string report_out;   // --out FILE: where the report (or the class report, or the export) goes
+    bool class_report = false;               // --class-report [FOLDER...]: one page for a class
+    std::vector<std::string> class_folders;  // the folders after it; none: this machine's players
+    bool export_history = false;             // --export: the player's answers, to carry elsewhere
+    std::string export_format = "history";   // --format history|xapi
+    std::string home_page;                   // --home-page URL: the school's, for xAPI accounts
+    std::string import_file;                 // --import FILE: a pupil's export, merged into --player
 };
 
 // One row of the option table. A row with a value_name takes a value ("--scale 2" or
