@@ -263,7 +263,7 @@ TEST_F(HistoryWriting, GamesAppendingAtOnceLoseNoAnswer) {
         // writers, answers each, the first writer re-opens every ... answers
         {3, 600, 20},
         {4, 400, 5},
-        {3, 3000, 2},
+        {4, 3000, 1},
     };
     for (const Case& c : cases) {
         std::remove(path.c_str());
