@@ -61,15 +61,21 @@ bool parse_record(std::string_view line, HistoryRecord& record);
 // What a reading of the history found besides its records.
 struct HistoryScan {
     std::size_t record_count = 0;  // records handed on
-    std::size_t damaged = 0;       // lines whose checksum or fields are wrong
-    // Lines cut short when a game was killed mid-write and ended by the next append: the
-    // game's own leftovers, not records, and not counted as damage.
+    // Lines whose checksum does not hold and that are not the start of a line of ours:
+    // scribbled over, edited, or run on by an older game after a cut line.
+    std::size_t damaged = 0;
+    // Lines shaped like the start of one this game writes (each field as the game writes it,
+    // the last one stopped anywhere), ended by a later append: what a game killed mid-write
+    // leaves. The game's own leftovers, not the pupil's or anyone's damage: not records and
+    // not counted as damaged.
     std::size_t cut = 0;
     // The last line has no line end: an append cut short (a write crossing a page of the file
     // can be), or one being written right now. Not a record; not counted as damage.
     bool cut_tail = false;
-    std::size_t whole_length = 0;   // the bytes up to the end of the last whole line
-    std::size_t other_version = 0;  // whole lines of a version or kind this game does not know
+    std::size_t whole_length = 0;  // the bytes up to the end of the last whole line
+    // Lines of another version ("K2"), or K1 lines whose checksum holds (a game wrote them
+    // whole) with fields this game does not know.
+    std::size_t other_version = 0;
     std::uint64_t bytes_read = 0;
     bool missing = false;
     bool unreadable = false;  // not a regular file, or reading failed

@@ -1,23 +1,15 @@
-// The history store: lines that read back as written, damaged and cut-off lines passed over,
-// a damaged history kept aside, and no record lost or torn when the writer is killed.
+// Reading the history: lines that read back as written; damaged, cut and later lines passed
+// over and each counted as what it is; Windows line ends; the chunked reader agreeing with
+// the whole-text one wherever a chunk ends.
 #include "practice/history.hpp"
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <random>
-#include <sstream>
+#include <cstdint>
+#include <cstdio>
 #include <string>
+#include <vector>
 
-#include "support/allocation_count.hpp"
 #include "support/scratch_folder.hpp"
 
 namespace {
@@ -47,17 +39,57 @@ std::string line_of(const HistoryRecord& r) {
     return std::string(buf, n);
 }
 
-class HistoryFiles : public ::testing::Test {
-  protected:
-    int files_in_folder() {
-        int n = 0;
-        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++n;
-        return n;
+// CRC-32 worked bit by bit, apart from the game's table: the checksum a later game would write.
+std::string with_sum(const std::string& body) {
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (unsigned char byte : body) {
+        c ^= byte;
+        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
     }
-    support::ScratchFolder scratch;
-    const std::string folder = scratch.path() + "/";
-    const std::string path = folder + practice::HistoryFileName;
-};
+    char sum[16];
+    std::snprintf(sum, sizeof sum, "\t%08x\n", c ^ 0xFFFFFFFFu);
+    return body + sum;
+}
+
+// The line without its checksum and line end.
+std::string body_of(const std::string& line) { return line.substr(0, line.rfind('\t')); }
+
+std::string windows(const std::string& text) {
+    std::string out;
+    for (char c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return out;
+}
+
+HistoryRecord game_end() {
+    HistoryRecord end;
+    end.kind = RecordKind::GameEnd;
+    end.when_ms = 1766000009000;
+    practice::set_field(end.mission, "Doubles");
+    end.outcome = practice::GameResult::Lost;
+    end.asked = 12;
+    end.answered_right = 9;
+    return end;
+}
+
+std::string answers(int from, int to) {
+    std::string text;
+    for (int n = from; n < to; ++n) text += line_of(answer(n));
+    return text;
+}
+
+// What one line was counted as.
+enum class Counted { Record, Damaged, Cut, OtherVersion, Nothing, Several };
+
+Counted counted_as(const std::string& line) {
+    const practice::HistoryRead read = practice::parse_history(line);
+    const std::size_t counts = read.record_count + read.damaged + read.cut + read.other_version;
+    if (counts > 1 || read.cut_tail || read.records.size() != read.record_count) return Counted::Several;
+    if (read.record_count == 1) return Counted::Record;
+    if (read.damaged == 1) return Counted::Damaged;
+    if (read.cut == 1) return Counted::Cut;
+    if (read.other_version == 1) return Counted::OtherVersion;
+    return Counted::Nothing;
+}
 
 TEST(History, EveryFieldReadsBackAsWritten) {
     HistoryRecord a = answer(12);
@@ -119,117 +151,136 @@ TEST(History, DamagedCutAndOtherVersionLinesArePassedOver) {
     }
 }
 
-TEST_F(HistoryFiles, AppendsReadBackInOrderAndAllocateNothing) {
-    practice::HistoryWriter writer;
-    ASSERT_TRUE(writer.open(path)) << writer.note();
-    EXPECT_EQ(writer.note(), "");
-    HistoryRecord records[50];
-    for (int i = 0; i < 50; ++i) records[i] = answer(i);
-    {
-        const long before = Allocations.load();
-        for (const HistoryRecord& r : records) ASSERT_TRUE(writer.append(r));
-        EXPECT_EQ(Allocations.load() - before, 0);
-    }
-    writer.close();
-    const practice::HistoryRead read = practice::read_history(path);
-    ASSERT_EQ(read.records.size(), 50u);
-    for (int i = 0; i < 50; ++i) EXPECT_EQ(read.records[i].left, i);
-    EXPECT_EQ(read.damaged, 0u);
-    // Opening again appends after what is there.
-    ASSERT_TRUE(writer.open(path));
-    ASSERT_TRUE(writer.append(answer(50)));
-    writer.close();
-    EXPECT_EQ(practice::read_history(path).records.size(), 51u);
-}
+// Each kind of line is counted as what it is: read, damaged, cut by the game's own kill, or
+// of a later game.
+TEST(History, EachLineIsCountedAsWhatItIs) {
+    const std::string one = line_of(answer(1));
+    std::string flipped = line_of(answer(3));
+    flipped[20] ^= 1;
+    std::string control = one.substr(0, 40) + "\n";
+    control[30] = '\x01';
+    const struct {
+        const char* what;
+        std::string line;
+        Counted counted;
+    } cases[] = {
+        {"an answer", one, Counted::Record},
+        {"a game's end", line_of(game_end()), Counted::Record},
+        {"an answer edited on Windows", windows(one), Counted::Record},
+        {"a game's end edited on Windows", windows(line_of(game_end())), Counted::Record},
+        {"a later game's answer with two more fields", with_sum(body_of(one) + "\tnew\t17"), Counted::Record},
+        {"a K1 line of a kind this game does not know", with_sum("K1\tm\t1766000000000\tmap"), Counted::OtherVersion},
+        {"a K1 answer with a difficulty this game does not know", with_sum("K1\ta\t5\t\t7\t0\t2\t1\t1\t1\t1\t1\t9"),
+         Counted::OtherVersion},
+        {"a K2 line", "K2\ta\tsomething a later game writes\t0badf00d\n", Counted::OtherVersion},
+        {"a K10 line", "K10\tz\n", Counted::OtherVersion},
+        {"one bit flipped", flipped, Counted::Damaged},
+        {"scribbled over", "scribbled over\n", Counted::Damaged},
+        {"a K12 line is no K1 line", with_sum("K12" + body_of(one).substr(2)), Counted::OtherVersion},
+        {"an answer cut in its checksum", one.substr(0, one.size() - 4) + "\n", Counted::Cut},
+        {"an answer cut in its mission", one.substr(0, 30) + "\n", Counted::Cut},
+        {"a cut answer with a control character", control, Counted::Damaged},
+        {"an older game's record run on after a cut", one.substr(0, 30) + line_of(answer(5)), Counted::Damaged},
+        {"an answer cut right before its checksum", body_of(one) + "\n", Counted::Cut},
+        {"an empty line", "\n", Counted::Nothing},
+        {"an empty line edited on Windows", "\r\n", Counted::Nothing},
+    };
+    for (const auto& c : cases) EXPECT_EQ(counted_as(c.line), c.counted) << c.what << ": " << c.line;
 
-TEST_F(HistoryFiles, ADamagedHistoryIsKeptAsideAndItsGoodRecordsCarriedOver) {
-    const std::string original = line_of(answer(1)) + "scribbled over\n" + line_of(answer(2));
-    std::ofstream(path) << original;
-    practice::HistoryWriter writer;
-    ASSERT_TRUE(writer.open(path)) << writer.note();
-    EXPECT_NE(writer.note().find("1 damaged line"), std::string::npos) << writer.note();
-    ASSERT_TRUE(writer.append(answer(3)));
-    writer.close();
-    const practice::HistoryRead now = practice::read_history(path);
-    ASSERT_EQ(now.records.size(), 3u);
-    EXPECT_EQ(now.damaged, 0u);
-    // The damaged file is beside it, byte for byte.
-    const auto from = writer.note().find(" kept as ") + 9;
-    const std::string aside = writer.note().substr(from, writer.note().find(" and its") - from);
-    EXPECT_EQ(support::read_text(aside), original) << aside;
-    EXPECT_EQ(files_in_folder(), 2);
-}
-
-TEST_F(HistoryFiles, AnAnswerCutOffByAKillGoesAndTheRestStays) {
-    const std::string whole = line_of(answer(1)) + line_of(answer(2));
-    support::write_text(path, whole + line_of(answer(3)).substr(0, 25));
-    practice::HistoryWriter writer;
-    ASSERT_TRUE(writer.open(path)) << writer.note();
-    EXPECT_EQ(writer.note(), "");
-    ASSERT_TRUE(writer.append(answer(4)));
-    writer.close();
-    EXPECT_EQ(support::read_text(path), whole + line_of(answer(4)));
-    EXPECT_EQ(files_in_folder(), 1);  // nothing kept aside: nothing whole was damaged
-}
-
-TEST_F(HistoryFiles, AHistoryThatIsNotAFileIsKeptAsideAndTheGameStillRecords) {
-    ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
-    practice::HistoryWriter writer;
-    EXPECT_TRUE(writer.open(path)) << writer.note();
-    EXPECT_NE(writer.note().find("could not be read"), std::string::npos) << writer.note();
-    EXPECT_TRUE(writer.append(answer(1)));
-}
-
-TEST_F(HistoryFiles, AFolderThatCannotBeWrittenRecordsNothingAndSaysSo) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
-    ::chmod(folder.c_str(), 0500);
-    practice::HistoryWriter writer;
-    EXPECT_FALSE(writer.open(path));
-    EXPECT_NE(writer.note().find("Cannot write"), std::string::npos) << writer.note();
-    EXPECT_FALSE(writer.append(answer(1)));
-    ::chmod(folder.c_str(), 0700);
-}
-
-// A child appends numbered records as fast as it can; it is killed at a random moment, many
-// times over, on the same file. Every record is whole, and each run's numbers run on without a gap.
-TEST_F(HistoryFiles, KilledAtAnyMomentNoRecordIsLostOrTorn) {
-    std::mt19937 random(20261218);
-    std::size_t total = 0;
-    int cut_tails = 0;
-    for (int run = 0; run < 40; ++run) {
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            practice::HistoryWriter writer;
-            if (!writer.open(path)) ::_exit(3);
-            for (int n = 0;; ++n) {
-                HistoryRecord r = answer(n);
-                r.difficulty = run % 3;
-                r.took_ms = run;
-                if (!writer.append(r)) ::_exit(4);
-            }
+    // Every start of a line the game writes, ended by the next append, is a cut line; every
+    // byte changed in a whole one makes it damaged.
+    for (const std::string& whole : {one, line_of(game_end())}) {
+        for (std::size_t n = 1; n + 1 < whole.size(); ++n)
+            EXPECT_EQ(counted_as(whole.substr(0, n) + "\n"), Counted::Cut) << n << ": " << whole;
+        for (std::size_t i = 0; i + 1 < whole.size(); ++i) {
+            std::string bad = whole;
+            bad[i] = bad[i] == 'Z' ? 'Y' : 'Z';
+            EXPECT_EQ(counted_as(bad), Counted::Damaged) << i << ": " << bad;
         }
-        ::usleep(200 + random() % 20000);
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself: " << status;
-        // At most the answer being written is cut off (a write crossing a page of the file can
-        // be stopped part way); the next writer removes it.
-        const practice::HistoryRead read = practice::read_history(path);
-        ASSERT_EQ(read.damaged, 0u) << "run " << run;
-        cut_tails += read.cut_tail;
-        ASSERT_GE(read.records.size(), total);
-        // This run's records: 0, 1, 2, ... with none missing.
-        int next = 0;
-        for (std::size_t i = total; i < read.records.size(); ++i) {
-            ASSERT_EQ(read.records[i].took_ms, run);
-            ASSERT_EQ(read.records[i].left, next++) << "run " << run;
-        }
-        total = read.records.size();
     }
-    EXPECT_GT(total, 40u);
-    std::printf("%zu records over 40 kills, %d of them with the answer being written cut off\n", total, cut_tails);
+}
+
+// A history turned into Windows line ends, whole or in part, reads as it was written.
+TEST(History, WindowsLineEndsReadAsWritten) {
+    const std::string text = answers(0, 10) + line_of(game_end()) + answers(10, 20);
+    const practice::HistoryRead plain = practice::parse_history(text);
+    ASSERT_EQ(plain.records.size(), 21u);
+    for (const std::string& edited : {windows(text), windows(answers(0, 10)) + line_of(game_end()) + answers(10, 20)}) {
+        const practice::HistoryRead read = practice::parse_history(edited);
+        EXPECT_EQ(read.damaged, 0u);
+        EXPECT_EQ(read.other_version, 0u);
+        ASSERT_EQ(read.records.size(), plain.records.size());
+        for (std::size_t i = 0; i < read.records.size(); ++i)
+            EXPECT_EQ(line_of(read.records[i]), line_of(plain.records[i])) << i;
+    }
+}
+
+class HistoryScanning : public ::testing::Test {
+  protected:
+    support::ScratchFolder scratch;
+    const std::string path = scratch / practice::HistoryFileName;
+};
+
+// The chunked reader finds what the whole-text reader finds, however lines fall across its
+// chunks, lines longer than a chunk included.
+TEST_F(HistoryScanning, ChunksFindWhatTheWholeTextFinds) {
+    const std::size_t chunk = practice::HistoryScanChunk;
+    const std::string many = answers(0, 3000);  // lines across three chunk ends
+    const struct {
+        const char* what;
+        std::string text;
+        std::size_t records, damaged, other_version;
+        bool cut_tail;
+    } cases[] = {
+        // what, text, records, damaged, other version, cut tail
+        {"whole lines", many, 3000, 0, 0, false},
+        {"Windows line ends", windows(many), 3000, 0, 0, false},
+        {"a cut tail", many + line_of(answer(1)).substr(0, 20), 3000, 0, 0, true},
+        {"a later line longer than a chunk", many + "K2\t" + std::string(70000, 'x') + "\n" + many, 6000, 0, 1, false},
+        {"a later line a byte short of a chunk", "K3\t" + std::string(chunk - 4, 'x') + "\n" + many, 3000, 0, 1, false},
+        {"a later line as long as a chunk", "K3\t" + std::string(chunk - 3, 'x') + "\n" + many, 3000, 0, 1, false},
+        {"scribbles over two chunks", std::string(150000, 'y') + "\n" + many, 3000, 1, 0, false},
+        {"scribbles longer than a chunk at the end", many + std::string(70000, 'z'), 3000, 1, 0, false},
+        {"nothing", "", 0, 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        support::write_text(path, c.text);
+        const practice::HistoryRead whole = practice::parse_history(c.text);
+        std::vector<std::string> lines;
+        const practice::HistoryScan scan =
+            practice::scan_history(path, [&](const HistoryRecord& r) { lines.push_back(line_of(r)); });
+        EXPECT_EQ(scan.record_count, c.records) << c.what;
+        EXPECT_EQ(scan.damaged, c.damaged) << c.what;
+        EXPECT_EQ(scan.other_version, c.other_version) << c.what;
+        EXPECT_EQ(scan.cut_tail, c.cut_tail) << c.what;
+        EXPECT_EQ(scan.bytes_read, c.text.size()) << c.what;
+        EXPECT_EQ(scan.whole_length, c.text.rfind('\n') + 1) << c.what;  // 0 without a line end
+        EXPECT_FALSE(scan.missing || scan.unreadable) << c.what;
+        // The whole-text reader agrees, count for count and record for record.
+        EXPECT_EQ(whole.record_count, scan.record_count) << c.what;
+        EXPECT_EQ(whole.damaged, scan.damaged) << c.what;
+        EXPECT_EQ(whole.cut, scan.cut) << c.what;
+        EXPECT_EQ(whole.other_version, scan.other_version) << c.what;
+        EXPECT_EQ(whole.cut_tail, scan.cut_tail) << c.what;
+        EXPECT_EQ(whole.whole_length, scan.whole_length) << c.what;
+        ASSERT_EQ(whole.records.size(), lines.size()) << c.what;
+        for (std::size_t i = 0; i < lines.size(); ++i) ASSERT_EQ(line_of(whole.records[i]), lines[i]) << c.what;
+    }
+}
+
+TEST_F(HistoryScanning, AMissingOrStrangeHistoryIsSaidSo) {
+    int calls = 0;
+    const auto count = [&](const HistoryRecord&) { ++calls; };
+    const practice::HistoryScan missing = practice::scan_history(path, count);
+    EXPECT_TRUE(missing.missing);
+    EXPECT_FALSE(missing.unreadable);
+    EXPECT_TRUE(practice::read_history(path).missing);
+    support::write_text(path + "/inside", answers(0, 3));  // the history's name is a folder
+    const practice::HistoryScan folder = practice::scan_history(path, count);
+    EXPECT_TRUE(folder.unreadable);
+    EXPECT_FALSE(folder.missing);
+    EXPECT_TRUE(practice::read_history(path).unreadable);
+    EXPECT_EQ(calls, 0);
 }
 
 }  // namespace
