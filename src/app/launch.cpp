@@ -6,6 +6,8 @@
 
 #include <cstdio>
 
+#include "app/class_commands.hpp"
+#include "app/history_commands.hpp"
 #include "app/report_command.hpp"
 #include "app/settings.hpp"
 #include "game/choices.hpp"
@@ -80,11 +82,17 @@ int run_program(int argc, const char* const* argv) {
         std::fputs(version_text().c_str(), stdout);
         return 0;
     }
-    if (parsed.error.empty() && parsed.options.report)
-        return run_report(parsed.options.player, parsed.options.report_out);
+    if (parsed.error.empty()) {
+        const Options& o = parsed.options;
+        if (o.report) return run_report(o.player, o.report_out);
+        if (o.class_report) return run_class_report(o.class_folders, o.report_out);
+        if (o.export_history) return run_export(o.player, o.report_out, o.export_format, o.home_page);
+        if (!o.import_file.empty()) return run_import(o.import_file, o.player);
+    }
     game::StartChoices choices;
     std::string error = parsed.error;
-    if (error.empty() && !parsed.options.report_out.empty()) error = "--out is for --report";
+    if (error.empty() && !parsed.options.report_out.empty())
+        error = "--out is for --report, --class-report or --export";
     if (error.empty()) error = prepare_start(parsed.options, choices);
     if (!error.empty()) {
         std::fprintf(stderr, "kelvora: %s\nTry 'kelvora --help' for the options.\n", error.c_str());

@@ -95,7 +95,8 @@ std::string set_export(Options& o, std::string_view) {
 }
 
 std::string set_format(Options& o, std::string_view value) {
-    if (value != "history" && value != "xapi") return "--format wants history or xapi, not '" + std::string(value) + "'";
+    if (value != "history" && value != "xapi")
+        return "--format wants history or xapi, not '" + std::string(value) + "'";
     o.export_format = std::string(value);
     return "";
 }

@@ -18,12 +18,12 @@ struct Options {
     int scale = 0;                   // --scale N; 0: the largest whole number that fits
     bool no_music = false;
     bool no_sound = false;
-    bool guided = false;      // --guided: guided play for this run, whatever the settings say
-    std::string data_folder;  // --data DIR; "": found beside the program
-    std::string mission;      // --mission NAME|FILE; "": as chosen last time, or none
-    std::string player;       // --player NAME; "": as chosen last time, or none
-    bool report = false;      // --report: write the player's progress report and quit
-    std::string report_out;   // --out FILE: where the report (or the class report, or the export) goes
+    bool guided = false;                     // --guided: guided play for this run, whatever the settings say
+    std::string data_folder;                 // --data DIR; "": found beside the program
+    std::string mission;                     // --mission NAME|FILE; "": as chosen last time, or none
+    std::string player;                      // --player NAME; "": as chosen last time, or none
+    bool report = false;                     // --report: write the player's progress report and quit
+    std::string report_out;                  // --out FILE: where the report (or the class report, or the export) goes
     bool class_report = false;               // --class-report [FOLDER...]: one page for a class
     std::vector<std::string> class_folders;  // the folders after it; none: this machine's players
     bool export_history = false;             // --export: the player's answers, to carry elsewhere

@@ -1,41 +1,16 @@
 // kelvora --report: find the player, make the page and the CSV, and write both where they may go.
 #include "app/report_command.hpp"
 
-#include <limits.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-
-#include <chrono>
 #include <cstdio>
 #include <string_view>
 
+#include "app/output_files.hpp"
 #include "formats/file_write.hpp"
 #include "practice/player.hpp"
 #include "practice/report.hpp"
 
 namespace app {
 namespace {
-
-std::string folder_of(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string name_of(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The folder's real place, links and ".." resolved; "" when there is no such folder.
-std::string real_folder(const std::string& folder) {
-    char real[PATH_MAX];
-    if (!::realpath(folder.c_str(), real)) return "";
-    struct stat info {};
-    return ::stat(real, &info) == 0 && S_ISDIR(info.st_mode) ? std::string(real) : "";
-}
-
-bool starts_with(std::string_view text, std::string_view start) { return text.substr(0, start.size()) == start; }
 
 // The head every page of ours has begun with, before and since pages said who made them.
 constexpr std::string_view PageStart = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
@@ -52,32 +27,14 @@ bool is_our_page(std::string_view start) {
 
 bool is_our_csv(std::string_view start) { return starts_with(start, practice::ReportCsvHeader); }
 
-// "" when path may take a new file of this kind: nothing there, or one of ours.
-std::string file_refusal(const std::string& path, bool (*ours)(std::string_view), std::size_t look) {
-    if (const std::string kind = formats::not_a_plain_file(path); !kind.empty()) return path + " is " + kind;
-    std::string start, error;
-    if (!formats::read_file_start(path, look, start, error)) return error == "missing" ? "" : path + ": " + error;
-    if (!ours(start)) return path + " is not a report of Crisis on Kelvora, and is left alone";
-    return "";
-}
-
-std::int64_t now_ms() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
+constexpr OwnKind OurPage{"a report of Crisis on Kelvora", is_our_page, 1024};
+constexpr OwnKind OurCsv{"a report of Crisis on Kelvora", is_our_csv, practice::ReportCsvHeader.size()};
 
 }  // namespace
 
 std::string report_refusal(const std::string& page, const std::string& csv) {
-    if (page.empty() || page.back() == '/') return "\"" + page + "\" names a folder, not a file";
-    const std::string folder = real_folder(folder_of(page));
-    if (folder.empty()) return "there is no folder " + folder_of(page);
-    // The pupils' own files are the game's alone: no report goes among them.
-    const std::string players = real_folder(practice::players_folder());
-    if (!players.empty() && (folder == players || starts_with(folder, players + "/")))
-        return page + " is inside the players' folder " + players + ", where only the game writes";
-    if (std::string why = file_refusal(page, is_our_page, 1024); !why.empty()) return why;
-    return file_refusal(csv, is_our_csv, practice::ReportCsvHeader.size());
+    if (std::string why = output_refusal(page, OurPage); !why.empty()) return why;
+    return output_refusal(csv, OurCsv);
 }
 
 int run_report(const std::string& name, const std::string& out) {

@@ -32,8 +32,8 @@ std::uint64_t answer_identity(std::string_view line) {
 }
 
 std::string export_header_line(const std::string& player_id, const std::string& name, std::int64_t when_ms) {
-    const std::string body = std::string(HeaderTag) + std::to_string(when_ms) + "\t" + player_id + "\t" +
-                             clean_player_name(name);
+    const std::string body =
+        std::string(HeaderTag) + std::to_string(when_ms) + "\t" + player_id + "\t" + clean_player_name(name);
     return body + "\t" + hex_sum(body) + "\n";
 }
 
@@ -132,7 +132,8 @@ ImportOutcome import_history(const std::string& export_path, const Player& playe
     });
     outcome.damaged = read.damaged + read.cut + (read.cut_tail ? 1 : 0);
     if (read.unreadable || !written) {
-        outcome.error = read.unreadable ? export_path + ": cannot be read" : "the history " + history + " cannot be written";
+        outcome.error =
+            read.unreadable ? export_path + ": cannot be read" : "the history " + history + " cannot be written";
         return outcome;
     }
     const std::vector<std::string> ids = player_ids(player.folder);

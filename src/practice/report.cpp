@@ -12,6 +12,7 @@
 #include "challenges/question_source.hpp"
 #include "formats/file_write.hpp"
 #include "practice/player.hpp"
+#include "practice/report_text.hpp"
 
 namespace practice {
 namespace {
@@ -21,45 +22,6 @@ constexpr std::int64_t FirstMondayMs = 4LL * 24 * 3600 * 1000;  // 1970-01-05
 constexpr const char* OperatorWords[4] = {"Adding", "Taking away", "Times", "Dividing"};
 constexpr const char* OperatorColours[4] = {"#1f77b4", "#d62728", "#2ca02c", "#9467bd"};
 constexpr const char* PlaceWords[4] = {"attack", "block", "terminal", "teleporter"};
-
-std::string escape(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
-
-std::string date_text(std::int64_t ms, const char* format) {
-    const std::time_t t = static_cast<std::time_t>(ms / 1000);
-    std::tm utc{};
-    gmtime_r(&t, &utc);
-    char buf[40];
-    std::strftime(buf, sizeof buf, format, &utc);
-    return buf;
-}
-
-std::string number(double value, int decimals) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
-    return buf;
-}
-
-// "1 answer", "2 answers".
-std::string counted(long n, const char* one, const char* many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
-std::string percent(int part, int whole) {
-    return whole == 0 ? "-" : std::to_string((part * 100 + whole / 2) / whole) + "%";
-}
 
 // The question as the report writes it (UTF-8 signs).
 constexpr const char* Signs[4] = {"+", "-", "\xc3\x97", "\xc3\xb7"};
@@ -162,20 +124,15 @@ std::string report_html(const std::string& player, const ReportFigures& fig, con
     html += "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'\">\n";
     html += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
     html += "<title>Crisis on Kelvora: " + escape(player) + "'s progress</title>\n";
-    html += R"(<style>
-body{font-family:"Liberation Sans",Arial,sans-serif;margin:24px auto;max-width:1000px;color:#1d2330;background:#fff;padding:0 16px}
-h1{font-size:26px;margin:0 0 4px}h2{font-size:19px;margin:28px 0 8px;border-bottom:2px solid #ffc800;padding-bottom:3px}
-.lead{font-size:16px;color:#444}.cols{display:flex;flex-wrap:wrap;gap:28px;align-items:flex-start}
-table{border-collapse:collapse;font-size:15px}td,th{padding:4px 12px;border-bottom:1px solid #ddd;text-align:left}
-th{background:#f4f4f4}td.n{text-align:right}
-svg text{font-family:inherit}.axis{font-size:14px;font-weight:bold;text-anchor:middle}.cell{font-size:12px;text-anchor:middle;fill:#1d2330}
-.tick{font-size:12px;text-anchor:end;fill:#555}.week{font-size:12px;text-anchor:middle;fill:#555}.rule{stroke:#ddd}
-.key span{display:inline-block;margin-right:16px}.swatch{display:inline-block;width:14px;height:14px;border-radius:3px;vertical-align:-2px;margin-right:5px}
-.note{color:#a00}.small{font-size:13px;color:#666}
-</style>
-</head>
-<body>
-)";
+    html += std::string(ReportStyle) + "\n</head>\n<body>\n";
+    html += report_sections(player, fig, read);
+    html += "<p class=\"small\">Every answer, for a spreadsheet: <a href=\"" + escape(csv_name) + "\">" +
+            escape(csv_name) + "</a>. Times are UTC.</p>\n</body>\n</html>\n";
+    return html;
+}
+
+std::string report_sections(const std::string& player, const ReportFigures& fig, const HistoryScan& read) {
+    std::string html;
     html += "<h1>" + escape(player) + "'s progress in Crisis on Kelvora</h1>\n<p class=\"lead\">";
     if (fig.answers == 0) {
         html += "No answers recorded yet.";
@@ -273,19 +230,7 @@ svg text{font-family:inherit}.axis{font-size:14px;font-weight:bold;text-anchor:m
                 counted(fig.games_stopped, "game was stopped by the computer", "games were stopped by the computer") +
                 " (shut down or logged out) before it ended.</p>\n";
     }
-    html += "<p class=\"small\">Every answer, for a spreadsheet: <a href=\"" + escape(csv_name) + "\">" +
-            escape(csv_name) + "</a>. Times are UTC.</p>\n</body>\n</html>\n";
     return html;
-}
-
-void csv_quoted(std::string& csv, std::string_view text) {
-    csv += '"';
-    if (!text.empty() && std::string_view("=+-@\t\r").find(text[0]) != std::string_view::npos) csv += '\'';
-    for (char c : text) {
-        if (c == '"') csv += '"';
-        csv += c;
-    }
-    csv += '"';
 }
 
 void add_csv_row(std::string& csv, const HistoryRecord& r) {

@@ -21,6 +21,21 @@ inline constexpr std::string_view ReportGenerator =
     "<meta name=\"generator\" content=\"Crisis on Kelvora progress report\">";
 std::string report_html(const std::string& player, const ReportFigures& figures, const HistoryScan& read,
                         const std::string& csv_name);
+// The page's sections alone, from the player's heading to the games: a class's page holds one
+// for each pupil.
+std::string report_sections(const std::string& player, const ReportFigures& figures, const HistoryScan& read);
+// The style sheet of the pages (a <style> element).
+inline constexpr std::string_view ReportStyle = R"(<style>
+body{font-family:"Liberation Sans",Arial,sans-serif;margin:24px auto;max-width:1000px;color:#1d2330;background:#fff;padding:0 16px}
+h1{font-size:26px;margin:0 0 4px}h2{font-size:19px;margin:28px 0 8px;border-bottom:2px solid #ffc800;padding-bottom:3px}
+.lead{font-size:16px;color:#444}.cols{display:flex;flex-wrap:wrap;gap:28px;align-items:flex-start}
+table{border-collapse:collapse;font-size:15px}td,th{padding:4px 12px;border-bottom:1px solid #ddd;text-align:left}
+th{background:#f4f4f4}td.n{text-align:right}
+svg text{font-family:inherit}.axis{font-size:14px;font-weight:bold;text-anchor:middle}.cell{font-size:12px;text-anchor:middle;fill:#1d2330}
+.tick{font-size:12px;text-anchor:end;fill:#555}.week{font-size:12px;text-anchor:middle;fill:#555}.rule{stroke:#ddd}
+.key span{display:inline-block;margin-right:16px}.swatch{display:inline-block;width:14px;height:14px;border-radius:3px;vertical-align:-2px;margin-right:5px}
+.note{color:#a00}.small{font-size:13px;color:#666}
+</style>)";
 // The CSV's first line, and every record after it. A text cell that a spreadsheet would take
 // for a formula (starting with = + - @, a tab or a carriage return) starts with an apostrophe.
 inline constexpr std::string_view ReportCsvHeader =

@@ -65,19 +65,22 @@ std::string xapi_statement_id(const std::string& player_id, std::string_view ans
     const std::uint64_t high = answer_identity(player_id + "\t" + std::string(answer_line));
     const std::uint64_t low = answer_identity(std::string(answer_line) + "\t" + player_id);
     char text[40];
-    std::snprintf(text, sizeof text, "%08x-%04x-4%03x-%04x-%012llx", unsigned(high >> 32), unsigned((high >> 16) & 0xFFFF),
-                  unsigned(high & 0xFFF), unsigned(0x8000 | ((low >> 48) & 0x3FFF)),
+    std::snprintf(text, sizeof text, "%08x-%04x-4%03x-%04x-%012llx", unsigned(high >> 32),
+                  unsigned((high >> 16) & 0xFFFF), unsigned(high & 0xFFF), unsigned(0x8000 | ((low >> 48) & 0x3FFF)),
                   static_cast<unsigned long long>(low & 0xFFFFFFFFFFFFull));
     return text;
 }
 
-std::string xapi_statement(const std::string& home_page, const std::string& player_name,
-                           const std::string& player_id, const HistoryRecord& r, std::string_view answer_line) {
+std::string xapi_statement(const std::string& home_page, const std::string& player_name, const std::string& player_id,
+                           const HistoryRecord& r, std::string_view answer_line) {
     std::string question, right;
     question_words(r, question, right);
     const nlohmann::json statement = {
         {"id", xapi_statement_id(player_id, answer_line)},
-        {"actor", {{"objectType", "Agent"}, {"name", player_name}, {"account", {{"homePage", home_page}, {"name", player_name}}}}},
+        {"actor",
+         {{"objectType", "Agent"},
+          {"name", player_name},
+          {"account", {{"homePage", home_page}, {"name", player_name}}}}},
         {"verb", {{"id", XapiAnswered}, {"display", {{"en-US", "answered"}}}}},
         {"object",
          {{"objectType", "Activity"},

@@ -24,7 +24,7 @@ std::string xapi_activity_id(const std::string& home_page, const HistoryRecord& 
 std::string xapi_statement_id(const std::string& player_id, std::string_view answer_line);
 
 // One answer as a statement (JSON text, one line).
-std::string xapi_statement(const std::string& home_page, const std::string& player_name,
-                           const std::string& player_id, const HistoryRecord& answer, std::string_view answer_line);
+std::string xapi_statement(const std::string& home_page, const std::string& player_name, const std::string& player_id,
+                           const HistoryRecord& answer, std::string_view answer_line);
 
 }  // namespace practice

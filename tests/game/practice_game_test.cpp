@@ -197,7 +197,7 @@ TEST_F(PracticeGame, KilledDuringPlayTheHistoryKeepsEveryRecordWhole) {
         int status = 0;
         ::waitpid(child, &status, 0);
         const practice::HistoryRead read = practice::read_history(history_path());
-        ASSERT_EQ(read.damaged, 0u) << "run " << run;  // a cut-off last answer is allowed, and removed next time
+        ASSERT_EQ(read.damaged, 0u) << "run " << run;  // a cut-off last answer is allowed: the next append ends it
         ASSERT_GE(read.records.size(), before) << "run " << run;
         runs_with_answers += read.records.size() > before;
         before = read.records.size();

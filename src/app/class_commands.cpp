@@ -1,0 +1,79 @@
+// kelvora --class-report.
+#include "app/class_commands.hpp"
+
+#include <cstdio>
+#include <string_view>
+
+#include "app/output_files.hpp"
+#include "formats/file_write.hpp"
+#include "practice/class_report.hpp"
+
+namespace app {
+namespace {
+
+constexpr std::string_view PageStart = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
+
+bool is_our_page(std::string_view start) {
+    return starts_with(start, PageStart) && starts_with(start.substr(PageStart.size()), practice::ClassGenerator);
+}
+bool is_our_csv(std::string_view start) { return starts_with(start, practice::ClassCsvHeader); }
+
+constexpr OwnKind OurPage{"a class report of Crisis on Kelvora", is_our_page, 512};
+constexpr OwnKind OurCsv{"a class report of Crisis on Kelvora", is_our_csv, practice::ClassCsvHeader.size()};
+
+std::span<const std::uint8_t> bytes(std::string_view text) {
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+// The report goes nowhere among the files it reads.
+std::string inside_a_source(const std::string& page, const std::vector<std::string>& folders) {
+    const std::string folder = real_folder(folder_of(page));
+    for (const std::string& source : folders) {
+        const std::string real = real_folder(source);
+        if (!real.empty() && (folder == real || starts_with(folder, real + "/")))
+            return page + " is inside " + source + ", which the report reads: it writes nothing there";
+    }
+    return "";
+}
+
+}  // namespace
+
+int run_class_report(const std::vector<std::string>& folders, const std::string& out) {
+    const std::string page = out.empty() ? "kelvora-class-report.html" : out;
+    std::string csv = page;
+    if (csv.ends_with(".html")) csv.resize(csv.size() - 5);
+    csv += ".csv";
+    std::string refusal = output_refusal(page, OurPage);
+    if (refusal.empty()) refusal = output_refusal(csv, OurCsv);
+    if (refusal.empty()) refusal = inside_a_source(page, folders);
+    if (!refusal.empty()) {
+        std::fprintf(stderr, "kelvora: the class report is not written: %s\n", refusal.c_str());
+        return 1;
+    }
+    const practice::ClassFind found = practice::find_class(folders);
+    for (const std::string& line : found.skipped) std::fprintf(stderr, "kelvora: %s\n", line.c_str());
+    if (found.pupils.empty()) {
+        std::fprintf(stderr, "kelvora: no pupils found%s: the class report is not written\n",
+                     folders.empty() ? " on this machine" : " in those folders");
+        return 1;
+    }
+    const std::int64_t now = now_ms();
+    const practice::ClassFigures figures = practice::class_figures(found, now);
+    const std::string html = practice::class_report_html(figures, name_of(csv), now);
+    const std::string table = practice::class_report_csv(figures);
+    formats::StagedFile staged[2];
+    formats::WriteOutcome outcome = formats::stage_file(csv, bytes(table), formats::Access::Private, staged[0]);
+    if (outcome.ok) outcome = formats::stage_file(page, bytes(html), formats::Access::Private, staged[1]);
+    if (outcome.ok) outcome = formats::put_staged_files(staged);
+    if (!outcome.ok) {
+        formats::discard_staged_files(staged);
+        std::fprintf(stderr, "kelvora: the class report is not written: %s: %s\n", outcome.path.c_str(),
+                     outcome.error.c_str());
+        return 1;
+    }
+    std::printf("The class report of %zu pupil(s): %s (its table: %s)\n", figures.pupils.size(), page.c_str(),
+                csv.c_str());
+    return 0;
+}
+
+}  // namespace app

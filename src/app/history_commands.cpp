@@ -1,0 +1,133 @@
+// kelvora --export and --import.
+#include "app/history_commands.hpp"
+
+#include <cstdio>
+#include <string_view>
+
+#include "app/output_files.hpp"
+#include "formats/file_write.hpp"
+#include "practice/history_export.hpp"
+#include "practice/player.hpp"
+#include "practice/report.hpp"
+#include "practice/xapi.hpp"
+
+namespace app {
+namespace {
+
+bool is_our_export(std::string_view start) { return starts_with(start, "K2\tp\t"); }
+bool is_our_statements(std::string_view start) { return starts_with(start, "[{\"actor\":") || start == "[]\n"; }
+
+constexpr OwnKind OurExport{"a pupil's export of Crisis on Kelvora", is_our_export, 5};
+constexpr OwnKind OurStatements{"an xAPI export of Crisis on Kelvora", is_our_statements, 16};
+
+std::span<const std::uint8_t> bytes(std::string_view text) {
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+// Writes the file piece by piece through a temporary file beside it, put in place at the end.
+bool write_out(const std::string& path, const std::function<bool(const std::function<bool(std::string_view)>&)>& make,
+               std::string& why) {
+    formats::StagedFile staged[1];
+    formats::WriteOutcome outcome = formats::stage_begin(path, formats::Access::Private, staged[0]);
+    if (outcome.ok) {
+        const bool made = make([&](std::string_view piece) {
+            outcome = formats::stage_write(staged[0], bytes(piece));
+            return outcome.ok;
+        });
+        if (!made && outcome.ok) outcome = {false, path, why.empty() ? "it could not be made" : why};
+    }
+    if (outcome.ok) outcome = formats::stage_end(staged[0]);
+    if (outcome.ok) outcome = formats::put_staged_files(staged);
+    if (!outcome.ok) {
+        formats::discard_staged_files(staged);
+        why = outcome.path + ": " + outcome.error;
+    }
+    return outcome.ok;
+}
+
+// The xAPI statements of every answer, as one JSON array.
+bool export_statements(const practice::Player& player, const std::string& home_page,
+                       const std::function<bool(std::string_view)>& sink, std::string& why) {
+    const std::vector<std::string> ids = practice::player_ids(player.folder);
+    const std::string id = ids.empty() ? "" : ids[0];
+    std::string text = "[";
+    bool first = true, taken = true;
+    const practice::HistoryScan read = practice::scan_history_lines(
+        player.folder + practice::HistoryFileName, [&](const practice::HistoryRecord& r, std::string_view line) {
+            if (r.kind != practice::RecordKind::Answer || !taken) return;
+            if (!first) text += ",\n";
+            first = false;
+            text += practice::xapi_statement(home_page, player.name, id, r, line);
+            if (text.size() >= 64 * 1024) {
+                taken = sink(text);
+                text.clear();
+            }
+        });
+    if (read.unreadable) {
+        why = "the history in " + player.folder + " cannot be read";
+        return false;
+    }
+    text += "]\n";
+    return taken && sink(text);
+}
+
+}  // namespace
+
+int run_export(const std::string& name, const std::string& out, const std::string& format,
+               const std::string& home_page) {
+    const bool xapi = format == "xapi";
+    if (xapi && home_page.empty()) {
+        std::fprintf(stderr, "kelvora: --format xapi wants --home-page, the school's address the accounts belong to\n");
+        return 2;
+    }
+    practice::Player player;
+    std::string why;
+    if (!practice::find_report_player(name, player, why)) {
+        std::fprintf(stderr, "kelvora: %s\n", why.c_str());
+        return 2;
+    }
+    const std::string stem = "kelvora-" + practice::player_folder_name(player.name);
+    const std::string path = out.empty() ? stem + (xapi ? ".json" : std::string(practice::ExportExtension)) : out;
+    if (const std::string refusal = output_refusal(path, xapi ? OurStatements : OurExport); !refusal.empty()) {
+        std::fprintf(stderr, "kelvora: the export is not written: %s\n", refusal.c_str());
+        return 1;
+    }
+    const bool written = write_out(
+        path,
+        [&](const std::function<bool(std::string_view)>& sink) {
+            return xapi ? export_statements(player, home_page, sink, why)
+                        : practice::export_history(player, now_ms(), sink, why);
+        },
+        why);
+    if (!written) {
+        std::fprintf(stderr, "kelvora: the export is not written: %s\n", why.c_str());
+        return 1;
+    }
+    std::printf("%s's answers: %s\n", player.name.c_str(), path.c_str());
+    return 0;
+}
+
+int run_import(const std::string& file, const std::string& name) {
+    if (name.empty()) {
+        std::fprintf(stderr, "kelvora: --import wants --player NAME: the pupil the answers belong to\n");
+        return 2;
+    }
+    practice::Player player;
+    std::string why;
+    if (!practice::open_player(name, practice::players_folder(), player, why)) {
+        std::fprintf(stderr, "kelvora: %s\n", why.c_str());
+        return 1;
+    }
+    const practice::ImportOutcome outcome = practice::import_history(file, player);
+    if (!outcome.ok) {
+        std::fprintf(stderr, "kelvora: nothing imported: %s\n", outcome.error.c_str());
+        return 1;
+    }
+    if (outcome.damaged > 0)
+        std::fprintf(stderr, "kelvora: %s: %zu damaged line(s) passed over\n", file.c_str(), outcome.damaged);
+    std::printf("%s: %zu new record(s) added, %zu already there\n", player.name.c_str(), outcome.added,
+                outcome.already);
+    return 0;
+}
+
+}  // namespace app

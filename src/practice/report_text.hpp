@@ -1,0 +1,23 @@
+// The words and numbers the report pages share: HTML-safe text, dates, counts, CSV cells.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace practice {
+
+// Text made safe inside HTML (and its attributes).
+std::string escape(std::string_view text);
+// A UTC date or time in strftime's format.
+std::string date_text(std::int64_t ms, const char* format);
+std::string number(double value, int decimals);
+// "1 answer", "2 answers".
+std::string counted(long n, const char* one, const char* many);
+// "67%", or "-" of nothing.
+std::string percent(int part, int whole);
+// A quoted CSV cell; text a spreadsheet would take for a formula (= + - @, a tab, a carriage
+// return first) starts with an apostrophe.
+void csv_quoted(std::string& csv, std::string_view text);
+
+}  // namespace practice
