@@ -169,6 +169,11 @@ ClassFind find_class(const std::vector<std::string>& folders) {
     }
     for (std::string folder : folders) {
         if (folder.empty()) continue;
+        // An export named on its own.
+        if (folder.ends_with(ExportExtension) && is_kind(folder, S_IFREG)) {
+            add_export(w, folder);
+            continue;
+        }
         if (folder.back() != '/') folder += '/';
         if (is_kind(folder.substr(0, folder.size() - 1), S_IFLNK)) {
             w.skipped.push_back(folder + ": a link, not followed");

@@ -36,7 +36,8 @@ struct ClassFind {
     std::vector<ClassPupil> pupils;    // by name
     std::vector<std::string> skipped;  // one line each: what was passed over, and why
 };
-// The pupils in the folders (none: every player of this machine). Links are not followed; a
+// The pupils in the folders (none: every player of this machine), or in export files named
+// among them. Links are not followed; a
 // player id seen in two places is one pupil; two pupils of one name with different ids, or
 // without ids, stay two.
 ClassFind find_class(const std::vector<std::string>& folders);
