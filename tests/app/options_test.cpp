@@ -48,6 +48,18 @@ TEST(Options, EachOptionSetsItsField) {
     EXPECT_EQ(report.error, "");
     EXPECT_TRUE(report.options.report);
     EXPECT_EQ(report.options.report_out, "sam.html");
+    // The class report's folders follow it, before or after the other options.
+    const ParsedOptions class_report = parse({"--class-report", "Class 4B", "usb/2", "--out", "c.html", "usb/3"});
+    EXPECT_EQ(class_report.error, "");
+    EXPECT_TRUE(class_report.options.class_report);
+    EXPECT_EQ(class_report.options.class_folders, (std::vector<std::string>{"Class 4B", "usb/2", "usb/3"}));
+    EXPECT_EQ(class_report.options.report_out, "c.html");
+    const ParsedOptions exported =
+        parse({"--export", "--player", "Sam", "--format", "xapi", "--home-page", "https://s.example"});
+    EXPECT_TRUE(exported.options.export_history);
+    EXPECT_EQ(exported.options.export_format, "xapi");
+    EXPECT_EQ(exported.options.home_page, "https://s.example");
+    EXPECT_EQ(parse({"--import", "sam.history"}).options.import_file, "sam.history");
     const ParsedOptions several = parse({"--no-music", "--scale", "1", "--window", "--no-sound"});
     EXPECT_EQ(several.error, "");
     EXPECT_TRUE(several.options.no_music && several.options.no_sound);
@@ -79,6 +91,11 @@ TEST(Options, MistakesAreNamed) {
         {{"--mission="}, "--mission wants a mission's name or file"},
         {{"--player="}, "--player wants a name"},
         {{"--report=yes"}, "--report takes no value"},
+        {{"stray", "--class-report"}, "unexpected argument 'stray'"},
+        {{"--format", "csv"}, "--format wants history or xapi, not 'csv'"},
+        {{"--home-page", "school.example"},
+         "--home-page wants the address of the school's site (https://...), not 'school.example'"},
+        {{"--import="}, "--import wants a pupil's export file"},
     };
     for (const Case& c : cases) {
         const ParsedOptions parsed = parse(c.arguments);
@@ -99,6 +116,8 @@ TEST(Options, HelpListsEveryOptionOfTheTable) {
         // Every row parses on its own (with a value when it takes one).
         std::vector<std::string_view> arguments{row.name};
         if (row.value_name == "N") arguments.push_back("1");
+        else if (row.value_name == "FORMAT") arguments.push_back("xapi");
+        else if (row.value_name == "URL") arguments.push_back("https://school.example");
         else if (!row.value_name.empty()) arguments.push_back("x");
         EXPECT_EQ(parse(arguments).error, "") << row.name;
     }
