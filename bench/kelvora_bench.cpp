@@ -24,7 +24,7 @@ class MedianReporter : public benchmark::ConsoleReporter {
     std::map<std::string, double> x_copy;
     std::map<std::string, double> x_faster;
     std::map<std::string, double> sent;
-    std::map<std::string, double> read_ns, x_read;
+    std::map<std::string, double> read_ns, x_read, peak_kb, read_peak_kb;
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
@@ -44,6 +44,10 @@ class MedianReporter : public benchmark::ConsoleReporter {
                 read_ns[name] = read->second;
             if (const auto ratio = run.counters.find("x_read"); ratio != run.counters.end())
                 x_read[name] = ratio->second;
+            if (const auto peak = run.counters.find("peak_kb"); peak != run.counters.end())
+                peak_kb[name] = peak->second;
+            if (const auto peak = run.counters.find("read_peak_kb"); peak != run.counters.end())
+                read_peak_kb[name] = peak->second;
         }
     }
 };
@@ -160,6 +164,24 @@ void print_table(MedianReporter& medians) {
     if (medians.read_ns.count(bench::names::Report100k))
         std::printf("The report of 100,000 answers: reading the history alone %.1f ms; the whole report %.2fx that.\n",
                     medians.read_ns[bench::names::Report100k] / 1e6, medians.x_read[bench::names::Report100k]);
+    // The reports as the program makes them, each in a process of its own, against reading the
+    // same histories alone: time and peak memory beside their goals.
+    struct ReportGoal {
+        const char* name;
+        const char* label;
+        double ms, mb;
+    };
+    for (const ReportGoal& g : {ReportGoal{bench::names::Report1M, "report, 1,000,000 answers", 500, 64},
+                                ReportGoal{bench::names::Class30, "class report, 30 x 20,000 answers", 2000, 200},
+                                ReportGoal{bench::names::ReportAtLimit, "report, 256 MB of short lines", 0, 200}}) {
+        if (!medians.ns.count(g.name)) continue;
+        const double ms = medians.ns[g.name] / 1e6, mb = medians.peak_kb[g.name] / 1024;
+        std::printf(
+            "%-36s %.0f ms (%.2fx reading alone, %.0f ms), peak %.1f MB (reading %.1f MB); goals %s%s, %.0f MB: %s\n",
+            g.label, ms, medians.x_read[g.name], medians.read_ns[g.name] / 1e6, mb, medians.read_peak_kb[g.name] / 1024,
+            g.ms > 0 ? "< " : "", g.ms > 0 ? (std::to_string(int(g.ms)) + " ms").c_str() : "no time goal", g.mb,
+            (g.ms <= 0 || ms < g.ms) && mb < g.mb ? "pass" : "MISS");
+    }
     if (medians.read_ns.count(bench::names::Missions3000))
         std::printf(
             "The Practice page over 3,000 mission files of 64 kB: %.0f ms, %.2fx a folder of the %zu it reads.\n",

@@ -4,19 +4,25 @@
 // the reading's, "x_read" their ratio.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <random>
 #include <string>
 
 #include "bench_support.hpp"
 
+#include "app/class_commands.hpp"
+#include "app/report_command.hpp"
 #include "formats/file_write.hpp"
 #include "practice/history.hpp"
 #include "practice/mission.hpp"
+#include "practice/player.hpp"
 #include "practice/report.hpp"
 
 namespace bench {
@@ -136,9 +142,101 @@ void missions_3000(benchmark::State& state) {
     std::system(("rm -rf '" + thousands + "' '" + bound + "'").c_str());
 }
 
+// Time and peak memory of a job run in a child process of its own, so that no figure counts the
+// memory the benchmark itself holds.
+struct ChildCost {
+    double ns = 0;
+    double peak_kb = 0;
+    bool ok = false;
+};
+ChildCost in_child(const std::function<bool()>& job) {
+    std::fflush(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(job() ? 0 : 1);
+    int status = 0;
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    ChildCost cost;
+    cost.ns = double(std::chrono::nanoseconds(std::chrono::steady_clock::now() - start).count());
+    cost.peak_kb = double(usage.ru_maxrss);
+    cost.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return cost;
+}
+
+// A home with players: each a folder with its name and a generated history.
+std::string make_home(int players, int answers, const std::string& history = "") {
+    char pattern[] = "/tmp/kelvora_class_bench_XXXXXX";
+    if (!mkdtemp(pattern)) return "";
+    const std::string home = pattern;
+    for (int p = 0; p < players; ++p) {
+        const std::string name = "Pupil " + std::to_string(p);
+        const std::string folder = home + "/data/kelvora/players/" + practice::player_folder_name(name) + "/";
+        formats::make_folders(folder, formats::Access::Private);
+        write_text(folder + "name.txt", name + "\n");
+        write_text(folder + "player-id", practice::new_player_id() + "\n");
+        write_text(folder + "history.log", history.empty() ? make_history(answers) : history);
+    }
+    ::setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+    return home;
+}
+
+// Reading every history of the home alone: the floor the reports are measured against.
+bool scan_all(const std::string& home) {
+    std::size_t records = 0;
+    for (const practice::Player& p : practice::list_players(home + "/data/kelvora/players/"))
+        records += practice::scan_history(p.folder + practice::HistoryFileName, [](const practice::HistoryRecord&) {
+                   }).record_count;
+    return true;
+}
+
+void report_against_reading(benchmark::State& state, const std::string& home, const std::function<bool()>& report) {
+    ChildCost whole, reading;
+    for (auto _ : state) {
+        whole = in_child(report);
+        reading = in_child([&] { return scan_all(home); });
+        if (!whole.ok || !reading.ok) state.SkipWithError("the report or the reading failed");
+    }
+    state.counters["frame_ns"] = whole.ns;
+    state.counters["read_ns"] = reading.ns;
+    state.counters["x_read"] = reading.ns > 0 ? whole.ns / reading.ns : 0.0;
+    state.counters["peak_kb"] = whole.peak_kb;
+    state.counters["read_peak_kb"] = reading.peak_kb;
+    std::system(("rm -rf '" + home + "'").c_str());
+}
+
+// kelvora --report over one pupil's million answers.
+void report_1m(benchmark::State& state) {
+    const std::string home = make_home(1, 1000000);
+    report_against_reading(state, home, [&] { return app::run_report("Pupil 0", home + "/r.html") == 0; });
+}
+
+// kelvora --class-report over a class of 30 with 20,000 answers each.
+void class_30(benchmark::State& state) {
+    const std::string home = make_home(30, 20000);
+    report_against_reading(state, home, [&] { return app::run_class_report({home + "/data"}, home + "/c.html") == 0; });
+}
+
+// kelvora --report over a history at the reader's limit, of the shortest lines there are.
+void report_at_limit(benchmark::State& state) {
+    std::string lines;
+    for (std::size_t i = 0; i + 2 <= (std::size_t(256) << 20) - 2; i += 2) lines += "x\n";
+    const std::string home = make_home(1, 0, lines);
+    lines.clear();
+    lines.shrink_to_fit();
+    report_against_reading(state, home, [&] { return app::run_report("Pupil 0", home + "/r.html") == 0; });
+}
+
 }  // namespace
 
 void register_report_benchmarks() {
+    using Run = void (*)(benchmark::State&);
+    for (const auto& [name, run] : {std::pair<const char*, Run>{names::Report1M, report_1m},
+                                    std::pair<const char*, Run>{names::Class30, class_30},
+                                    std::pair<const char*, Run>{names::ReportAtLimit, report_at_limit}}) {
+        benchmark::RegisterBenchmark(name, run)->Repetitions(3)->ReportAggregatesOnly(true)->Iterations(1)->Unit(
+            benchmark::kMillisecond);
+    }
     benchmark::RegisterBenchmark(names::Missions3000, missions_3000)
         ->Repetitions(5)
         ->ReportAggregatesOnly(true)

@@ -236,39 +236,48 @@ std::string report_sections(const std::string& player, const ReportFigures& fig,
 void add_csv_row(std::string& csv, const HistoryRecord& r) {
     static constexpr const char* Difficulties[3] = {"easy", "normal", "hard"};
     static constexpr const char* Outcomes[3] = {"won", "lost", "quit"};
-    char buf[128];
-    csv += date_text(r.when_ms, "%Y-%m-%d %H:%M:%S");
+    append_utc_time(csv, r.when_ms);
     csv += r.kind == RecordKind::Answer ? ",answer," : ",game,";
     csv_quoted(csv, r.mission[0] ? r.mission : "Standard game");
     csv += ',';
     csv += Difficulties[std::clamp(r.difficulty, 0, 2)];
-    if (r.kind == RecordKind::Answer) {
+    if (r.kind == RecordKind::GameEnd) {
+        csv += ",,,,,,,";
+        csv += r.stopped ? "stopped" : Outcomes[std::clamp(static_cast<int>(r.outcome), 0, 2)];
         csv += ',';
-        csv += PlaceWords[std::clamp(r.place, 0, 3)];
+        append_number(csv, r.asked);
         csv += ',';
-        if (r.place == static_cast<int>(challenges::QuestionPlace::Teleport)) {
-            std::snprintf(buf, sizeof buf, "%d/16 squares,%d,", r.left, r.result);
-            csv += buf;
-        } else if (r.place == static_cast<int>(challenges::QuestionPlace::Terminal)) {
-            std::snprintf(buf, sizeof buf, "%d ? %d = %d,", r.left, r.right, r.result);
-            csv += buf;
-            csv += Signs[r.op & 3];
-            csv += ',';
-        } else {
-            csv += question_text(r.op, r.left, r.right);
-            csv += ',';
-            csv += std::to_string(r.result);
-            csv += ',';
-        }
-        csv_quoted(csv, r.typed);
-        std::snprintf(buf, sizeof buf, ",%s,%.3f,,,\r\n", r.correct ? "yes" : "no", r.took_ms / 1000.0);
-        csv += buf;
-    } else {
-        std::snprintf(buf, sizeof buf, ",,,,,,,%s,%d,%d\r\n",
-                      r.stopped ? "stopped" : Outcomes[std::clamp(static_cast<int>(r.outcome), 0, 2)], r.asked,
-                      r.answered_right);
-        csv += buf;
+        append_number(csv, r.answered_right);
+        csv += "\r\n";
+        return;
     }
+    csv += ',';
+    csv += PlaceWords[std::clamp(r.place, 0, 3)];
+    csv += ',';
+    if (r.place == static_cast<int>(challenges::QuestionPlace::Teleport)) {
+        append_number(csv, r.left);
+        csv += "/16 squares,";
+        append_number(csv, r.result);
+    } else if (r.place == static_cast<int>(challenges::QuestionPlace::Terminal)) {
+        append_number(csv, r.left);
+        csv += " ? ";
+        append_number(csv, r.right);
+        csv += " = ";
+        append_number(csv, r.result);
+        csv += ',';
+        csv += Signs[r.op & 3];
+    } else {
+        csv += question_text(r.op, r.left, r.right);
+        csv += ',';
+        append_number(csv, r.result);
+    }
+    csv += ',';
+    csv_quoted(csv, r.typed);
+    csv += r.correct ? ",yes," : ",no,";
+    append_number(csv, r.took_ms / 1000);
+    csv += '.';
+    append_number(csv, r.took_ms % 1000, 3);
+    csv += ",,,\r\n";
 }
 
 std::string report_csv(const std::vector<HistoryRecord>& records) {

@@ -1,6 +1,7 @@
 // The words and numbers the report pages share.
 #include "practice/report_text.hpp"
 
+#include <charconv>
 #include <cstdio>
 #include <ctime>
 
@@ -28,6 +29,41 @@ std::string date_text(std::int64_t ms, const char* format) {
     char buf[40];
     std::strftime(buf, sizeof buf, format, &utc);
     return buf;
+}
+
+void append_utc_time(std::string& text, std::int64_t ms) {
+    // Days to a civil date (proleptic Gregorian), as in Howard Hinnant's chrono algorithms.
+    const std::int64_t seconds = ms >= 0 ? ms / 1000 : (ms - 999) / 1000;
+    std::int64_t days = seconds >= 0 ? seconds / 86400 : (seconds - 86399) / 86400;
+    const std::int64_t of_day = seconds - days * 86400;
+    days += 719468;
+    const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+    const std::int64_t doe = days - era * 146097;
+    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const std::int64_t mp = (5 * doy + 2) / 153;
+    const std::int64_t day = doy - (153 * mp + 2) / 5 + 1;
+    const std::int64_t month = mp < 10 ? mp + 3 : mp - 9;
+    const std::int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+    append_number(text, year, 4);
+    text += '-';
+    append_number(text, month, 2);
+    text += '-';
+    append_number(text, day, 2);
+    text += ' ';
+    append_number(text, of_day / 3600, 2);
+    text += ':';
+    append_number(text, of_day / 60 % 60, 2);
+    text += ':';
+    append_number(text, of_day % 60, 2);
+}
+
+void append_number(std::string& text, std::int64_t n, int width) {
+    char digits[24];
+    char* end = std::to_chars(digits, digits + sizeof digits, n < 0 ? -n : n).ptr;
+    if (n < 0) text += '-';
+    for (long pad = width - (end - digits); pad > 0; --pad) text += '0';
+    text.append(digits, end);
 }
 
 std::string number(double value, int decimals) {

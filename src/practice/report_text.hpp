@@ -11,6 +11,11 @@ namespace practice {
 std::string escape(std::string_view text);
 // A UTC date or time in strftime's format.
 std::string date_text(std::int64_t ms, const char* format);
+// "2026-01-01 09:30:00" (UTC) appended: date_text's "%Y-%m-%d %H:%M:%S" at a fraction of its cost,
+// for the CSV's million rows.
+void append_utc_time(std::string& text, std::int64_t ms);
+// The whole number appended, with leading zeros to width digits.
+void append_number(std::string& text, std::int64_t n, int width = 0);
 std::string number(double value, int decimals);
 // "1 answer", "2 answers".
 std::string counted(long n, const char* one, const char* many);
