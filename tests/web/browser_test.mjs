@@ -446,6 +446,73 @@ if (process.env.KELVORA_COMPOSE_BENCH && fs.existsSync(path.join(site, "..", "be
   benchServer.close();
 }
 
+// ---- 6. a pupil's answers: the browser's export, imported on the desktop, gives its report ----
+if (process.env.KELVORA_PROGRAM) {
+  const crc = (text) => {
+    let c = 0xFFFFFFFF;
+    for (const byte of Buffer.from(text)) {
+      c ^= byte;
+      for (let k = 0; k < 8; k++) c = c & 1 ? 0xEDB88320 ^ (c >>> 1) : c >>> 1;
+    }
+    return ((c ^ 0xFFFFFFFF) >>> 0).toString(16).padStart(8, "0");
+  };
+  let history = "";
+  for (let i = 0; i < 60; i++) {
+    const a = 1 + (i % 12), b = 1 + ((i * 7) % 12), right = i % 4 !== 0;
+    const body = ["K1", "a", 1764547200000 + i * 61000, "Tables", 1, i % 2, 2, a, b, a * b, right ? a * b : a * b + 1,
+      right ? 1 : 0, 2000 + 37 * i].join("\t");
+    history += `${body}\t${crc(body)}\n`;
+  }
+  const { page, errors } = await openPage(base);
+  const browserSide = await page.evaluate((history) => {
+    const folder = "/home/web_user/.local/share/kelvora/players/web-pupil/";
+    Module.FS.mkdirTree(folder);
+    Module.FS.writeFile(folder + "name.txt", "Web Pupil\n");
+    Module.FS.writeFile(folder + "player-id", "0123456789abcdef\n");
+    Module.FS.writeFile(folder + "history.log", history);
+    const records = window.kelvoraRecords;
+    const exported = records.exportAnswers("Web Pupil");
+    const made = records.reportPage("Web Pupil");
+    const again = records.importAnswers(exported.bytes);
+    const menu = document.getElementById("records").getBoundingClientRect();
+    return {
+      players: records.players(),
+      exported: exported.bytes ? Array.from(exported.bytes) : null,
+      html: made.html,
+      again: again.status,
+      said: again.said,
+      menuBottom: menu.bottom,
+      frameTop: Module.canvas.getBoundingClientRect().top,
+      buttons: Array.from(document.querySelectorAll("#records button")).map((b) => b.textContent),
+    };
+  }, history);
+  check(browserSide.players.includes("Web Pupil"), "the menu lists the browser's players", JSON.stringify(browserSide.players));
+  check(JSON.stringify(browserSide.buttons) === JSON.stringify(["Download answers", "Progress report", "Import answers\u2026"]),
+    "the menu offers the answers, the report and an import", JSON.stringify(browserSide.buttons));
+  check(browserSide.menuBottom <= browserSide.frameTop, "the menu stands outside the frame",
+    `menu to ${browserSide.menuBottom}, frame from ${browserSide.frameTop}`);
+  check(browserSide.again === 0 && browserSide.said.some((line) => line.includes("0 new record(s) added, 60 already there")),
+    "importing the browser's own export adds nothing twice", browserSide.said.join("; "));
+  const desk = fs.mkdtempSync(path.join(os.tmpdir(), "kelvora-desk-"));
+  const env = { ...process.env, HOME: desk, XDG_DATA_HOME: path.join(desk, "data"), XDG_CONFIG_HOME: path.join(desk, "config") };
+  fs.writeFileSync(path.join(desk, "web-pupil.history"), Buffer.from(browserSide.exported || []));
+  let desktopPage = "";
+  try {
+    execFileSync(process.env.KELVORA_PROGRAM, ["--import", path.join(desk, "web-pupil.history"), "--player", "Web Pupil"], { env, stdio: "pipe" });
+    execFileSync(process.env.KELVORA_PROGRAM, ["--report", "--player", "Web Pupil", "--out", path.join(desk, "report.html")], { env, stdio: "pipe" });
+    desktopPage = fs.readFileSync(path.join(desk, "report.html"), "utf8");
+  } catch (error) {
+    desktopPage = `the desktop refused: ${error.stderr || error}`;
+  }
+  check(browserSide.html !== null && browserSide.html.includes("60 answers from"), "the browser makes the pupil's report",
+    (browserSide.html || "none").slice(0, 80));
+  check(desktopPage === browserSide.html, "the desktop's report of the browser's export is the browser's own report",
+    desktopPage === browserSide.html ? "" : desktopPage.slice(0, 200));
+  check(errors.length === 0, "no console errors with the pupil's answers", errors.join("; "));
+  await page.close();
+  fs.rmSync(desk, { recursive: true, force: true });
+}
+
 await browser.close();
 server.close();
 fs.rmSync(profile, { recursive: true, force: true });
