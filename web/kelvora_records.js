@@ -11,12 +11,15 @@
   const page = {};
   window.kelvoraRecords = page;
   const game = () => window.kelvora;
-  // The game's lines on its standard error while a command runs, for the menu's note.
-  const printErr = Module.printErr;
-  Module.printErr = (text) => {
-    messages.push(String(text));
-    if (printErr) printErr(text);
-  };
+  // What the game says while a command runs (its lines on standard output and error), for the
+  // menu's note.
+  for (const stream of ["print", "printErr"]) {
+    const passOn = Module[stream];
+    Module[stream] = (text) => {
+      messages.push(String(text));
+      if (passOn) passOn(text);
+    };
+  }
 
   const fresh = (name) => {
     try { Module.FS.mkdirTree(work); } catch (e) {}
@@ -26,10 +29,16 @@
   const read = (path) => {
     try { return Module.FS.readFile(path); } catch (e) { return null; }
   };
+  // The command called straight, not through ccall: the game is asleep in its frame loop (its
+  // stack put away by Asyncify), and ccall would take the command for one that slept too.
   const run = (name, args) => {
     messages.length = 0;
-    const status = Module.ccall(name, "number", args.map(() => "string"), args);
-    return { status: status, said: messages.slice() };
+    const texts = args.map((text) => Module.allocateUTF8(text));
+    try {
+      return { status: Module["_" + name](...texts), said: messages.slice() };
+    } finally {
+      texts.forEach((text) => Module._free(text));
+    }
   };
 
   // The players of this browser, by the names they play under.

@@ -7,6 +7,7 @@
 #include "app/output_files.hpp"
 #include "formats/file_write.hpp"
 #include "practice/class_report.hpp"
+#include "practice/report_text.hpp"
 
 namespace app {
 namespace {
@@ -71,8 +72,8 @@ int run_class_report(const std::vector<std::string>& folders, const std::string&
                      outcome.error.c_str());
         return 1;
     }
-    std::printf("The class report of %zu pupil(s): %s (its table: %s)\n", figures.pupils.size(), page.c_str(),
-                csv.c_str());
+    std::printf("The class report of %s: %s (its table: %s)\n",
+                practice::counted(long(figures.pupils.size()), "pupil", "pupils").c_str(), page.c_str(), csv.c_str());
     return 0;
 }
 

@@ -473,12 +473,14 @@ if (process.env.KELVORA_PROGRAM) {
     const records = window.kelvoraRecords;
     const exported = records.exportAnswers("Web Pupil");
     const made = records.reportPage("Web Pupil");
-    const again = records.importAnswers(exported.bytes);
+    const again = exported.bytes ? records.importAnswers(exported.bytes) : { status: -1, said: exported.said };
     const menu = document.getElementById("records").getBoundingClientRect();
     return {
       players: records.players(),
       exported: exported.bytes ? Array.from(exported.bytes) : null,
       html: made.html,
+      exportSaid: exported.said,
+      reportSaid: made.said,
       again: again.status,
       said: again.said,
       menuBottom: menu.bottom,
@@ -504,8 +506,9 @@ if (process.env.KELVORA_PROGRAM) {
   } catch (error) {
     desktopPage = `the desktop refused: ${error.stderr || error}`;
   }
+  check(browserSide.exported !== null, "the browser exports the pupil's answers", browserSide.exportSaid.join("; "));
   check(browserSide.html !== null && browserSide.html.includes("60 answers from"), "the browser makes the pupil's report",
-    (browserSide.html || "none").slice(0, 80));
+    browserSide.html ? browserSide.html.slice(0, 80) : browserSide.reportSaid.join("; "));
   check(desktopPage === browserSide.html, "the desktop's report of the browser's export is the browser's own report",
     desktopPage === browserSide.html ? "" : desktopPage.slice(0, 200));
   check(errors.length === 0, "no console errors with the pupil's answers", errors.join("; "));
