@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <unordered_map>
 
@@ -21,7 +23,7 @@ constexpr std::int64_t WeekMs = 7LL * 24 * 3600 * 1000;
 constexpr std::int64_t FirstMondayMs = 4LL * 24 * 3600 * 1000;  // 1970-01-05
 constexpr const char* OperatorWords[4] = {"Adding", "Taking away", "Times", "Dividing"};
 constexpr const char* OperatorColours[4] = {"#1f77b4", "#d62728", "#2ca02c", "#9467bd"};
-constexpr const char* PlaceWords[4] = {"attack", "block", "terminal", "teleporter"};
+constexpr std::string_view PlaceWords[4] = {"attack", "block", "terminal", "teleporter"};
 
 // The question as the report writes it (UTF-8 signs).
 constexpr const char* Signs[4] = {"+", "-", "\xc3\x97", "\xc3\xb7"};
@@ -233,51 +235,90 @@ std::string report_sections(const std::string& player, const ReportFigures& fig,
     return html;
 }
 
+namespace {
+
+// One CSV row built in place: a million rows cost no allocation and no search for a string's end.
+struct Row {
+    char text[4 * HistoryTextLimit + 192];
+    std::size_t used = 0;
+    void put(std::string_view s) {
+        std::memcpy(text + used, s.data(), s.size());
+        used += s.size();
+    }
+    void number(std::int64_t n, int width = 0) {
+        char digits[24];
+        char* end = std::to_chars(digits, digits + sizeof digits, n < 0 ? -n : n).ptr;
+        if (n < 0) text[used++] = '-';
+        for (long pad = width - (end - digits); pad > 0; --pad) text[used++] = '0';
+        put(std::string_view(digits, std::size_t(end - digits)));
+    }
+    // A quoted cell, safe from spreadsheet formulas (as csv_quoted).
+    void quoted(std::string_view s) {
+        text[used++] = '"';
+        if (!s.empty() && std::string_view("=+-@\t\r").find(s[0]) != std::string_view::npos) text[used++] = '\'';
+        for (char c : s) {
+            if (c == '"') text[used++] = '"';
+            text[used++] = c;
+        }
+        text[used++] = '"';
+    }
+    void time(std::int64_t ms) { used += write_utc_time(text + used, ms); }
+};
+
+}  // namespace
+
 void add_csv_row(std::string& csv, const HistoryRecord& r) {
-    static constexpr const char* Difficulties[3] = {"easy", "normal", "hard"};
-    static constexpr const char* Outcomes[3] = {"won", "lost", "quit"};
-    append_utc_time(csv, r.when_ms);
-    csv += r.kind == RecordKind::Answer ? ",answer," : ",game,";
-    csv_quoted(csv, r.mission[0] ? r.mission : "Standard game");
-    csv += ',';
-    csv += Difficulties[std::clamp(r.difficulty, 0, 2)];
+    static constexpr std::string_view Difficulties[3] = {"easy", "normal", "hard"};
+    static constexpr std::string_view Outcomes[3] = {"won", "lost", "quit"};
+    Row row;
+    row.time(r.when_ms);
+    row.put(r.kind == RecordKind::Answer ? ",answer," : ",game,");
+    row.quoted(r.mission[0] ? std::string_view(r.mission) : "Standard game");
+    row.put(",");
+    row.put(Difficulties[std::clamp(r.difficulty, 0, 2)]);
     if (r.kind == RecordKind::GameEnd) {
-        csv += ",,,,,,,";
-        csv += r.stopped ? "stopped" : Outcomes[std::clamp(static_cast<int>(r.outcome), 0, 2)];
-        csv += ',';
-        append_number(csv, r.asked);
-        csv += ',';
-        append_number(csv, r.answered_right);
-        csv += "\r\n";
+        row.put(",,,,,,,");
+        row.put(r.stopped ? "stopped" : Outcomes[std::clamp(static_cast<int>(r.outcome), 0, 2)]);
+        row.put(",");
+        row.number(r.asked);
+        row.put(",");
+        row.number(r.answered_right);
+        row.put("\r\n");
+        csv.append(row.text, row.used);
         return;
     }
-    csv += ',';
-    csv += PlaceWords[std::clamp(r.place, 0, 3)];
-    csv += ',';
+    row.put(",");
+    row.put(PlaceWords[std::clamp(r.place, 0, 3)]);
+    row.put(",");
     if (r.place == static_cast<int>(challenges::QuestionPlace::Teleport)) {
-        append_number(csv, r.left);
-        csv += "/16 squares,";
-        append_number(csv, r.result);
+        row.number(r.left);
+        row.put("/16 squares,");
+        row.number(r.result);
     } else if (r.place == static_cast<int>(challenges::QuestionPlace::Terminal)) {
-        append_number(csv, r.left);
-        csv += " ? ";
-        append_number(csv, r.right);
-        csv += " = ";
-        append_number(csv, r.result);
-        csv += ',';
-        csv += Signs[r.op & 3];
+        row.number(r.left);
+        row.put(" ? ");
+        row.number(r.right);
+        row.put(" = ");
+        row.number(r.result);
+        row.put(",");
+        row.put(Signs[r.op & 3]);
     } else {
-        csv += question_text(r.op, r.left, r.right);
-        csv += ',';
-        append_number(csv, r.result);
+        row.number(r.left);
+        row.put(" ");
+        row.put(Signs[r.op & 3]);
+        row.put(" ");
+        row.number(r.right);
+        row.put(",");
+        row.number(r.result);
     }
-    csv += ',';
-    csv_quoted(csv, r.typed);
-    csv += r.correct ? ",yes," : ",no,";
-    append_number(csv, r.took_ms / 1000);
-    csv += '.';
-    append_number(csv, r.took_ms % 1000, 3);
-    csv += ",,,\r\n";
+    row.put(",");
+    row.quoted(r.typed);
+    row.put(r.correct ? ",yes," : ",no,");
+    row.number(r.took_ms / 1000);
+    row.put(".");
+    row.number(r.took_ms % 1000, 3);
+    row.put(",,,\r\n");
+    csv.append(row.text, row.used);
 }
 
 std::string report_csv(const std::vector<HistoryRecord>& records) {

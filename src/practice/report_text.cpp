@@ -1,6 +1,7 @@
 // The words and numbers the report pages share.
 #include "practice/report_text.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <ctime>
@@ -31,7 +32,7 @@ std::string date_text(std::int64_t ms, const char* format) {
     return buf;
 }
 
-void append_utc_time(std::string& text, std::int64_t ms) {
+std::size_t write_utc_time(char* out, std::int64_t ms) {
     // Days to a civil date (proleptic Gregorian), as in Howard Hinnant's chrono algorithms.
     const std::int64_t seconds = ms >= 0 ? ms / 1000 : (ms - 999) / 1000;
     std::int64_t days = seconds >= 0 ? seconds / 86400 : (seconds - 86399) / 86400;
@@ -44,18 +45,25 @@ void append_utc_time(std::string& text, std::int64_t ms) {
     const std::int64_t mp = (5 * doy + 2) / 153;
     const std::int64_t day = doy - (153 * mp + 2) / 5 + 1;
     const std::int64_t month = mp < 10 ? mp + 3 : mp - 9;
-    const std::int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
-    append_number(text, year, 4);
-    text += '-';
-    append_number(text, month, 2);
-    text += '-';
-    append_number(text, day, 2);
-    text += ' ';
-    append_number(text, of_day / 3600, 2);
-    text += ':';
-    append_number(text, of_day / 60 % 60, 2);
-    text += ':';
-    append_number(text, of_day % 60, 2);
+    const std::int64_t year = std::clamp<std::int64_t>(yoe + era * 400 + (month <= 2 ? 1 : 0), 0, 9999);
+    const std::int64_t parts[6] = {year, month, day, of_day / 3600, of_day / 60 % 60, of_day % 60};
+    constexpr char After[6] = {'-', '-', ' ', ':', ':', '\0'};
+    std::size_t n = 0;
+    for (int i = 0; i < 6; ++i) {
+        const int width = i == 0 ? 4 : 2;
+        for (int d = width - 1; d >= 0; --d) {
+            std::int64_t v = parts[i];
+            for (int k = 0; k < d; ++k) v /= 10;
+            out[n++] = static_cast<char>('0' + v % 10);
+        }
+        if (After[i]) out[n++] = After[i];
+    }
+    return n;
+}
+
+void append_utc_time(std::string& text, std::int64_t ms) {
+    char out[24];
+    text.append(out, write_utc_time(out, ms));
 }
 
 void append_number(std::string& text, std::int64_t n, int width) {

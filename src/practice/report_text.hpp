@@ -14,6 +14,8 @@ std::string date_text(std::int64_t ms, const char* format);
 // "2026-01-01 09:30:00" (UTC) appended: date_text's "%Y-%m-%d %H:%M:%S" at a fraction of its cost,
 // for the CSV's million rows.
 void append_utc_time(std::string& text, std::int64_t ms);
+// The same into out (at least 19 bytes); the bytes written.
+std::size_t write_utc_time(char* out, std::int64_t ms);
 // The whole number appended, with leading zeros to width digits.
 void append_number(std::string& text, std::int64_t n, int width = 0);
 std::string number(double value, int decimals);

@@ -283,4 +283,20 @@ TEST_F(HistoryScanning, AMissingOrStrangeHistoryIsSaidSo) {
     EXPECT_EQ(calls, 0);
 }
 
+// The checksum is zip's CRC-32, whatever length the line has (the reader takes eight bytes a step).
+TEST(HistoryChecksum, IsZipsCrc32) {
+    std::string every;
+    for (int round = 0; round < 3; ++round)
+        for (int byte = 0; byte < 256; ++byte) every += static_cast<char>(byte);
+    const struct {
+        std::string text;
+        std::uint32_t crc;
+    } cases[] = {
+        {"", 0x00000000},          {"a", 0xe8b7be43},
+        {"123456789", 0xcbf43926}, {"K1\ta\t1767225600000\tTables\t1\t0\t2\t7\t8\t56\t56\t1\t2500", 0x1c3d6b8e},
+        {every, 0xb0c0df2a},
+    };
+    for (const auto& c : cases) EXPECT_EQ(practice::history_checksum(c.text), c.crc) << c.text.size() << " bytes";
+}
+
 }  // namespace

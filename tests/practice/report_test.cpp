@@ -2,6 +2,8 @@
 // tables that stay bounded, and cells a spreadsheet could take for formulas.
 #include "practice/report.hpp"
 
+#include "practice/report_text.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -102,6 +104,16 @@ TEST(Report, NoCellOfTheCsvIsAFormula) {
         EXPECT_EQ(csv.rfind(practice::ReportCsvHeader, 0), 0u);
         EXPECT_NE(csv.find("," + std::string(c.mission_cell) + ","), std::string::npos) << csv;
         EXPECT_NE(csv.find("," + std::string(c.typed_cell) + ","), std::string::npos) << csv;
+    }
+}
+
+// The CSV's quick clock says what strftime says, over leap days, centuries and the epoch.
+TEST(Report, TheCsvTimeIsStrftimes) {
+    for (const std::int64_t ms : {0LL, 951782400000LL, 951868799999LL, 1767225600000LL, 4107542400000LL,
+                                  32503680000000LL, 1709164800123LL, 253402300799000LL}) {
+        std::string quick;
+        practice::append_utc_time(quick, ms);
+        EXPECT_EQ(quick, practice::date_text(ms, "%Y-%m-%d %H:%M:%S")) << ms;
     }
 }
 
