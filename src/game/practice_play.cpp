@@ -1,6 +1,7 @@
 // The Practice page's rows, the mission and player chosen, and the session around a game.
 #include "game/practice_play.hpp"
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -219,7 +220,17 @@ int begin_practice_game(int chosen_difficulty) {
         }
         if (c.history.is_open()) history = &c.history;
     }
-    c.session.start(c.mission ? &*c.mission : nullptr, history, difficulty);
+    if (c.mission && c.mission->review) {
+        // What is due is worked out from the player's whole history once, before the game.
+        using namespace std::chrono;
+        const std::int64_t now = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+        const practice::FactBook book =
+            c.player ? practice::read_fact_book(c.player->folder + practice::HistoryFileName, now)
+                     : practice::FactBook{};
+        c.session.start_review(*c.mission, history, difficulty, book, now);
+    } else {
+        c.session.start(c.mission ? &*c.mission : nullptr, history, difficulty);
+    }
     challenges::set_question_source(&c.session);
     c.in_game = true;
     return difficulty;

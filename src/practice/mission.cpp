@@ -44,7 +44,7 @@ const char* operator_words = "add, subtract, multiply or divide";
 
 constexpr std::string_view MissionSettings[] = {"name",   "description", "operators",  "ranges",
                                                 "tables", "fractions",   "difficulty", "missed_sums_come_back",
-                                                "guided"};
+                                                "guided", "review"};
 
 // A setting of the mission's own written below a [table] line: TOML puts it in that table.
 void refuse_setting_in_table(const toml::node& node, std::string_view key, std::string_view table) {
@@ -306,10 +306,14 @@ Mission check_mission(const toml::table& top, std::string_view file) {
             const auto* flag = value.as_boolean();
             if (!flag) refuse(value, "guided must be true or false (no quotes)");
             m.guided = flag->get();
+        } else if (k == "review") {
+            const auto* flag = value.as_boolean();
+            if (!flag) refuse(value, "review must be true or false (no quotes)");
+            m.review = flag->get();
         } else {
             refuse(value, "unknown setting \"" + std::string(k) +
                               "\" (a mission may set name, description, operators, ranges, tables, fractions, "
-                              "difficulty, missed_sums_come_back and guided)");
+                              "difficulty, missed_sums_come_back, guided and review)");
         }
     }
     if (tables && multiply_range) refuse(*tables, "give either tables or a range for multiply and divide, not both");

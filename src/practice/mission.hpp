@@ -15,6 +15,8 @@ struct Mission {
     std::string file;         // where it was read from ("" for the standard rules)
     challenges::QuestionRules rules;
     bool guided = false;  // the mission's games are played in guided play
+    // The duels draw first the facts due for review for this player (practice/fact_states.hpp).
+    bool review = false;
 };
 
 // A refusal: the file, the line (1 for the first; 0 when no line is to blame) and what is wrong.

@@ -52,11 +52,22 @@ void mastery_grid(std::string& html, const ReportFigures& fig) {
         for (int b = 1; b <= 12; ++b) {
             const FactScore& f = fig.facts[a][b];
             const int x = Left + Cell * (b - 1), y = Top + Cell * (a - 1);
-            html += "<rect x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" width=\"" +
-                    std::to_string(Cell - 2) + "\" height=\"" + std::to_string(Cell - 2) + "\" rx=\"4\" fill=\"" +
-                    fact_colour(f) + "\"><title>" + std::to_string(a) + " \xc3\x97 " + std::to_string(b) + " = " +
+            // The multiplication's state: a solid frame when fluent, a dashed one when right but slow.
+            const FactRecord* known = find_fact(fig.facts_known, fact_of(challenges::QuestionOperator::Multiply, a, b));
+            const FactState state = known ? state_of(*known) : FactState::NotSeen;
+            const char* frame = state == FactState::Fluent ? "\" stroke=\"#1d5c1d\" stroke-width=\"3\""
+                                : state == FactState::Slow
+                                    ? "\" stroke=\"#1d2330\" stroke-width=\"2\" stroke-dasharray=\"4 3\""
+                                    : "\"";
+            const char* words = state == FactState::Fluent     ? ", fluent"
+                                : state == FactState::Slow     ? ", right but slow"
+                                : state == FactState::Learning ? ", still being learned"
+                                                               : "";
+            html += "<rect x=\"" + std::to_string(x + 1) + "\" y=\"" + std::to_string(y + 1) + "\" width=\"" +
+                    std::to_string(Cell - 4) + "\" height=\"" + std::to_string(Cell - 4) + "\" rx=\"4\" fill=\"" +
+                    fact_colour(f) + frame + "><title>" + std::to_string(a) + " \xc3\x97 " + std::to_string(b) + " = " +
                     std::to_string(a * b) + ": " + std::to_string(f.right) + " right of " + std::to_string(f.answers) +
-                    "</title></rect>";
+                    words + "</title></rect>";
             if (f.answers > 0)
                 html += "<text x=\"" + std::to_string(x + Cell / 2 - 1) + "\" y=\"" + std::to_string(y + Cell / 2 + 4) +
                         "\" class=\"cell\">" + std::to_string(static_cast<int>(std::lround(100 * f.weighted()))) +
@@ -65,6 +76,42 @@ void mastery_grid(std::string& html, const ReportFigures& fig) {
         }
     }
     html += "</svg>\n";
+}
+
+// The four states of the facts met, the facts due for review, and the facts that turned fluent
+// week by week.
+void facts_section(std::string& html, const ReportFigures& fig) {
+    html += "<h2>Facts known, and due for review</h2>\n";
+    const std::array<int, 4>& s = fig.fact_states;
+    if (s[1] + s[2] + s[3] == 0) {
+        html += "<p>No facts met in the duels yet.</p>\n";
+        return;
+    }
+    html += "<p>Of " + counted(s[1] + s[2] + s[3], "fact", "facts") + " met in the duels: <b>" + std::to_string(s[3]) +
+            " fluent</b> (right within 2.5 seconds and the typing), " + std::to_string(s[2]) + " right but slow, " +
+            std::to_string(s[1]) +
+            " still being learned. A fact comes back for review after 1, 2, 4, 7, 14 and then 30 days as it "
+            "stays fluent, and the next day after a slow answer.</p>\n";
+    if (!fig.due.empty()) {
+        html += "<p class=\"key\">Due for review now: ";
+        for (std::size_t i = 0; i < fig.due.size(); ++i) html += (i ? ", " : "") + escape(fact_text(fig.due[i].fact));
+        if (fig.more_due > 0) html += ", and " + std::to_string(fig.more_due) + " more";
+        html += ".</p>\n";
+    }
+    bool any = false;
+    for (const WeekFigures& w : fig.weeks) any = any || w.became_fluent > 0;
+    if (!any) return;
+    int most = 1;
+    for (const WeekFigures& w : fig.weeks) most = std::max(most, w.became_fluent);
+    html += "<table class=\"fluent\"><tr><th>Week of</th><th>Facts that became fluent</th></tr>\n";
+    for (const WeekFigures& w : fig.weeks) {
+        html += "<tr><td>" + date_text(FirstMondayMs + w.week * WeekMs, "%d %b %Y") +
+                "</td><td><i class=\"swatch\" "
+                "style=\"background:#2ca02c;width:" +
+                std::to_string(4 + 200 * w.became_fluent / most) + "px\"></i>" + std::to_string(w.became_fluent) +
+                "</td></tr>\n";
+    }
+    html += "</table>\n";
 }
 
 // One line plot over the weeks: per operator, value(week, op) or a gap where it has none.
@@ -173,7 +220,8 @@ std::string report_sections(const std::string& player, const ReportFigures& fig,
         "<p class=\"key\"><span><i class=\"swatch\" style=\"background:hsl(120,70%,62%)\"></i>known</span>"
         "<span><i class=\"swatch\" style=\"background:hsl(60,70%,62%)\"></i>getting there</span>"
         "<span><i class=\"swatch\" style=\"background:hsl(0,70%,62%)\"></i>needs practice</span>"
-        "<span><i class=\"swatch\" style=\"background:#e8e8e8\"></i>not asked yet</span></p></div></div>\n";
+        "<span><i class=\"swatch\" style=\"background:#e8e8e8\"></i>not asked yet</span></p>\n"
+        "<p>A solid frame: fluent (right and quick). A dashed frame: right but slow.</p></div></div>\n";
 
     html += "<h2>Week by week</h2>\n<p class=\"key\">";
     for (int op = 0; op < 4; ++op)
@@ -200,6 +248,7 @@ std::string report_sections(const std::string& player, const ReportFigures& fig,
     });
     html += "</div></div>\n";
 
+    facts_section(html, fig);
     html += "<h2>Sums most often missed</h2>\n";
     if (fig.most_missed.empty()) {
         html += "<p>None missed.</p>\n";

@@ -58,6 +58,12 @@ void tally_duel(FigureTally& t, const HistoryRecord& r, bool correct) {
     const std::int64_t week = (r.when_ms - FirstMondayMs) / WeekMs;
     t.latest_week = std::max(t.latest_week, week);
     WeekFigures& w = t.weeks[week];
+    const Fact fact = fact_of(static_cast<challenges::QuestionOperator>(op), r.left, r.right);
+    const FactRecord* before = find_fact(t.book, fact);
+    const bool was_fluent = before && state_of(*before) == FactState::Fluent;
+    learn(t.book, r, t.now_ms);
+    const FactRecord* after = find_fact(t.book, fact);
+    if (!was_fluent && after && state_of(*after) == FactState::Fluent) ++w.became_fluent;
     w.week = week;
     ++w.answers[op];
     if (correct) ++w.right[op];
@@ -133,6 +139,18 @@ ReportFigures finish_tally(FigureTally& t) {
     std::sort(fig.games.begin(), fig.games.end(),
               [](const MissionGames& x, const MissionGames& y) { return x.mission < y.mission; });
     fig.median_took_ms = median_took_ms(t.answer_times, fig.answers);
+    fig.fact_states = count_states(t.book);
+    for (const FactRecord& f : t.book.facts) {
+        if (is_due(f, t.now_ms)) fig.due.push_back(f);
+    }
+    std::stable_sort(fig.due.begin(), fig.due.end(), [](const FactRecord& x, const FactRecord& y) {
+        return x.box != y.box ? x.box < y.box : x.due_ms < y.due_ms;
+    });
+    if (fig.due.size() > FactsDueShown) {
+        fig.more_due = int(fig.due.size() - FactsDueShown);
+        fig.due.resize(FactsDueShown);
+    }
+    fig.facts_known = std::move(t.book);
     t = FigureTally{};
     return fig;
 }

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "practice/fact_states.hpp"
 #include "practice/history.hpp"
 #include "practice/session.hpp"
 
@@ -35,6 +36,7 @@ struct WeekFigures {
     std::array<int, 4> answers{};
     std::array<int, 4> right{};
     std::array<std::int64_t, 4> took_ms{};
+    int became_fluent = 0;  // facts that turned fluent this week
 };
 
 struct MissedSum {
@@ -72,7 +74,14 @@ struct ReportFigures {
     int games_won = 0;
     int games_stopped = 0;             // ended by the computer (shut, logged out), not by the player
     std::int64_t median_took_ms = -1;  // -1 with no answers
+    // Every fact met in the duels: how many in each state (not seen is 0), and the facts due for
+    // review, most overdue first (at most FactsDueShown).
+    FactBook facts_known;
+    std::array<int, 4> fact_states{};
+    std::vector<FactRecord> due;
+    int more_due = 0;
 };
+inline constexpr std::size_t FactsDueShown = 24;
 
 // A weight of 1 for the latest answer to a fact, 0.7 for the one before, 0.49 before that...
 inline constexpr double RecentWeight = 0.7;
@@ -89,6 +98,7 @@ struct FigureTally {
     std::unordered_map<std::string, MissionGames> games;
     std::unordered_map<std::int64_t, WeekFigures> weeks;
     std::array<int, AnswerTimeSlots> answer_times{};
+    FactBook book;
 };
 void tally_record(FigureTally& tally, const HistoryRecord& record);
 // The figures of everything tallied (the tally is used up).

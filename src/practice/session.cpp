@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "platform/input.hpp"
+
 namespace practice {
 
 bool operator==(const Sum& a, const Sum& b) {
@@ -17,7 +19,61 @@ std::string sum_text(const Sum& sum) {
     return challenges::duel_question_text(q) + " = " + std::to_string(sum.result);
 }
 
+namespace {
+
+bool within(const challenges::QuestionRules& rules, int op, std::int32_t n) {
+    return !rules.has_range[std::size_t(op)] ||
+           (n >= rules.ranges[std::size_t(op)].low && n <= rules.ranges[std::size_t(op)].high);
+}
+
+// A fact the mission's rules could ask: its operator weighed, its numbers in the mission's
+// ranges, and with tables, one factor (the divisor) a table chosen and the other up to 12.
+bool fact_allowed(const challenges::QuestionRules& rules, const Fact& f) {
+    const int op = static_cast<int>(f.op);
+    if (rules.weights[std::size_t(op)] <= 0) return false;
+    const challenges::ArithmeticQuestion q = question_of(f);
+    if (op == 3) {
+        if (f.b == 0 || q.result * f.b != f.a) return false;
+        if (rules.tables) return challenges::table_chosen(rules, f.b) && q.result >= 1 && q.result <= 12;
+        return within(rules, op, f.b) && within(rules, op, q.result);
+    }
+    if (op == 2 && rules.tables)
+        return (challenges::table_chosen(rules, f.a) && f.b >= 1 && f.b <= 12) ||
+               (challenges::table_chosen(rules, f.b) && f.a >= 1 && f.a <= 12);
+    return within(rules, op, f.a) && within(rules, op, f.b);
+}
+
+}  // namespace
+
+void Session::start_review(const Mission& mission, HistoryWriter* history, std::int32_t difficulty,
+                           const FactBook& book, std::int64_t now_ms) {
+    start(&mission, history, difficulty);
+    reviewing_ = mission.review;
+    const challenges::QuestionRules rules = rules_;
+    review_ = plan_review(book, now_ms, [&rules](const Fact& f) { return fact_allowed(rules, f); });
+}
+
+// Incremental rehearsal: one fact due, then KnownPerNew known ones, and again; with none due
+// the mission's own draws bring new facts in the due one's place.
+bool Session::review_question(challenges::ArithmeticQuestion& q) {
+    const int slot = review_asked_++ % (KnownPerNew + 1);
+    if ((slot == 0 || review_.known.empty()) && next_due_ < review_.due.size()) {
+        q = question_of(review_.due[next_due_++]);
+        return true;
+    }
+    if (slot != 0 && !review_.known.empty()) {
+        const auto pick = std::size_t(platform::random_unit() * double(review_.known.size()));
+        q = question_of(review_.known[std::min(pick, review_.known.size() - 1)]);
+        return true;
+    }
+    return false;
+}
+
 void Session::start(const Mission* mission, HistoryWriter* history, std::int32_t difficulty) {
+    reviewing_ = false;
+    review_ = {};
+    next_due_ = 0;
+    review_asked_ = 0;
     rules_ = mission ? mission->rules : challenges::QuestionRules{};
     history_ = history && history->is_open() ? history : nullptr;
     record_ = HistoryRecord{};
@@ -60,6 +116,10 @@ challenges::ArithmeticQuestion Session::duel_question(challenges::QuestionLevel 
             q.text = challenges::duel_question_text(q);
             return q;
         }
+    }
+    if (reviewing_) {
+        challenges::ArithmeticQuestion q;
+        if (review_question(q)) return q;
     }
     return challenges::make_duel_question(level, rules_);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "challenges/question_source.hpp"
+#include "practice/fact_states.hpp"
 #include "practice/history.hpp"
 #include "practice/mission.hpp"
 
@@ -44,6 +45,10 @@ class Session final : public challenges::QuestionSource {
     // mission: nullptr for the standard rules. history: nullptr records nothing. The caller
     // keeps both alive until finish().
     void start(const Mission* mission, HistoryWriter* history, std::int32_t difficulty);
+    // The same for a mission that asks for review: its duels draw from what the player's facts
+    // say is due (a book read before the game, at now_ms).
+    void start_review(const Mission& mission, HistoryWriter* history, std::int32_t difficulty, const FactBook& book,
+                      std::int64_t now_ms);
     // Writes the game's end to the history.
     // stopped: the system ended the game (a signal), recorded as a quit that says so.
     void finish(GameResult outcome, bool stopped = false);
@@ -58,6 +63,7 @@ class Session final : public challenges::QuestionSource {
     const challenges::QuestionRules& rules() const { return rules_; }
     // Missed sums waiting to come back.
     int pending() const { return pending_count_; }
+    const ReviewPlan& review_plan() const { return review_; }
 
   private:
     struct Pending {
@@ -65,6 +71,7 @@ class Session final : public challenges::QuestionSource {
         int due = 0;  // the duel question number from which it may be asked again
     };
     void mark_asked();
+    bool review_question(challenges::ArithmeticQuestion& question);
     void remember_missed(const Sum& sum);
 
     challenges::QuestionRules rules_;
@@ -75,6 +82,10 @@ class Session final : public challenges::QuestionSource {
     int duels_asked_ = 0;
     SessionTally tally_;
     std::chrono::steady_clock::time_point asked_at_{};
+    bool reviewing_ = false;
+    ReviewPlan review_;
+    std::size_t next_due_ = 0;
+    int review_asked_ = 0;
 };
 
 }  // namespace practice

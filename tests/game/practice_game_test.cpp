@@ -144,10 +144,13 @@ TEST_F(PracticeGame, AMissionGameAsksItsSumsRecordsThemAndReportsThem) {
         }
     }
     for (const auto& [fact, score] : facts) {
-        const std::string title = std::to_string(fact.first) + " \xc3\x97 " + std::to_string(fact.second) + " = " +
-                                  std::to_string(fact.first * fact.second) + ": " + std::to_string(score.first) +
-                                  " right of " + std::to_string(score.second) + "</title>";
-        EXPECT_NE(html.find(title), std::string::npos) << title;
+        // The square's title: the fact, its score, and then the fact's state after a comma.
+        const std::string title = "<title>" + std::to_string(fact.first) + " \xc3\x97 " + std::to_string(fact.second) +
+                                  " = " + std::to_string(fact.first * fact.second) + ": " +
+                                  std::to_string(score.first) + " right of " + std::to_string(score.second);
+        const std::size_t at = html.find(title);
+        ASSERT_NE(at, std::string::npos) << title;
+        EXPECT_TRUE(html[at + title.size()] == '<' || html[at + title.size()] == ',') << title;
     }
     EXPECT_NE(html.find("<tr><td>Tables 2, 5 and 10</td><td class=\"n\">1</td><td class=\"n\">" +
                         std::to_string(end.outcome == practice::GameResult::Won ? 1 : 0) + "</td></tr>"),
