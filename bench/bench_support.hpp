@@ -25,6 +25,7 @@ inline constexpr const char* PresentUnchanged2x = "present_unchanged/2";
 inline constexpr const char* Report100k = "report/100k_answers";
 inline constexpr const char* Missions3000 = "practice_page/3000_mission_files";
 inline constexpr const char* Report1M = "report/1M_answers";
+inline constexpr const char* Facts100k = "facts/100k_answers";
 inline constexpr const char* Class30 = "class_report/30x20000_answers";
 inline constexpr const char* ReportAtLimit = "report/256MB_of_short_lines";
 }  // namespace names

@@ -182,6 +182,11 @@ void print_table(MedianReporter& medians) {
             g.ms > 0 ? "< " : "", g.ms > 0 ? (std::to_string(int(g.ms)) + " ms").c_str() : "no time goal", g.mb,
             (g.ms <= 0 || ms < g.ms) && mb < g.mb ? "pass" : "MISS");
     }
+    if (medians.read_ns.count(bench::names::Facts100k))
+        std::printf(
+            "The facts' states from 100,000 answers: %.1f ms (%.2fx reading the history alone); goal < 100 ms: %s\n",
+            medians.ns[bench::names::Facts100k] / 1e6, medians.x_read[bench::names::Facts100k],
+            medians.ns[bench::names::Facts100k] < 100e6 ? "pass" : "MISS");
     if (medians.read_ns.count(bench::names::Missions3000))
         std::printf(
             "The Practice page over 3,000 mission files of 64 kB: %.0f ms, %.2fx a folder of the %zu it reads.\n",

@@ -20,6 +20,7 @@
 #include "app/class_commands.hpp"
 #include "app/report_command.hpp"
 #include "formats/file_write.hpp"
+#include "practice/fact_states.hpp"
 #include "practice/history.hpp"
 #include "practice/mission.hpp"
 #include "practice/player.hpp"
@@ -227,9 +228,44 @@ void report_at_limit(benchmark::State& state) {
     report_against_reading(state, home, [&] { return app::run_report("Pupil 0", home + "/r.html") == 0; });
 }
 
+// The states of every fact from a history of 100,000 answers, against reading it alone.
+void fact_states_100k(benchmark::State& state) {
+    char pattern[] = "/tmp/kelvora_facts_bench_XXXXXX";
+    if (!mkdtemp(pattern)) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    const std::string history = std::string(pattern) + "/history.log";
+    write_text(history, make_history(Answers));
+    using Clock = std::chrono::steady_clock;
+    Clock::duration states{}, reads{};
+    std::size_t facts = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        const practice::FactBook book = practice::read_fact_book(history, INT64_MAX / 2);
+        const auto middle = Clock::now();
+        const practice::HistoryScan read = practice::scan_history(history, [](const practice::HistoryRecord&) {});
+        reads += Clock::now() - middle;
+        states += middle - start;
+        facts = book.facts.size();
+        benchmark::DoNotOptimize(read.record_count);
+    }
+    const double iterations = double(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["frame_ns"] = double(std::chrono::nanoseconds(states).count()) / iterations;
+    state.counters["read_ns"] = double(std::chrono::nanoseconds(reads).count()) / iterations;
+    state.counters["x_read"] = reads.count() > 0 ? double(states.count()) / double(reads.count()) : 0.0;
+    state.counters["facts"] = double(facts);
+    std::system(("rm -rf '" + std::string(pattern) + "'").c_str());
+}
+
 }  // namespace
 
 void register_report_benchmarks() {
+    benchmark::RegisterBenchmark(names::Facts100k, fact_states_100k)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true)
+        ->Iterations(3)
+        ->Unit(benchmark::kMillisecond);
     using Run = void (*)(benchmark::State&);
     for (const auto& [name, run] : {std::pair<const char*, Run>{names::Report1M, report_1m},
                                     std::pair<const char*, Run>{names::Class30, class_30},

@@ -112,12 +112,17 @@ bool is_due(const FactRecord& r, std::int64_t now_ms) { return state_of(r) != Fa
 
 ReviewPlan plan_review(const FactBook& book, std::int64_t now_ms, const std::function<bool(const Fact&)>& allowed) {
     ReviewPlan plan;
-    std::vector<const FactRecord*> due;
+    std::vector<const FactRecord*> due, known;
     for (const FactRecord& r : book.facts) {
         if (!allowed(r.fact)) continue;
         if (is_due(r, now_ms)) due.push_back(&r);
-        else if (r.last_right) plan.known.push_back(r.fact);
+        else if (r.last_right) known.push_back(&r);
     }
+    // The least secure of the known first: the lowest box, the soonest due.
+    std::stable_sort(known.begin(), known.end(), [](const FactRecord* x, const FactRecord* y) {
+        return x->box != y->box ? x->box < y->box : x->due_ms < y->due_ms;
+    });
+    for (const FactRecord* r : known) plan.known.push_back(r->fact);
     std::stable_sort(due.begin(), due.end(), [](const FactRecord* x, const FactRecord* y) {
         if (x->box != y->box) return x->box < y->box;
         return x->due_ms < y->due_ms;

@@ -72,13 +72,15 @@ const FactRecord* find_fact(const FactBook& book, const Fact& fact);
 // Due now: not fluent, or its gap has passed.
 bool is_due(const FactRecord& record, std::int64_t now_ms);
 
-// Incremental rehearsal (Tucker 1989; MacQuarrie, Tucker, Burns and Hartman 2002): each fact still
-// to learn is asked among facts already known, one to KnownPerNew of them, so that practice stays
-// mostly successful while the new fact comes back again and again.
-inline constexpr int KnownPerNew = 3;
+// Incremental rehearsal (Tucker 1989; MacQuarrie, Tucker, Burns and Hartman 2002): each fact
+// still to learn is asked among facts already known, so that practice stays mostly successful
+// while the facts to learn come back. Its classic mix is nine known to one unknown; in our
+// simulated learners (tools/learners) that mix took more questions to lasting fluency than random
+// draws, and one known fact after each due one took the fewest of 0, 1, 3 and 9.
+inline constexpr int KnownPerNew = 1;
 
 // The facts a review draws from: those due, most overdue first (the lowest box first among the
-// same), and those known (right last time, not yet due).
+// same), and those known (right last time, not yet due), the least secure first.
 struct ReviewPlan {
     std::vector<Fact> due;
     std::vector<Fact> known;

@@ -3,8 +3,6 @@
 
 #include <algorithm>
 
-#include "platform/input.hpp"
-
 namespace practice {
 
 bool operator==(const Sum& a, const Sum& b) {
@@ -61,9 +59,9 @@ bool Session::review_question(challenges::ArithmeticQuestion& q) {
         q = question_of(review_.due[next_due_++]);
         return true;
     }
+    // The known ones in turn, the least secure first.
     if (slot != 0 && !review_.known.empty()) {
-        const auto pick = std::size_t(platform::random_unit() * double(review_.known.size()));
-        q = question_of(review_.known[std::min(pick, review_.known.size() - 1)]);
+        q = question_of(review_.known[next_known_++ % review_.known.size()]);
         return true;
     }
     return false;
@@ -73,6 +71,7 @@ void Session::start(const Mission* mission, HistoryWriter* history, std::int32_t
     reviewing_ = false;
     review_ = {};
     next_due_ = 0;
+    next_known_ = 0;
     review_asked_ = 0;
     rules_ = mission ? mission->rules : challenges::QuestionRules{};
     history_ = history && history->is_open() ? history : nullptr;

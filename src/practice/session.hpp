@@ -86,6 +86,7 @@ class Session final : public challenges::QuestionSource {
     ReviewPlan review_;
     std::size_t next_due_ = 0;
     int review_asked_ = 0;
+    std::size_t next_known_ = 0;
 };
 
 }  // namespace practice
