@@ -94,7 +94,12 @@ void facts_section(std::string& html, const ReportFigures& fig) {
             "stays fluent, and the next day after a slow answer.</p>\n";
     if (!fig.due.empty()) {
         html += "<p class=\"key\">Due for review now: ";
-        for (std::size_t i = 0; i < fig.due.size(); ++i) html += (i ? ", " : "") + escape(fact_text(fig.due[i].fact));
+        for (std::size_t i = 0; i < fig.due.size(); ++i) {
+            // In the page's own signs (UTF-8), not the game font's.
+            const Fact& f = fig.due[i].fact;
+            html += (i ? ", " : "") + question_text(static_cast<int>(f.op), f.a, f.b) + " = " +
+                    std::to_string(question_of(f).result);
+        }
         if (fig.more_due > 0) html += ", and " + std::to_string(fig.more_due) + " more";
         html += ".</p>\n";
     }
