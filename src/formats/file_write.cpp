@@ -131,17 +131,10 @@ std::string not_a_plain_file(const std::string& path) {
 
 WriteOutcome stage_file(const std::string& path, std::span<const std::uint8_t> data, Access access,
                         StagedFile& staged) {
-    WriteOutcome outcome;
-    outcome.path = path;
-    staged = StagedFile{path, "", false, -1};
-    if (const std::string kind = not_a_plain_file(path); !kind.empty()) {
-        outcome.error = "the name is taken by " + kind + ", left alone";
-        return outcome;
-    }
-    struct stat info {};
-    staged.existed = lstat(path.c_str(), &info) == 0;
-    staged.temporary = write_temporary(folder_of(path), name_of(path), data, access, outcome.error);
-    outcome.ok = !staged.temporary.empty();
+    WriteOutcome outcome = stage_begin(path, access, staged);
+    if (outcome.ok) outcome = stage_write(staged, data);
+    if (outcome.ok) outcome = stage_end(staged);
+    if (!outcome.ok) discard_staged_files({&staged, 1});
     return outcome;
 }
 
