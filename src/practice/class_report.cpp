@@ -275,7 +275,7 @@ std::string class_report_html(const ClassFigures& cf, const std::string& csv_nam
 
     html +=
         "<h2>The class</h2>\n<table class=\"class\"><tr><th>Pupil</th><th>Games</th><th>Won</th><th>Answers</th>"
-        "<th>Right</th><th>Median answer</th><th>Last played</th>";
+        "<th>Right</th><th>Median answer</th><th>Fluent facts</th><th>Last played</th>";
     for (int t = 1; t <= 12; ++t) html += "<th>" + std::to_string(t) + "</th>";
     html += "</tr>\n";
     for (std::size_t i = 0; i < cf.pupils.size(); ++i) {
@@ -286,7 +286,9 @@ std::string class_report_html(const ClassFigures& cf, const std::string& csv_nam
         html += "</td><td class=\"n\">" + std::to_string(f.games_played) + "</td><td class=\"n\">" +
                 std::to_string(f.games_won) + "</td><td class=\"n\">" + std::to_string(f.answers) +
                 "</td><td class=\"n\">" + percent(f.right, f.answers) + "</td><td class=\"n\">" +
-                (f.median_took_ms < 0 ? std::string("-") : number(f.median_took_ms / 1000.0, 1) + " s") + "</td><td>" +
+                (f.median_took_ms < 0 ? std::string("-") : number(f.median_took_ms / 1000.0, 1) + " s") +
+                "</td><td class=\"n\">" + std::to_string(f.fact_states[3]) + " of " +
+                std::to_string(f.fact_states[1] + f.fact_states[2] + f.fact_states[3]) + "</td><td>" +
                 (f.answers + f.games_played == 0 ? std::string("-") : date_text(f.last_ms, "%d %b %Y")) + "</td>";
         for (int t = 1; t <= 12; ++t) {
             const int m = table_mastery(f, t);
@@ -342,6 +344,8 @@ std::string class_report_csv(const ClassFigures& cf) {
         csv += "," + std::to_string(f.games_played) + "," + std::to_string(f.games_won) + "," +
                std::to_string(f.answers) + "," + std::to_string(f.right) + "," +
                (f.median_took_ms < 0 ? std::string() : number(f.median_took_ms / 1000.0, 1)) + "," +
+               std::to_string(f.fact_states[3]) + "," + std::to_string(f.fact_states[2]) + "," +
+               std::to_string(f.fact_states[1]) + "," +
                (f.answers + f.games_played == 0 ? std::string() : date_text(f.last_ms, "%Y-%m-%d"));
         for (int t = 1; t <= 12; ++t) {
             const int m = table_mastery(f, t);

@@ -70,7 +70,8 @@ ClassFigures class_figures(const ClassFind& found, std::int64_t now_ms);
 inline constexpr std::string_view ClassGenerator =
     "<meta name=\"generator\" content=\"Crisis on Kelvora class report\">";
 inline constexpr std::string_view ClassCsvHeader =
-    "pupil,told_apart,games,won,answers,right,median_seconds,last_played,table_1,table_2,table_3,table_4,table_5,"
+    "pupil,told_apart,games,won,answers,right,median_seconds,fluent_facts,slow_facts,learning_facts,last_played,table_"
+    "1,table_2,table_3,table_4,table_5,"
     "table_6,table_7,table_8,table_9,table_10,table_11,table_12\r\n";
 
 // How well a times table is known, 0..100, over its facts answered; -1 when none was.
