@@ -103,7 +103,7 @@ bool is_fullscreen_key(const SDL_Keysym& key) {
            !(key.mod & (KMOD_CTRL | KMOD_GUI));
 }
 
-void present_frame(const std::uint32_t* frame, bool whole);
+void present_frame(const std::uint32_t* frame, bool whole, const DrawnRows* drawn = nullptr);
 
 void switch_fullscreen() {
     const bool fullscreen = (SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_FULLSCREEN) == 0;
@@ -255,7 +255,8 @@ void poll_now() {
     sdl.polled_once = true;
 }
 
-void present_frame(const std::uint32_t* frame, bool whole) {
+// A frame of the game's own (not a repaint of the last one) brings what was drawn into it since.
+void present_frame(const std::uint32_t* frame, bool whole, const DrawnRows* drawn) {
     // A window made larger than its surface can be (by the window manager or a tool) is put
     // back within bounds before SDL is asked for that surface; this frame is skipped.
     int window_width = 0, window_height = 0;
@@ -263,9 +264,10 @@ void present_frame(const std::uint32_t* frame, bool whole) {
     if (window_width > sdl.largest_width || window_height > sdl.largest_height) {
         SDL_SetWindowSize(sdl.window, std::min(window_width, sdl.largest_width),
                           std::min(window_height, sdl.largest_height));
+        sdl_present::frame_skipped();
         return;
     }
-    use_layout(sdl_present::present_frame(sdl.window, frame, whole));
+    use_layout(sdl_present::present_frame(sdl.window, frame, whole, drawn));
 }
 
 bool is_set(const char* variable) {
@@ -398,7 +400,8 @@ void present(const std::uint32_t* frame) {
     if (!sdl.window) return;
     if (compose_file_borrowed) return_start_up_environment();
     sdl.last_frame = frame;
-    present_frame(frame, false);
+    // The frame is the platform's frame buffer: only what was drawn into it since is compared.
+    present_frame(frame, false, &drawn_since_shown());
     // The first frame is out: the mixer may open now.
     sdl_audio::start_opening();
     poll_now();

@@ -65,6 +65,17 @@ void draw_text(int x, int y, std::string_view text);
 void set_text_colour(Colour foreground, Colour background);
 void print_line(std::string_view text);
 
+// What was drawn into the frame since it was last shown, row by row: row y's columns
+// first[y]..end[y]-1 (first >= end: nothing). A host's present may compare and send only these;
+// everything outside them is as it was in the frame shown before. Emptied after each present.
+struct DrawnRows {
+    std::int16_t first[ScreenHeight];
+    std::int16_t end[ScreenHeight];
+};
+const DrawnRows& drawn_since_shown();
+// Counts every drawing into the frame: equal counts mean the frame holds the same pixels.
+std::uint64_t drawing_count();
+
 void lock_screen();
 // Only the outermost unlock shows the frame.
 void unlock_screen();
