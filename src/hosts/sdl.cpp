@@ -55,6 +55,7 @@ struct Window {
     std::array<bool, SDL_NUM_SCANCODES> kept_keys{};
     bool unfocused = false;
     bool minimised = false;
+    bool latched = false;  // the last wait held or let go a tap
     // The largest window whose surface SDL is asked for: the largest display, and at least 8K.
     int largest_width = 7680;
     int largest_height = 4320;
@@ -416,9 +417,12 @@ void poll() {
 }
 
 // A frame has ended: the taps it read are let go; taps no read has seen yet wait a frame more.
-void end_frame_latches() {
+// True when a tap was held or let go: the game has a frame to see that doesn't wait for input.
+bool end_frame_latches() {
+    bool latched = false;
     for (int code = 0; code < 128; ++code) {
         if (!sdl.pressed_this_frame[code]) continue;
+        latched = true;
         if (sdl.pressed_at_read[code] == sdl.reads && !sdl.kept_a_frame[code]) {
             sdl.kept_a_frame[code] = true;  // not read yet
             continue;
@@ -429,12 +433,14 @@ void end_frame_latches() {
     }
     for (std::size_t bit = 0; bit < 3; ++bit) {
         if (!(sdl.buttons_this_frame & (1 << bit))) continue;
+        latched = true;
         if (sdl.button_pressed_at_read[bit] == sdl.reads && !sdl.button_kept_a_frame[bit]) {
             sdl.button_kept_a_frame[bit] = true;
             continue;
         }
         sdl.buttons_this_frame &= ~(1 << bit);
     }
+    return latched;
 }
 
 // Waits in steps of at most this long, so that a request to end is answered promptly even
@@ -451,7 +457,7 @@ void wait(int milliseconds, bool ordinary) {
         end_if_requested();
         return;
     }
-    end_frame_latches();
+    sdl.latched = end_frame_latches();
     const std::uint64_t presses = key_press_count();
     const std::uint64_t deadline = SDL_GetTicks64() + std::uint64_t(milliseconds);
     for (;;) {
@@ -461,6 +467,18 @@ void wait(int milliseconds, bool ordinary) {
         if (now >= deadline) return;
         SDL_WaitEventTimeout(nullptr, int(std::min(deadline - now, LongestWaitStep)));
     }
+}
+
+// The hard wait, then on until an event comes (any: a key, the pointer, the window), waking only
+// to answer a request to end.
+void wait_for_input(int milliseconds) {
+    wait(milliseconds, false);
+    // A tap held or let go at this frame's end is input the next frame must see at once.
+    if (!sdl.window || sdl.latched) return;
+    SDL_Event event;
+    while (!SDL_WaitEventTimeout(&event, int(LongestWaitStep))) end_if_requested();
+    handle_event(event);
+    poll_now();
 }
 
 std::uint64_t clock_seed() { return SDL_GetPerformanceCounter() ^ (std::uint64_t(std::time(nullptr)) << 20); }
@@ -490,6 +508,7 @@ constexpr Host SdlHost{
     sdl_audio::close,
     sdl_audio::start_loading,
     sdl_audio::finish_loading,
+    wait_for_input,
 };
 
 // Opt-in start-up and frame-rate report (KELVORA_STARTUP_REPORT set): the host's calls are timed

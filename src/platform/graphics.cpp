@@ -396,6 +396,7 @@ void show_unlocked_drawing() {
 }
 
 void set_frame_overlay(bool (*draw)()) { overlay = draw; }
+bool frame_overlay_set() { return overlay != nullptr; }
 
 const DrawnRows& drawn_since_shown() { return drawn; }
 

@@ -47,6 +47,7 @@ std::vector<std::uint8_t> screen_bmp();
 // Drawn over each frame as it is shown, while it returns true, and taken off again right after:
 // the frame buffer (what screenshots and the game read) never holds it. nullptr for none.
 void set_frame_overlay(bool (*draw)());
+bool frame_overlay_set();
 // False (with the fields zeroed) for an image without pixels. Clears the image's opaque flag:
 // its pixels may be written through the address.
 bool image_info(Image& image, ImageInfo& info);

@@ -43,6 +43,9 @@ struct Host {
     // the job run where it is asked for, in order.
     void (*load_in_background)(void (*job)()) = nullptr;
     void (*wait_for_background)() = nullptr;
+    // Optional: a hard wait that goes on past its time until an input event arrives (null: the
+    // hard wait alone). For screens that cannot change until then.
+    void (*wait_for_input)(int milliseconds) = nullptr;
 };
 
 // Thrown out of a host call (a poll, a wait or a present) once the program has been asked to end

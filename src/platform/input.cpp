@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "platform/graphics.hpp"
 #include "platform/host.hpp"
 
 namespace platform {
@@ -148,6 +149,14 @@ void empty_key_buffer() {
 void sleep_ms(int milliseconds, SleepKind kind) {
     show_unlocked_drawing();
     current_host().wait(milliseconds < 0 ? 0 : milliseconds, kind == SleepKind::Ordinary);
+}
+
+void sleep_until_input(int milliseconds) {
+    show_unlocked_drawing();
+    const Host& host = current_host();
+    // An overlay drawn over the frames may change them with no input: then every frame is woken for.
+    if (host.wait_for_input && !frame_overlay_set()) host.wait_for_input(milliseconds < 0 ? 0 : milliseconds);
+    else host.wait(milliseconds < 0 ? 0 : milliseconds, false);
 }
 
 double random_unit() { return double(next_random() >> 11) * 0x1.0p-53; }
