@@ -270,6 +270,17 @@ std::uint64_t clock_seed() {
 
 std::string program_folder() { return Folder; }
 
+// clang-format off
+EM_JS(int, page_file_on_its_way, (const char* path), { return Module.kelvora.coming.has(UTF8ToString(path)) ? 1 : 0; });
+// clang-format on
+
+bool file_coming(const char* path) { return page_file_on_its_way(path) != 0; }
+
+// Yields to the browser until the file has come: the game waits for this one file only.
+void wait_for_file(const char* path) {
+    while (file_coming(path)) emscripten_sleep(5);
+}
+
 constexpr Host WebHost{
     open_window,
     set_title,
@@ -287,6 +298,11 @@ constexpr Host WebHost{
     web_audio::stop_songs,
     web_audio::update,
     web_audio::close,
+    nullptr,
+    nullptr,
+    nullptr,
+    file_coming,
+    wait_for_file,
 };
 
 }  // namespace

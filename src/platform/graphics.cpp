@@ -198,7 +198,63 @@ Image create_image(int width, int height, Colour fill) {
     return image;
 }
 
+namespace {
+
+// Pictures whose files were on their way when loaded, in the order they were loaded.
+struct LatePicture {
+    Image* image;
+    std::string path;
+};
+std::vector<LatePicture> late_pictures;
+
+void decode_bmp_file(const std::string& file, Image& image);
+
+// Fills in a picture that waits for its file, waiting for the file if it is still coming.
+void fill_late_picture(Image& image) {
+    for (std::size_t i = 0; i < late_pictures.size(); ++i) {
+        if (late_pictures[i].image != &image) continue;
+        const std::string file = late_pictures[i].path;
+        late_pictures.erase(late_pictures.begin() + std::ptrdiff_t(i));
+        image.awaiting = false;
+        wait_for_data_file(file);
+        decode_bmp_file(file, image);
+        return;
+    }
+    image.awaiting = false;
+}
+
+}  // namespace
+
+void take_up_arrived_pictures() {
+    for (std::size_t i = 0; i < late_pictures.size();) {
+        LatePicture& late = late_pictures[i];
+        if (!late.image->awaiting) {  // another picture was put in its place
+            late_pictures.erase(late_pictures.begin() + std::ptrdiff_t(i));
+            continue;
+        }
+        if (data_file_coming(late.path)) {
+            ++i;
+            continue;
+        }
+        fill_late_picture(*late.image);
+    }
+}
+
 void load_bmp(std::string_view path, Image& image) {
+    const std::string file = program_path(path);
+    if (image.awaiting) fill_late_picture(image);  // loads land in the order they were asked for
+    if (data_file_coming(file)) {
+        // The pixels are only looked at when the picture is drawn: until then its file may come.
+        image.awaiting = true;
+        late_pictures.push_back(LatePicture{&image, file});
+        return;
+    }
+    decode_bmp_file(file, image);
+}
+
+namespace {
+
+void decode_bmp_file(const std::string& file, Image& image) {
     // A picture may be larger than the place it fills, but not by far: four times its pixels
     // (or the screen's, for a picture with no place yet) is the most it may claim, and the file
     // may hold no more than those pixels at four bytes each plus room for a header and palette.
@@ -207,7 +263,6 @@ void load_bmp(std::string_view path, Image& image) {
     const int place_height = placed ? image.height : ScreenHeight;
     const std::int64_t most_pixels = 4 * std::int64_t(place_width) * place_height;
     const std::size_t most_bytes = std::size_t(4 * most_pixels) + 65536;
-    const std::string file = program_path(path);
     std::vector<std::uint8_t> data;
     if (formats::read_data_file(file, most_bytes, data) != formats::DataRead::Read) return;
     std::int64_t width = 0, height = 0;
@@ -221,12 +276,15 @@ void load_bmp(std::string_view path, Image& image) {
     image.opaque = !image.pixels.empty() && std::none_of(image.pixels.begin(), image.pixels.end(), is_transparent);
 }
 
+}  // namespace
+
 std::vector<std::uint8_t> screen_bmp() { return formats::encode_bmp(ScreenWidth, ScreenHeight, screen.pixels.data()); }
 
 // Written the way every file of the player's is: a whole new file or the old one left whole.
 bool save_bmp(std::string_view path) { return formats::replace_file(program_path(path), screen_bmp()).ok; }
 
 bool image_info(Image& image, ImageInfo& info) {
+    if (image.awaiting) fill_late_picture(image);
     info = ImageInfo{};
     image.opaque = false;
     if (image.width <= 0 || image.height <= 0 ||
@@ -244,7 +302,10 @@ void put_image(int x, int y, const Image& image, BlitMode mode) {
     put_image(x, y, image, SourceRect{0, 0, image.width - 1, image.height - 1}, mode);
 }
 
-void put_image(int x, int y, const Image& image, SourceRect source, BlitMode mode) {
+void put_image(int x, int y, const Image& constant_image, SourceRect source, BlitMode mode) {
+    // A picture still waiting for its file is filled in first: the frame never shows its stand-in.
+    if (constant_image.awaiting) fill_late_picture(const_cast<Image&>(constant_image));
+    const Image& image = constant_image;
     if (image.width <= 0 || image.height <= 0 ||
         image.pixels.size() < std::size_t(image.width) * std::size_t(image.height))
         return;

@@ -37,8 +37,12 @@ enum class LineShape { Line, Box, FilledBox };
 
 Image create_image(int width, int height, Colour fill = TransparentColour);
 // Fills the image from a BMP file relative to the program's folder; a missing or bad file
-// leaves the image as it was.
+// leaves the image as it was. A file still on its way (data_file_coming) is decoded when it has
+// come, or when the image is first drawn or its pixels asked for (image_info), waiting for that
+// file alone: the image is the same either way once it is used.
 void load_bmp(std::string_view path, Image& image);
+// Decodes the pictures whose files have come since they were loaded (each frame's end calls it).
+void take_up_arrived_pictures();
 // Writes the whole screen through a temporary file and a rename; false when it could not be
 // written (the file there before is then left whole).
 bool save_bmp(std::string_view path);

@@ -8,6 +8,7 @@
 
 #include "platform/graphics.hpp"
 #include "platform/host.hpp"
+#include "platform/sound.hpp"
 
 namespace platform {
 namespace {
@@ -146,12 +147,24 @@ void empty_key_buffer() {
     while (!read_key().empty()) {}
 }
 
+namespace {
+
+// Files that streamed in meanwhile are taken up between frames, not when their screen comes.
+void take_up_arrived_files() {
+    take_up_arrived_pictures();
+    take_up_arrived_sounds();
+}
+
+}  // namespace
+
 void sleep_ms(int milliseconds, SleepKind kind) {
+    take_up_arrived_files();
     show_unlocked_drawing();
     current_host().wait(milliseconds < 0 ? 0 : milliseconds, kind == SleepKind::Ordinary);
 }
 
 void sleep_until_input(int milliseconds) {
+    take_up_arrived_files();
     show_unlocked_drawing();
     const Host& host = current_host();
     // An overlay drawn over the frames may change them with no input: then every frame is woken for.
