@@ -17,6 +17,7 @@
     stepped: params.has("step"),
     runTo: 0,              // stepped: the game holds at the end of this frame
     holding: false,        // stepped: the game is held now
+    inputWaiter: null,     // the game waiting for the next input event, while it does
     seedHigh: seeded ? parseInt(seedText.slice(0, 8), 16) : null,
     seedLow: seeded ? parseInt(seedText.slice(8), 16) : 0,
     downloads: [],         // names and sizes of the files offered
@@ -24,12 +25,20 @@
     coming: new Map(),     // path -> promise of the file's bytes, for files streamed after the start
     streamed: false,       // every file streamed after the start has come (or failed)
 
-    showFrame(rgba) {
+    // The frame's bytes and the rectangles of it that changed (x, y, width, height each).
+    showFrame(rgba, rects) {
       const canvas = Module.canvas;
       if (!page.context) page.context = canvas.getContext("2d", { alpha: false });
       if (!page.image) page.image = page.context.createImageData(640, 480);
-      page.image.data.set(rgba);
-      page.context.putImageData(page.image, 0, 0);
+      const data = page.image.data;
+      for (let i = 0; i < rects.length; i += 4) {
+        const x = rects[i], y = rects[i + 1], w = rects[i + 2], h = rects[i + 3];
+        for (let row = y; row < y + h; row++) {
+          const at = (row * 640 + x) * 4;
+          data.set(rgba.subarray(at, at + w * 4), at);
+        }
+        page.context.putImageData(page.image, 0, 0, x, y, w, h);
+      }
       if (page.firstFrameAt === null) page.firstFrameAt = performance.now();
       page.shownFrames++;
     },

@@ -382,8 +382,20 @@ async function firstVisit(url, how) {
   report.waiting_fps = +waiting.fps.toFixed(1);
   report.waiting_main_thread_busy = +(waiting.busy * 100).toFixed(1);
   goal("main thread busy waiting for a key", `${(waiting.busy * 100).toFixed(1)} %`, "<= 1 %", waiting.busy <= 0.01);
-  check(waiting.busy < 0.15 && waiting.fps > 75, "waiting on a screen, the page's main thread is mostly idle",
+  check(waiting.busy < 0.15, "waiting on a screen, the page's main thread is mostly idle",
     `${waiting.fps.toFixed(1)} frames a second, busy ${(waiting.busy * 100).toFixed(1)}%`);
+  // The game sleeps there until input comes; the pointer moving over the page wakes it at once.
+  const asleep = await page.evaluate(() => window.kelvora.frames);
+  const box = await page.evaluate(() => {
+    const r = document.getElementById("screen").getBoundingClientRect();
+    return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+  });
+  await page.mouse.move(box.x, box.y);
+  await page.mouse.move(box.x + 5, box.y + 5);
+  await new Promise((r) => setTimeout(r, 300));
+  const woken = await page.evaluate(() => window.kelvora.frames);
+  check(woken > asleep, "a screen waiting for input runs its frames again when the pointer moves",
+    `${woken - asleep} frames in the 0.3 s after the move`);
   if (process.env.KELVORA_SCREENSHOT) {
     await page.setViewport({ width: 1360, height: 1000 });
     await new Promise((r) => setTimeout(r, 300));
