@@ -366,7 +366,35 @@ async function firstVisit(url, how) {
     const seconds = (performance.now() - t0) / 1000;
     return { fps: (f1 - f0) / seconds, busy: (metric(b, "TaskDuration") - metric(a, "TaskDuration")) / seconds };
   };
+  // All of Chromium's processes (the browser, its renderers, GPU and helpers), from /proc.
+  const chromiumTicks = () => {
+    const root = browser.process()?.pid;
+    if (!root || !fs.existsSync("/proc")) return null;
+    const parents = new Map(), ticks = new Map();
+    for (const name of fs.readdirSync("/proc")) {
+      if (!/^\d+$/.test(name)) continue;
+      try {
+        const stat = fs.readFileSync(`/proc/${name}/stat`, "utf8");
+        const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+        parents.set(Number(name), Number(fields[1]));
+        ticks.set(Number(name), Number(fields[11]) + Number(fields[12]));
+      } catch (e) {}
+    }
+    let sum = 0;
+    for (const [pid, t] of ticks) {
+      for (let p = pid; p > 1; p = parents.get(p) ?? 1) if (p === root) { sum += t; break; }
+    }
+    return sum;
+  };
+  const ticksBefore = chromiumTicks(), ticksFrom = performance.now();
   const title = await measure(3000);
+  const ticksAfter = chromiumTicks();
+  if (ticksBefore !== null && ticksAfter !== null) {
+    const hz = Number(execFileSync("getconf", ["CLK_TCK"], { encoding: "utf8" }));
+    const share = (ticksAfter - ticksBefore) / hz / ((performance.now() - ticksFrom) / 1000);
+    report.title_chromium_cpu = +(share * 100).toFixed(1);
+    goal("all of Chromium's processes on the title", `${(share * 100).toFixed(1)} %`, "<= 15 %", share <= 0.15);
+  }
   report.title_fps = +title.fps.toFixed(1);
   report.title_main_thread_busy = +(title.busy * 100).toFixed(1);
   goal("main thread busy on the title", `${(title.busy * 100).toFixed(1)} %`, "<= 5 %", title.busy <= 0.05);
