@@ -243,6 +243,8 @@ void take_up_arrived_pictures() {
 void load_bmp(std::string_view path, Image& image) {
     const std::string file = program_path(path);
     if (image.awaiting) fill_late_picture(image);  // loads land in the order they were asked for
+    // An entry left from a picture once in its place is no longer this picture's.
+    std::erase_if(late_pictures, [&](const LatePicture& late) { return late.image == &image; });
     if (data_file_coming(file)) {
         // The pixels are only looked at when the picture is drawn: until then its file may come.
         image.awaiting = true;

@@ -101,6 +101,18 @@ TEST_F(LateFiles, APictureIsItsFileWhenItIsUsed) {
         EXPECT_EQ(image.pixels[0], c.seen);
         EXPECT_EQ(waited, c.waited ? std::vector<std::string>{path} : std::vector<std::string>{});
     }
+    // A picture put in the place of a waiting one, then loaded from another file still on its way,
+    // is that other file's.
+    const std::vector<std::uint32_t> other(8, 0xFF654321);
+    ASSERT_TRUE(formats::replace_file((folder / "gfx" / "b.bmp").string(), formats::encode_bmp(4, 2, other.data())).ok);
+    coming = {path, program_path("gfx\\b.bmp")};
+    Image again = create_image(4, 2, UnloadedGreen);
+    load_bmp("gfx\\a.bmp", again);
+    again = create_image(4, 2, UnloadedGreen);
+    load_bmp("gfx\\b.bmp", again);
+    coming.clear();
+    sleep_ms(10, SleepKind::Hard);
+    EXPECT_EQ(again.pixels[0], 0xFF654321u);
     // The frame shows the file's pixels, never the stand-in's.
     coming = {path};
     Image drawn = create_image(4, 2, UnloadedGreen);
