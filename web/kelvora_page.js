@@ -17,17 +17,28 @@
     stepped: params.has("step"),
     runTo: 0,              // stepped: the game holds at the end of this frame
     holding: false,        // stepped: the game is held now
+    inputWaiter: null,     // the game waiting for the next input event, while it does
     seedHigh: seeded ? parseInt(seedText.slice(0, 8), 16) : null,
     seedLow: seeded ? parseInt(seedText.slice(8), 16) : 0,
     downloads: [],         // names and sizes of the files offered
     missing: [],           // data files the server did not have
+    coming: new Map(),     // path -> promise of the file's bytes, for files streamed after the start
+    streamed: false,       // every file streamed after the start has come (or failed)
 
-    showFrame(rgba) {
+    // The frame's bytes and the rectangles of it that changed (x, y, width, height each).
+    showFrame(rgba, rects) {
       const canvas = Module.canvas;
       if (!page.context) page.context = canvas.getContext("2d", { alpha: false });
       if (!page.image) page.image = page.context.createImageData(640, 480);
-      page.image.data.set(rgba);
-      page.context.putImageData(page.image, 0, 0);
+      const data = page.image.data;
+      for (let i = 0; i < rects.length; i += 4) {
+        const x = rects[i], y = rects[i + 1], w = rects[i + 2], h = rects[i + 3];
+        for (let row = y; row < y + h; row++) {
+          const at = (row * 640 + x) * 4;
+          data.set(rgba.subarray(at, at + w * 4), at);
+        }
+        page.context.putImageData(page.image, 0, 0, x, y, w, h);
+      }
       if (page.firstFrameAt === null) page.firstFrameAt = performance.now();
       page.shownFrames++;
     },
@@ -92,8 +103,18 @@
       if (audio.context.state !== "running") audio.context.resume();
       if (audio.wantedSong) audio.startSong();
     },
-    // A file of the program folder, decoded; its id at once, the sound when decoded.
+    // A file of the program folder, decoded; its id at once, the sound when decoded. A file still
+    // streaming is decoded when it comes.
     load(path) {
+      const coming = page.coming.get(path);
+      if (coming) {
+        const id = audio.decode(null, path);
+        coming.then((bytes) => {
+          if (bytes) audio.decode(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength), path, id);
+          else audio.failed.push(path);
+        });
+        return id;
+      }
       let bytes;
       try {
         bytes = FS.readFile(path);
@@ -103,9 +124,11 @@
       }
       return audio.decode(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength), path);
     },
-    decode(bytes, name = "an effect") {
-      const id = audio.buffers.length;
-      audio.buffers.push(null);
+    // Decodes into the given id, or a new one; bytes null only takes the id, for bytes to come.
+    decode(bytes, name = "an effect", into = 0) {
+      const id = into || audio.buffers.length;
+      if (!into) audio.buffers.push(null);
+      if (!bytes) return id;
       audio.decoder.decodeAudioData(bytes).then(
         (buffer) => {
           audio.buffers[id] = buffer;
@@ -164,7 +187,9 @@
 
   // ---- the data ----
   // files.txt lists the program folder's files; each is fetched and written into it. A file the
-  // server does not have is left out, and the game treats it as on the desktop.
+  // server does not have is left out, and the game treats it as on the desktop. Files named after
+  // "later " are not waited for: they stream in, in their order, once the others are in, and the
+  // game is told of each as coming (the song's recording, the largest file, plays when it is in).
   Module.preRun = Module.preRun || [];
   Module.preRun.push(function () {
     addRunDependency("kelvora-data");
@@ -174,18 +199,34 @@
       FS.writeFile(path, bytes);
     };
     const base = Module.dataBase || "";  // where files.txt and data/ are, beside the page by default
+    const fetchFile = (name) =>
+      fetch(base + "data/" + name)
+        .then((response) => (response.ok ? response.arrayBuffer() : null))
+        .catch(() => null)
+        .then((buffer) => {
+          if (buffer) write(name, new Uint8Array(buffer));
+          else page.missing.push(name);
+          return buffer ? new Uint8Array(buffer) : null;
+        });
     fetch(base + "files.txt")
       .then((response) => (response.ok ? response.text() : ""))
       .then((list) => {
-        const names = list.split("\n").map((line) => line.trim()).filter((line) => line && !line.startsWith("#"));
-        return Promise.all(names.map((name) =>
-          fetch(base + "data/" + name)
-            .then((response) => (response.ok ? response.arrayBuffer() : null))
-            .catch(() => null)
-            .then((buffer) => {
-              if (buffer) write(name, new Uint8Array(buffer));
-              else page.missing.push(name);
-            })));
+        const lines = list.split("\n").map((line) => line.trim()).filter((line) => line && !line.startsWith("#"));
+        const first = lines.filter((line) => !line.startsWith("later "));
+        const later = lines.filter((line) => line.startsWith("later ")).map((line) => line.slice(6).trim());
+        // Promised now, fetched one after another once the first files are in.
+        const arrivals = later.map(() => {
+          let arrive;
+          const promise = new Promise((resolve) => { arrive = resolve; });
+          return { promise, arrive };
+        });
+        later.forEach((name, i) => page.coming.set(folder + name, arrivals[i].promise));
+        return Promise.all(first.map(fetchFile)).then(() => {
+          later.reduce((previous, name, i) => previous.then(() => fetchFile(name).then((bytes) => {
+            page.coming.delete(folder + name);
+            arrivals[i].arrive(bytes);
+          })), Promise.resolve()).then(() => { page.streamed = true; });
+        });
       })
       .catch(() => {})
       .then(() => removeRunDependency("kelvora-data"));

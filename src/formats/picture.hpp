@@ -17,6 +17,9 @@ struct Image {
     // No pixel is transparent: a transparent blit of it is a plain copy. Found when a file is
     // loaded into it; image_info, which lets its pixels be written, clears it.
     bool opaque = false;
+    // Its file was still on its way when it was loaded: the platform fills it in before it is
+    // first drawn or written. Any new picture put in its place is not waiting.
+    bool awaiting = false;
 };
 
 }  // namespace formats

@@ -55,6 +55,7 @@ struct Window {
     std::array<bool, SDL_NUM_SCANCODES> kept_keys{};
     bool unfocused = false;
     bool minimised = false;
+    bool latched = false;  // the last wait held or let go a tap
     // The largest window whose surface SDL is asked for: the largest display, and at least 8K.
     int largest_width = 7680;
     int largest_height = 4320;
@@ -103,7 +104,7 @@ bool is_fullscreen_key(const SDL_Keysym& key) {
            !(key.mod & (KMOD_CTRL | KMOD_GUI));
 }
 
-void present_frame(const std::uint32_t* frame, bool whole);
+void present_frame(const std::uint32_t* frame, bool whole, const DrawnRows* drawn = nullptr);
 
 void switch_fullscreen() {
     const bool fullscreen = (SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_FULLSCREEN) == 0;
@@ -255,7 +256,8 @@ void poll_now() {
     sdl.polled_once = true;
 }
 
-void present_frame(const std::uint32_t* frame, bool whole) {
+// A frame of the game's own (not a repaint of the last one) brings what was drawn into it since.
+void present_frame(const std::uint32_t* frame, bool whole, const DrawnRows* drawn) {
     // A window made larger than its surface can be (by the window manager or a tool) is put
     // back within bounds before SDL is asked for that surface; this frame is skipped.
     int window_width = 0, window_height = 0;
@@ -263,9 +265,10 @@ void present_frame(const std::uint32_t* frame, bool whole) {
     if (window_width > sdl.largest_width || window_height > sdl.largest_height) {
         SDL_SetWindowSize(sdl.window, std::min(window_width, sdl.largest_width),
                           std::min(window_height, sdl.largest_height));
+        sdl_present::frame_skipped();
         return;
     }
-    use_layout(sdl_present::present_frame(sdl.window, frame, whole));
+    use_layout(sdl_present::present_frame(sdl.window, frame, whole, drawn));
 }
 
 bool is_set(const char* variable) {
@@ -398,7 +401,8 @@ void present(const std::uint32_t* frame) {
     if (!sdl.window) return;
     if (compose_file_borrowed) return_start_up_environment();
     sdl.last_frame = frame;
-    present_frame(frame, false);
+    // The frame is the platform's frame buffer: only what was drawn into it since is compared.
+    present_frame(frame, false, &drawn_since_shown());
     // The first frame is out: the mixer may open now.
     sdl_audio::start_opening();
     poll_now();
@@ -413,9 +417,12 @@ void poll() {
 }
 
 // A frame has ended: the taps it read are let go; taps no read has seen yet wait a frame more.
-void end_frame_latches() {
+// True when a tap was held or let go: the game has a frame to see that doesn't wait for input.
+bool end_frame_latches() {
+    bool latched = false;
     for (int code = 0; code < 128; ++code) {
         if (!sdl.pressed_this_frame[code]) continue;
+        latched = true;
         if (sdl.pressed_at_read[code] == sdl.reads && !sdl.kept_a_frame[code]) {
             sdl.kept_a_frame[code] = true;  // not read yet
             continue;
@@ -426,12 +433,14 @@ void end_frame_latches() {
     }
     for (std::size_t bit = 0; bit < 3; ++bit) {
         if (!(sdl.buttons_this_frame & (1 << bit))) continue;
+        latched = true;
         if (sdl.button_pressed_at_read[bit] == sdl.reads && !sdl.button_kept_a_frame[bit]) {
             sdl.button_kept_a_frame[bit] = true;
             continue;
         }
         sdl.buttons_this_frame &= ~(1 << bit);
     }
+    return latched;
 }
 
 // Waits in steps of at most this long, so that a request to end is answered promptly even
@@ -448,7 +457,7 @@ void wait(int milliseconds, bool ordinary) {
         end_if_requested();
         return;
     }
-    end_frame_latches();
+    sdl.latched = end_frame_latches();
     const std::uint64_t presses = key_press_count();
     const std::uint64_t deadline = SDL_GetTicks64() + std::uint64_t(milliseconds);
     for (;;) {
@@ -458,6 +467,18 @@ void wait(int milliseconds, bool ordinary) {
         if (now >= deadline) return;
         SDL_WaitEventTimeout(nullptr, int(std::min(deadline - now, LongestWaitStep)));
     }
+}
+
+// The hard wait, then on until an event comes (any: a key, the pointer, the window), waking only
+// to answer a request to end.
+void wait_for_input(int milliseconds) {
+    wait(milliseconds, false);
+    // A tap held or let go at this frame's end is input the next frame must see at once.
+    if (!sdl.window || sdl.latched) return;
+    SDL_Event event;
+    while (!SDL_WaitEventTimeout(&event, int(LongestWaitStep))) end_if_requested();
+    handle_event(event);
+    poll_now();
 }
 
 std::uint64_t clock_seed() { return SDL_GetPerformanceCounter() ^ (std::uint64_t(std::time(nullptr)) << 20); }
@@ -487,6 +508,7 @@ constexpr Host SdlHost{
     sdl_audio::close,
     sdl_audio::start_loading,
     sdl_audio::finish_loading,
+    wait_for_input,
 };
 
 // Opt-in start-up and frame-rate report (KELVORA_STARTUP_REPORT set): the host's calls are timed

@@ -106,6 +106,7 @@ class Areas {
 
 struct State {
     Shown shown;
+    bool owed_whole = false;                 // a frame was given and not written
     std::vector<std::uint32_t> shown_frame;  // the frame last shown, kept at scales above 1
     Sent sent;
 };
@@ -218,7 +219,7 @@ void write_all(const Target& t, const std::uint32_t* frame, std::uint32_t* copy)
 // The changed spans of a row: runs of 32-column blocks with a difference, each trimmed to its
 // first and last differing column. A block that agrees splits two spans.
 template <class Span>
-void for_each_changed_span(const std::uint32_t* shown, const std::uint32_t* src, int columns, Span span) {
+void for_each_changed_span(const std::uint32_t* shown, const std::uint32_t* src, int from, int columns, Span span) {
     constexpr int Block = 32;
     int first_block = -1, end_block = 0;
     auto finish = [&] {
@@ -226,7 +227,7 @@ void for_each_changed_span(const std::uint32_t* shown, const std::uint32_t* src,
         span(first, last_difference(shown, src, first, end_block));
         first_block = -1;
     };
-    for (int b = 0; b < columns; b += Block) {
+    for (int b = from; b < columns; b += Block) {
         const int e = std::min(b + Block, columns);
         std::uint32_t differs = 0;
         if (e - b == Block)
@@ -243,17 +244,21 @@ void for_each_changed_span(const std::uint32_t* shown, const std::uint32_t* src,
     if (first_block >= 0) finish();
 }
 
-// Each row compared with what is shown (the kept copy, or at 1x the surface's own row), its
-// changed spans written and noted. One pass: a row that agrees is only read.
-void write_changes(const Target& t, const std::uint32_t* frame, std::uint32_t* copy, Areas& areas) {
+// Each drawn row compared with what is shown (the kept copy, or at 1x the surface's own row)
+// where it was drawn, its changed spans written and noted. One pass: a row that agrees is only read.
+void write_changes(const Target& t, const std::uint32_t* frame, std::uint32_t* copy, const DrawnRows* drawn,
+                   Areas& areas) {
     for (int y = 0; y < t.rows; ++y) {
+        const int from = drawn ? drawn->first[y] : 0;
+        const int to = drawn ? std::min<int>(drawn->end[y], t.columns) : t.columns;
+        if (from >= to) continue;
         const std::uint32_t* src = frame + y * ScreenWidth;
         std::uint32_t* shown =
             copy ? copy + y * ScreenWidth
                  : reinterpret_cast<std::uint32_t*>(t.base + std::size_t(t.layout.offset_y + y) * t.pitch) +
                        t.layout.offset_x;
-        if (std::memcmp(shown, src, std::size_t(t.columns) * 4) == 0) continue;
-        for_each_changed_span(shown, src, t.columns, [&](int first, int end) {
+        if (std::memcmp(shown + from, src + from, std::size_t(to - from) * 4) == 0) continue;
+        for_each_changed_span(shown, src, from, to, [&](int first, int end) {
             if (copy) std::memcpy(shown + first, src + first, std::size_t(end - first) * 4);
             write_span(t, y, src, first, end);
             areas.add(y, first, end);
@@ -286,10 +291,16 @@ Layout layout_for(int width, int height) {
     return l;
 }
 
-Layout present_frame(SDL_Window* window, const std::uint32_t* frame, bool whole) {
+void frame_skipped() { state.owed_whole = true; }
+
+Layout present_frame(SDL_Window* window, const std::uint32_t* frame, bool whole, const DrawnRows* drawn) {
     SDL_Surface* surface = SDL_GetWindowSurface(window);
-    if (!surface)
+    if (!surface) {
+        state.owed_whole = true;
         return state.shown.surface ? Layout{state.shown.scale, state.shown.offset_x, state.shown.offset_y} : Layout{};
+    }
+    whole = whole || state.owed_whole;
+    state.owed_whole = false;
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
     const Target t = target_for(surface);
     const Shown now{surface, surface->w, surface->h, t.layout.scale, t.layout.offset_x, t.layout.offset_y};
@@ -310,7 +321,7 @@ Layout present_frame(SDL_Window* window, const std::uint32_t* frame, bool whole)
         clear_bars(t);
         write_all(t, frame, copy);
     } else {
-        write_changes(t, frame, copy, areas);
+        write_changes(t, frame, copy, drawn, areas);
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     if (whole) {

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "platform/graphics.hpp"
+
 namespace hosts::sdl_present {
 
 // Where the frame sits in a window of a size: its whole-number scale and the bars' widths.
@@ -17,10 +19,16 @@ struct Layout {
 Layout layout_for(int window_width, int window_height);
 
 // Writes the frame into the window's surface and sends the display what changed: the changed
-// part of each changed row, rows joined into rectangles. With `whole` (the window was exposed)
-// all of it is written and sent, as it is when the surface is new, resized or not in the frame's
-// own pixel format. Returns the layout used, for mapping the pointer back.
-Layout present_frame(SDL_Window* window, const std::uint32_t* frame, bool whole);
+// part of each changed row, rows joined into rectangles. Only the spans of `drawn` are looked
+// at (null: every row); outside them the frame must be the one last given. With `whole` (the
+// window was exposed) all of it is written and sent, as it is when the surface is new, resized
+// or not in the frame's own pixel format, and after a frame that could not be written. Returns
+// the layout used, for mapping the pointer back.
+Layout present_frame(SDL_Window* window, const std::uint32_t* frame, bool whole,
+                     const platform::DrawnRows* drawn = nullptr);
+// A frame given to the window was not written (the window was being put back within bounds):
+// the next present writes all of it.
+void frame_skipped();
 
 // A present sends at most this many rectangles; past it, changed rows join the nearest.
 inline constexpr int MostRectangles = 256;

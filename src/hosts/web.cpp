@@ -30,10 +30,20 @@ namespace {
 
 // The page's side (kelvora_page.js) keeps the canvas, the frame count and the stepping.
 // clang-format off
-EM_JS(void, page_show_frame, (const std::uint8_t* rgba), {
-    Module.kelvora.showFrame(HEAPU8.subarray(rgba, rgba + 640 * 480 * 4));
+EM_JS(void, page_show_frame, (const std::uint8_t* rgba, const int* rects, int count), {
+    Module.kelvora.showFrame(HEAPU8.subarray(rgba, rgba + 640 * 480 * 4), HEAP32.subarray(rects >> 2, (rects >> 2) + 4 * count));
 });
 EM_JS(int, page_end_frame, (), { return Module.kelvora.endFrame() ? 1 : 0; });
+EM_JS(int, page_stepped, (), { return Module.kelvora.stepped ? 1 : 0; });
+// The game's wait for input: resolved by the next key, button, wheel or pointer event.
+EM_ASYNC_JS(void, page_wait_for_input, (), {
+    await new Promise((resolve) => { Module.kelvora.inputWaiter = resolve; });
+});
+EM_JS(void, page_input_came, (), {
+    const waiter = Module.kelvora.inputWaiter;
+    Module.kelvora.inputWaiter = null;
+    if (waiter) waiter();
+});
 EM_JS(int, page_may_go_on, (), { return Module.kelvora.mayGoOn() ? 1 : 0; });
 EM_JS(double, page_seed, (), { return Module.kelvora.seedHigh === null ? -1 : Module.kelvora.seedHigh; });
 EM_JS(double, page_seed_low, (), { return Module.kelvora.seedLow; });
@@ -60,8 +70,19 @@ struct Web {
     int buttons_this_frame = 0;
     int pointer_x = -1, pointer_y = -1;  // in frame pixels; -1 outside the canvas
     int screenshot_frames = 0;           // frames left to look for a screenshot after "s"
+    std::uint64_t inputs = 0;            // input events so far
+    bool latched = false;                // the last frame's end let go of a tap
+    // The parts of the canvas a present changes: x, y, width, height each.
+    static constexpr int MostRects = 64;
+    std::array<int, 4 * MostRects> rects{};
 };
 Web web;
+
+// Every input event wakes a wait for input.
+void input_came() {
+    ++web.inputs;
+    page_input_came();
+}
 
 void report_mouse() {
     if (web.pointer_x < 0 || web.pointer_y < 0) {
@@ -79,6 +100,7 @@ bool has_command_modifier(const EmscriptenKeyboardEvent& e) { return e.ctrlKey |
 bool browser_key(int usage) { return usage == 62 || usage == 68 || usage == 69; }
 
 EM_BOOL key_down(int, const EmscriptenKeyboardEvent* e, void*) {
+    input_came();
     const int usage = usb_from_key_name(e->code);
     const int code = scan_code_from_usb(usage);
     if (code != 0) {
@@ -109,6 +131,7 @@ EM_BOOL key_down(int, const EmscriptenKeyboardEvent* e, void*) {
 }
 
 EM_BOOL key_up(int, const EmscriptenKeyboardEvent* e, void*) {
+    input_came();
     const int usage = usb_from_key_name(e->code);
     if (const int code = scan_code_from_usb(usage)) {
         if (web.pressed_this_frame[code]) web.release_pending[code] = true;
@@ -135,10 +158,12 @@ void place_pointer(const EmscriptenMouseEvent& e) {
 int button_bit(unsigned short button) { return button == 0 ? 1 : button == 2 ? 2 : button == 1 ? 4 : 0; }
 
 EM_BOOL mouse_move(int, const EmscriptenMouseEvent* e, void*) {
+    input_came();
     place_pointer(*e);
     return false;
 }
 EM_BOOL mouse_down(int, const EmscriptenMouseEvent* e, void*) {
+    input_came();
     place_pointer(*e);
     web.buttons_held |= button_bit(e->button);
     web.buttons_this_frame |= button_bit(e->button);
@@ -146,18 +171,22 @@ EM_BOOL mouse_down(int, const EmscriptenMouseEvent* e, void*) {
 }
 // Let go anywhere on the page: the button is up even outside the canvas.
 EM_BOOL mouse_up(int, const EmscriptenMouseEvent* e, void*) {
+    input_came();
     web.buttons_held &= ~button_bit(e->button);
     return false;
 }
 EM_BOOL mouse_leave(int, const EmscriptenMouseEvent*, void*) {
+    input_came();
     web.pointer_x = web.pointer_y = -1;
     return false;
 }
 EM_BOOL wheel(int, const EmscriptenWheelEvent* e, void*) {
+    input_came();
     if (e->deltaY != 0) host_wheel(e->deltaY < 0 ? 1 : -1);
     return true;
 }
 EM_BOOL focus_changed(int type, const EmscriptenFocusEvent*, void*) {
+    input_came();
     host_window_active(type == EMSCRIPTEN_EVENT_FOCUS);
     return false;
 }
@@ -211,25 +240,66 @@ bool open_window(const char* title, std::string&) {
 
 void set_title(const char* title) { page_set_title(title); }
 
-// Frames like the last one shown are not sent again: a screen waiting for a key costs nothing.
+// Row y's columns first..end-1 of the frame, into the shown copy and the canvas's bytes.
+void take_span(const std::uint32_t* frame, int y, int first, int end) {
+    auto* out = reinterpret_cast<std::uint32_t*>(web.rgba.data());
+    for (int i = y * ScreenWidth + first, last = y * ScreenWidth + end; i < last; ++i) {
+        const std::uint32_t p = frame[i];  // 0xAARRGGBB; the canvas takes bytes R, G, B, A
+        web.shown[std::size_t(i)] = p;
+        out[i] = 0xFF000000u | (p & 0x0000FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+    }
+}
+
+// Only what changed is sent, as a few rectangles: rows whose changes overlap join one; past the
+// most, the rest join the last. A frame like the last one sends nothing: a waiting screen costs
+// nothing.
 void present(const std::uint32_t* frame) {
     if (!web.open) return;
     const std::size_t pixels = std::size_t(ScreenWidth) * ScreenHeight;
-    if (web.shown.size() == pixels && std::memcmp(web.shown.data(), frame, pixels * 4) == 0) return;
-    web.shown.assign(frame, frame + pixels);
-    auto* out = reinterpret_cast<std::uint32_t*>(web.rgba.data());
-    for (std::size_t i = 0; i < pixels; ++i) {
-        const std::uint32_t p = frame[i];  // 0xAARRGGBB; the canvas takes bytes R, G, B, A
-        out[i] = 0xFF000000u | (p & 0x0000FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+    const bool whole = web.shown.size() != pixels;
+    if (whole) web.shown.assign(pixels, 0);
+    const DrawnRows& drawn = drawn_since_shown();
+    int count = 0;
+    int* r = web.rects.data();
+    int open_end_row = -1;  // the row after the last rectangle's bottom, when it may grow down
+    for (int y = 0; y < ScreenHeight; ++y) {
+        int from = whole ? 0 : drawn.first[y], to = whole ? ScreenWidth : drawn.end[y];
+        const std::uint32_t* row = frame + y * ScreenWidth;
+        const std::uint32_t* was = web.shown.data() + y * ScreenWidth;
+        if (!whole) {
+            while (from < to && row[from] == was[from]) ++from;
+            while (to > from && row[to - 1] == was[to - 1]) --to;
+        }
+        if (from >= to) continue;
+        take_span(frame, y, from, to);
+        int* last = count > 0 ? r + 4 * (count - 1) : nullptr;
+        const bool joins =
+            last && ((open_end_row == y && from <= last[0] + last[2] && to >= last[0]) || count == Web::MostRects);
+        if (joins) {
+            const int x1 = std::min(last[0], from), x2 = std::max(last[0] + last[2], to);
+            last[0] = x1;
+            last[2] = x2 - x1;
+            last[3] = y + 1 - last[1];
+        } else {
+            int* next = r + 4 * count++;
+            next[0] = from;
+            next[1] = y;
+            next[2] = to - from;
+            next[3] = 1;
+        }
+        open_end_row = y + 1;
     }
-    page_show_frame(web.rgba.data());
+    if (count > 0) page_show_frame(web.rgba.data(), r, count);
 }
 
 void poll() { report_mouse(); }
 
-// The frame that could see this frame's taps has ended: deferred releases take effect.
+// The frame that could see this frame's taps has ended: deferred releases take effect. Notes
+// whether a tap was held or let go: the next frame then has input to see at once.
 void end_frame_latches() {
+    web.latched = web.buttons_this_frame != 0;
     for (int code = 0; code < 128; ++code) {
+        if (web.pressed_this_frame[code]) web.latched = true;
         if (web.release_pending[code]) host_key(code, false);
         web.release_pending[code] = false;
         web.pressed_this_frame[code] = false;
@@ -261,6 +331,14 @@ void wait(int milliseconds, bool ordinary) {
     }
 }
 
+// The hard wait, then on until an input event comes (not in a stepped run: its page leads).
+void wait_for_input(int milliseconds) {
+    const std::uint64_t before = web.inputs;
+    wait(milliseconds, false);
+    if (web.latched || page_stepped()) return;
+    while (web.inputs == before) page_wait_for_input();
+}
+
 std::uint64_t clock_seed() {
     if (const double high = page_seed(); high >= 0) return (std::uint64_t(high) << 32) | std::uint64_t(page_seed_low());
     const double now = emscripten_get_now() * 1000.0;
@@ -269,6 +347,17 @@ std::uint64_t clock_seed() {
 }
 
 std::string program_folder() { return Folder; }
+
+// clang-format off
+EM_JS(int, page_file_on_its_way, (const char* path), { return Module.kelvora.coming.has(UTF8ToString(path)) ? 1 : 0; });
+// clang-format on
+
+bool file_coming(const char* path) { return page_file_on_its_way(path) != 0; }
+
+// Yields to the browser until the file has come: the game waits for this one file only.
+void wait_for_file(const char* path) {
+    while (file_coming(path)) emscripten_sleep(5);
+}
 
 constexpr Host WebHost{
     open_window,
@@ -287,6 +376,11 @@ constexpr Host WebHost{
     web_audio::stop_songs,
     web_audio::update,
     web_audio::close,
+    nullptr,
+    nullptr,
+    wait_for_input,
+    file_coming,
+    wait_for_file,
 };
 
 }  // namespace

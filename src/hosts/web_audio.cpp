@@ -18,6 +18,7 @@ namespace {
 // clang-format off
 EM_JS(int, page_audio_open, (), { return Module.kelvora.audio.open() ? 1 : 0; });
 EM_JS(int, page_audio_load, (const char* path), { return Module.kelvora.audio.load(UTF8ToString(path)); });
+EM_JS(int, page_file_coming, (const char* path), { return Module.kelvora.coming.has(UTF8ToString(path)) ? 1 : 0; });
 EM_JS(int, page_audio_decode, (const std::uint8_t* data, std::size_t size), {
     return Module.kelvora.audio.decode(HEAPU8.slice(data, data + size).buffer);
 });
@@ -58,7 +59,8 @@ void* load_song(const char* path, const std::uint8_t* data, std::size_t size) {
     const std::size_t slash = recording.rfind('/');
     if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) recording.resize(dot);
     recording += ".ogg";
-    if (!is_regular_file(recording)) return nullptr;
+    // The recording may still be streaming in: it plays once it has come.
+    if (!is_regular_file(recording) && !page_file_coming(recording.c_str())) return nullptr;
     return handle_for(page_audio_load(recording.c_str()));
 }
 

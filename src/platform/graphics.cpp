@@ -28,15 +28,41 @@ struct ScreenState {
     Colour text_foreground = White;
     Colour text_background = Black;
     int cursor_row = 0;
+    std::uint64_t drawings = 0;
 };
 ScreenState screen;
 bool (*overlay)() = nullptr;
+DrawnRows drawn;
+
+// Rows y1..y2, columns x1..x2 (both included, already on the screen) were drawn into.
+void mark_drawn(int x1, int y1, int x2, int y2) {
+    for (int y = y1; y <= y2; ++y) {
+        if (drawn.first[y] > x1) drawn.first[y] = std::int16_t(x1);
+        if (drawn.end[y] <= x2) drawn.end[y] = std::int16_t(x2 + 1);
+    }
+}
+void mark_all_drawn() { mark_drawn(0, 0, ScreenWidth - 1, ScreenHeight - 1); }
+void mark_nothing_drawn() {
+    std::fill(std::begin(drawn.first), std::end(drawn.first), std::int16_t(ScreenWidth));
+    std::fill(std::begin(drawn.end), std::end(drawn.end), std::int16_t(0));
+}
+// Clipped to the screen first.
+void mark_drawn_clipped(long long x1, long long y1, long long x2, long long y2) {
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+    x1 = std::max<long long>(x1, 0);
+    y1 = std::max<long long>(y1, 0);
+    x2 = std::min<long long>(x2, ScreenWidth - 1);
+    y2 = std::min<long long>(y2, ScreenHeight - 1);
+    if (x1 <= x2 && y1 <= y2) mark_drawn(int(x1), int(y1), int(x2), int(y2));
+}
 
 // Shows the frame; an overlay is drawn over it for this showing only, then the frame and the text
 // state are put back as they were.
 void present_screen() {
     if (!overlay) {
         current_host().present(screen.pixels.data());
+        mark_nothing_drawn();
         return;
     }
     static ScreenState kept;
@@ -46,11 +72,14 @@ void present_screen() {
     --screen.lock_depth;
     current_host().present(screen.pixels.data());
     screen = kept;
+    // The overlay is taken off the frame again: the next present must show what lies under it.
+    mark_all_drawn();
     if (!again) overlay = nullptr;
 }
 
 // Drawing outside a lock goes straight to the page: the next wait shows it.
 void touched() {
+    ++screen.drawings;
     if (screen.lock_depth == 0) screen.unshown = true;
 }
 
@@ -149,6 +178,8 @@ void blit_rows(std::uint32_t* dst, const std::uint32_t* src, int width, int heig
 }  // namespace
 
 void reset_screen_state() {
+    mark_all_drawn();
+    ++screen.drawings;
     overlay = nullptr;
     screen.pixels.fill(Black);
     screen.lock_depth = 0;
@@ -167,7 +198,65 @@ Image create_image(int width, int height, Colour fill) {
     return image;
 }
 
+namespace {
+
+// Pictures whose files were on their way when loaded, in the order they were loaded.
+struct LatePicture {
+    Image* image;
+    std::string path;
+};
+std::vector<LatePicture> late_pictures;
+
+void decode_bmp_file(const std::string& file, Image& image);
+
+// Fills in a picture that waits for its file, waiting for the file if it is still coming.
+void fill_late_picture(Image& image) {
+    for (std::size_t i = 0; i < late_pictures.size(); ++i) {
+        if (late_pictures[i].image != &image) continue;
+        const std::string file = late_pictures[i].path;
+        late_pictures.erase(late_pictures.begin() + std::ptrdiff_t(i));
+        image.awaiting = false;
+        wait_for_data_file(file);
+        decode_bmp_file(file, image);
+        return;
+    }
+    image.awaiting = false;
+}
+
+}  // namespace
+
+void take_up_arrived_pictures() {
+    for (std::size_t i = 0; i < late_pictures.size();) {
+        LatePicture& late = late_pictures[i];
+        if (!late.image->awaiting) {  // another picture was put in its place
+            late_pictures.erase(late_pictures.begin() + std::ptrdiff_t(i));
+            continue;
+        }
+        if (data_file_coming(late.path)) {
+            ++i;
+            continue;
+        }
+        fill_late_picture(*late.image);
+    }
+}
+
 void load_bmp(std::string_view path, Image& image) {
+    const std::string file = program_path(path);
+    if (image.awaiting) fill_late_picture(image);  // loads land in the order they were asked for
+    // An entry left from a picture once in its place is no longer this picture's.
+    std::erase_if(late_pictures, [&](const LatePicture& late) { return late.image == &image; });
+    if (data_file_coming(file)) {
+        // The pixels are only looked at when the picture is drawn: until then its file may come.
+        image.awaiting = true;
+        late_pictures.push_back(LatePicture{&image, file});
+        return;
+    }
+    decode_bmp_file(file, image);
+}
+
+namespace {
+
+void decode_bmp_file(const std::string& file, Image& image) {
     // A picture may be larger than the place it fills, but not by far: four times its pixels
     // (or the screen's, for a picture with no place yet) is the most it may claim, and the file
     // may hold no more than those pixels at four bytes each plus room for a header and palette.
@@ -176,7 +265,6 @@ void load_bmp(std::string_view path, Image& image) {
     const int place_height = placed ? image.height : ScreenHeight;
     const std::int64_t most_pixels = 4 * std::int64_t(place_width) * place_height;
     const std::size_t most_bytes = std::size_t(4 * most_pixels) + 65536;
-    const std::string file = program_path(path);
     std::vector<std::uint8_t> data;
     if (formats::read_data_file(file, most_bytes, data) != formats::DataRead::Read) return;
     std::int64_t width = 0, height = 0;
@@ -190,12 +278,15 @@ void load_bmp(std::string_view path, Image& image) {
     image.opaque = !image.pixels.empty() && std::none_of(image.pixels.begin(), image.pixels.end(), is_transparent);
 }
 
+}  // namespace
+
 std::vector<std::uint8_t> screen_bmp() { return formats::encode_bmp(ScreenWidth, ScreenHeight, screen.pixels.data()); }
 
 // Written the way every file of the player's is: a whole new file or the old one left whole.
 bool save_bmp(std::string_view path) { return formats::replace_file(program_path(path), screen_bmp(), formats::Access::Shared).ok; }
 
 bool image_info(Image& image, ImageInfo& info) {
+    if (image.awaiting) fill_late_picture(image);
     info = ImageInfo{};
     image.opaque = false;
     if (image.width <= 0 || image.height <= 0 ||
@@ -213,7 +304,10 @@ void put_image(int x, int y, const Image& image, BlitMode mode) {
     put_image(x, y, image, SourceRect{0, 0, image.width - 1, image.height - 1}, mode);
 }
 
-void put_image(int x, int y, const Image& image, SourceRect source, BlitMode mode) {
+void put_image(int x, int y, const Image& constant_image, SourceRect source, BlitMode mode) {
+    // A picture still waiting for its file is filled in first: the frame never shows its stand-in.
+    if (constant_image.awaiting) fill_late_picture(const_cast<Image&>(constant_image));
+    const Image& image = constant_image;
     if (image.width <= 0 || image.height <= 0 ||
         image.pixels.size() < std::size_t(image.width) * std::size_t(image.height))
         return;
@@ -245,6 +339,7 @@ void put_image(int x, int y, const Image& image, SourceRect source, BlitMode mod
     sy2 = std::min<long long>(sy2, sy1 + (ScreenHeight - 1 - dy));
     if (sx1 > sx2 || sy1 > sy2) return;
     touched();
+    mark_drawn(int(dx), int(dy), int(dx + sx2 - sx1), int(dy + sy2 - sy1));
     const int width = int(sx2 - sx1 + 1);
     const int height = int(sy2 - sy1 + 1);
     std::uint32_t* dst = &screen.pixels[dy * ScreenWidth + dx];
@@ -256,6 +351,7 @@ void put_image(int x, int y, const Image& image, SourceRect source, BlitMode mod
 
 void draw_line(int x1, int y1, int x2, int y2, Colour colour, LineShape shape) {
     touched();
+    mark_drawn_clipped(x1, y1, x2, y2);
     switch (shape) {
         case LineShape::Line: draw_clipped_line(x1, y1, x2, y2, colour); break;
         case LineShape::Box:
@@ -281,6 +377,8 @@ void draw_line(int x1, int y1, int x2, int y2, Colour colour, LineShape shape) {
 void set_pixel(int x, int y, Colour colour) {
     if (x < 0 || x >= ScreenWidth || y < 0 || y >= ScreenHeight) return;
     touched();
+    if (drawn.first[y] > x) drawn.first[y] = std::int16_t(x);
+    if (drawn.end[y] <= x) drawn.end[y] = std::int16_t(x + 1);
     screen.pixels[y * ScreenWidth + x] = colour;
 }
 
@@ -291,12 +389,14 @@ Colour get_pixel(int x, int y) {
 
 void clear_screen() {
     touched();
+    mark_all_drawn();
     fill_pixels(screen.pixels.data(), screen.pixels.size(), Black);
 }
 
 void draw_text(int x, int y, std::string_view text, Colour colour) {
     if (y <= -formats::GlyphHeight || y >= ScreenHeight) return;
     touched();
+    mark_drawn_clipped(x, y, x + (long long)(text.size()) * formats::GlyphWidth - 1, y + formats::GlyphHeight - 1);
     const int row_first = std::max(0, -y);
     const int row_last = std::min(formats::GlyphHeight - 1, ScreenHeight - 1 - y);
     long long cell_x = x;
@@ -359,15 +459,22 @@ void show_unlocked_drawing() {
 }
 
 void set_frame_overlay(bool (*draw)()) { overlay = draw; }
+bool frame_overlay_set() { return overlay != nullptr; }
+
+const DrawnRows& drawn_since_shown() { return drawn; }
+
+std::uint64_t drawing_count() { return screen.drawings; }
 
 // Direct pixel access counts as drawing: callers write through the address.
 std::uint32_t* screen_pixels() {
     touched();
+    mark_all_drawn();
     return screen.pixels.data();
 }
 
 ImageInfo screen_info() {
     touched();
+    mark_all_drawn();
     return ImageInfo{ScreenWidth, ScreenHeight, 4, ScreenWidth * 4, screen.pixels.data()};
 }
 

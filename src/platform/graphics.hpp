@@ -37,8 +37,12 @@ enum class LineShape { Line, Box, FilledBox };
 
 Image create_image(int width, int height, Colour fill = TransparentColour);
 // Fills the image from a BMP file relative to the program's folder; a missing or bad file
-// leaves the image as it was.
+// leaves the image as it was. A file still on its way (data_file_coming) is decoded when it has
+// come, or when the image is first drawn or its pixels asked for (image_info), waiting for that
+// file alone: the image is the same either way once it is used.
 void load_bmp(std::string_view path, Image& image);
+// Decodes the pictures whose files have come since they were loaded (each frame's end calls it).
+void take_up_arrived_pictures();
 // Writes the whole screen through a temporary file and a rename; false when it could not be
 // written (the file there before is then left whole).
 bool save_bmp(std::string_view path);
@@ -47,6 +51,7 @@ std::vector<std::uint8_t> screen_bmp();
 // Drawn over each frame as it is shown, while it returns true, and taken off again right after:
 // the frame buffer (what screenshots and the game read) never holds it. nullptr for none.
 void set_frame_overlay(bool (*draw)());
+bool frame_overlay_set();
 // False (with the fields zeroed) for an image without pixels. Clears the image's opaque flag:
 // its pixels may be written through the address.
 bool image_info(Image& image, ImageInfo& info);
@@ -64,6 +69,17 @@ void draw_text(int x, int y, std::string_view text, Colour colour);
 void draw_text(int x, int y, std::string_view text);
 void set_text_colour(Colour foreground, Colour background);
 void print_line(std::string_view text);
+
+// What was drawn into the frame since it was last shown, row by row: row y's columns
+// first[y]..end[y]-1 (first >= end: nothing). A host's present may compare and send only these;
+// everything outside them is as it was in the frame shown before. Emptied after each present.
+struct DrawnRows {
+    std::int16_t first[ScreenHeight];
+    std::int16_t end[ScreenHeight];
+};
+const DrawnRows& drawn_since_shown();
+// Counts every drawing into the frame: equal counts mean the frame holds the same pixels.
+std::uint64_t drawing_count();
 
 void lock_screen();
 // Only the outermost unlock shows the frame.

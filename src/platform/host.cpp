@@ -66,6 +66,12 @@ std::string installed_data_folder() {
     return program;
 }
 
+bool data_file_coming(const std::string& path) { return installed.file_coming && installed.file_coming(path.c_str()); }
+
+void wait_for_data_file(const std::string& path) {
+    if (installed.wait_for_file && data_file_coming(path)) installed.wait_for_file(path.c_str());
+}
+
 bool is_regular_file(const std::string& path) {
     struct stat info {};
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);

@@ -43,6 +43,14 @@ struct Host {
     // the job run where it is asked for, in order.
     void (*load_in_background)(void (*job)()) = nullptr;
     void (*wait_for_background)() = nullptr;
+    // Optional: a hard wait that goes on past its time until an input event arrives (null: the
+    // hard wait alone). For screens that cannot change until then.
+    void (*wait_for_input)(int milliseconds) = nullptr;
+    // Optional, for a host whose data streams in after the start (the browser): true while the
+    // file at this path is still on its way, and a wait until it has come or failed (null: every
+    // file is there from the start).
+    bool (*file_coming)(const char* path) = nullptr;
+    void (*wait_for_file)(const char* path) = nullptr;
 };
 
 // Thrown out of a host call (a poll, a wait or a present) once the program has been asked to end
@@ -91,5 +99,9 @@ std::string executable_folder();
 std::string installed_data_folder();
 // True when the path names a regular file (not a folder, not missing).
 bool is_regular_file(const std::string& path);
+// The host's data still streaming in: true while the file is on its way; the wait returns once it
+// has come or failed.
+bool data_file_coming(const std::string& path);
+void wait_for_data_file(const std::string& path);
 
 }  // namespace platform

@@ -6,7 +6,9 @@
 #include <chrono>
 #include <cstdio>
 
+#include "platform/graphics.hpp"
 #include "platform/host.hpp"
+#include "platform/sound.hpp"
 
 namespace platform {
 namespace {
@@ -145,9 +147,29 @@ void empty_key_buffer() {
     while (!read_key().empty()) {}
 }
 
+namespace {
+
+// Files that streamed in meanwhile are taken up between frames, not when their screen comes.
+void take_up_arrived_files() {
+    take_up_arrived_pictures();
+    take_up_arrived_sounds();
+}
+
+}  // namespace
+
 void sleep_ms(int milliseconds, SleepKind kind) {
+    take_up_arrived_files();
     show_unlocked_drawing();
     current_host().wait(milliseconds < 0 ? 0 : milliseconds, kind == SleepKind::Ordinary);
+}
+
+void sleep_until_input(int milliseconds) {
+    take_up_arrived_files();
+    show_unlocked_drawing();
+    const Host& host = current_host();
+    // An overlay drawn over the frames may change them with no input: then every frame is woken for.
+    if (host.wait_for_input && !frame_overlay_set()) host.wait_for_input(milliseconds < 0 ? 0 : milliseconds);
+    else host.wait(milliseconds < 0 ? 0 : milliseconds, false);
 }
 
 double random_unit() { return double(next_random() >> 11) * 0x1.0p-53; }

@@ -57,6 +57,10 @@ std::string read_key();
 void empty_key_buffer();
 // Ordinary sleeps return early on a key press; hard ones do not.
 void sleep_ms(int milliseconds, SleepKind kind);
+// A hard sleep at the end of a frame of a screen that changes only with input (a panel waiting
+// for a click): the host may sleep on past it until the next input arrives. The game's frames and
+// time are those of sleep_ms(milliseconds, Hard); only a real host's idle wake-ups differ.
+void sleep_until_input(int milliseconds);
 
 // Uniform in [0, 1).
 double random_unit();

@@ -47,16 +47,44 @@ bool read_sound_file(const std::string& path, std::size_t limit, std::string (*c
     return true;
 }
 
+// Effects whose files were on their way when loaded: their handles are silent until then.
+struct LateSample {
+    FSOUND_SAMPLE* sample;
+    std::string path;
+};
+std::vector<LateSample> late_samples;
+
+void* load_checked_sample(const std::string& path) {
+    std::vector<std::uint8_t> bytes;
+    if (!read_sound_file(path, formats::MostEffectBytes, formats::effect_problem, bytes)) return nullptr;
+    return current_host().load_sample(path.c_str(), bytes.data(), bytes.size());
+}
+
 }  // namespace
+
+void take_up_arrived_sounds() {
+    for (std::size_t i = 0; i < late_samples.size();) {
+        if (data_file_coming(late_samples[i].path)) {
+            ++i;
+            continue;
+        }
+        late_samples[i].sample->host = load_checked_sample(late_samples[i].path);
+        late_samples.erase(late_samples.begin() + std::ptrdiff_t(i));
+    }
+}
 
 bool FSOUND_Init(int mixing_rate, int channels, int) { return current_host().audio_open(mixing_rate, channels); }
 
 FSOUND_SAMPLE* FSOUND_Sample_Load(int, const char* file_name, int, int, int) {
     if (!file_name) return nullptr;
     const std::string path = program_path(file_name);
-    std::vector<std::uint8_t> bytes;
-    if (!read_sound_file(path, formats::MostEffectBytes, formats::effect_problem, bytes)) return nullptr;
-    void* handle = current_host().load_sample(path.c_str(), bytes.data(), bytes.size());
+    if (data_file_coming(path)) {
+        // Silent until its file has come and is taken up at a frame's end.
+        FSOUND_SAMPLE* sample = &samples.emplace_back(FSOUND_SAMPLE{display_name(file_name), nullptr});
+        late_samples.push_back(LateSample{sample, path});
+        return sample;
+    }
+    void* handle = load_checked_sample(path);
     if (!handle) return nullptr;
     return &samples.emplace_back(FSOUND_SAMPLE{display_name(file_name), handle});
 }

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "platform/colours.hpp"
 #include "platform/input.hpp"
@@ -75,8 +76,8 @@ int item_under(int mouse_x, int mouse_y) {
     return -1;
 }
 
-void draw_title_frame(int selection, bool guided, std::string_view practice_line, platform::Colour practice_colour) {
-    draw_star_field();
+// Everything of the title frame drawn over the stars.
+void draw_title_cover(int selection, bool guided, std::string_view practice_line, platform::Colour practice_colour) {
     platform::put_image(170, 10, StoryPictures.logo, platform::BlitMode::Transparent);
     tint_font(192, 192, 192);
     for (int j = 0; j < 7; ++j) draw_font_text_centred(128 + 18 * j, SummaryLines[j]);
@@ -95,6 +96,87 @@ void draw_title_frame(int selection, bool guided, std::string_view practice_line
         platform::draw_text(434, 432, "F1: How to play", platform::Amber);
         platform::draw_text(434, 448, "G: guided play on", platform::Amber);
     }
+}
+
+// The title frame between two changes of the menu: the stars move under a cover that stays. The
+// cover is what its drawing writes whatever lies under it; the frame is the stars on black with
+// the cover over them, so a frame is the last one with the moved stars' pixels put right.
+struct TitleCover {
+    int selection = -1;
+    bool guided = false;
+    std::string practice_line;
+    platform::Colour practice_colour = 0;
+    std::vector<std::uint32_t> pixels;  // the cover's pixel where covered
+    std::vector<bool> covered;
+    bool made = false;
+    std::uint64_t left_at = 0;       // the drawing count after the last title frame, 0 when none
+    std::array<int, 201> plotted{};  // the uncovered pixels the last frame's stars lit, y * 640 + x
+    int plotted_count = 0;
+};
+TitleCover cover;
+
+bool cover_is(int selection, bool guided, std::string_view practice_line, platform::Colour practice_colour) {
+    return cover.made && cover.selection == selection && cover.guided == guided &&
+           cover.practice_line == practice_line && cover.practice_colour == practice_colour;
+}
+
+// Draws the cover over two different fills: the pixels that agree are the cover's own.
+void make_cover(int selection, bool guided, std::string_view practice_line, platform::Colour practice_colour) {
+    constexpr platform::Colour Fills[2] = {0x00000000, 0x00FFFFFF};
+    std::vector<std::uint32_t> over[2];
+    for (int i = 0; i < 2; ++i) {
+        platform::draw_line(0, 0, platform::ScreenWidth - 1, platform::ScreenHeight - 1, Fills[i],
+                            platform::LineShape::FilledBox);
+        draw_title_cover(selection, guided, practice_line, practice_colour);
+        const std::uint32_t* frame = platform::screen_pixels();
+        over[i].assign(frame, frame + platform::ScreenWidth * platform::ScreenHeight);
+    }
+    cover.covered.assign(over[0].size(), false);
+    for (std::size_t p = 0; p < over[0].size(); ++p) cover.covered[p] = over[0][p] == over[1][p];
+    cover.pixels = std::move(over[0]);
+    cover.selection = selection;
+    cover.guided = guided;
+    cover.practice_line = std::string(practice_line);
+    cover.practice_colour = practice_colour;
+    cover.made = true;
+}
+
+// The stars of this frame plotted where the cover leaves them seen, then moved as
+// draw_star_field moves them.
+void plot_uncovered_stars() {
+    cover.plotted_count = 0;
+    for (Star& star : StarField) {
+        if (star.x >= 0 && star.x < platform::ScreenWidth && star.y >= 0 && star.y < platform::ScreenHeight) {
+            const int p = star.y * platform::ScreenWidth + star.x;
+            if (!cover.covered[std::size_t(p)]) {
+                platform::set_pixel(star.x, star.y, star.speed == 1 ? platform::Yellow : platform::White);
+                cover.plotted[std::size_t(cover.plotted_count++)] = p;
+            }
+        }
+        star.x -= star.speed;
+        if (star.x < 0) {
+            star.x = 640;
+            star.y = random_below(480);
+        }
+    }
+}
+
+void draw_title_frame(int selection, bool guided, std::string_view practice_line, platform::Colour practice_colour) {
+    const bool same_cover = cover_is(selection, guided, practice_line, practice_colour);
+    if (same_cover && cover.left_at != 0 && cover.left_at == platform::drawing_count()) {
+        // The frame is still the last title frame: only the stars' pixels change.
+        for (int i = 0; i < cover.plotted_count; ++i) {
+            const int p = cover.plotted[std::size_t(i)];
+            platform::set_pixel(p % platform::ScreenWidth, p / platform::ScreenWidth, platform::Black);
+        }
+        plot_uncovered_stars();
+    } else {
+        if (!same_cover) make_cover(selection, guided, practice_line, practice_colour);
+        platform::clear_screen();
+        plot_uncovered_stars();
+        draw_title_cover(selection, guided, practice_line, practice_colour);
+    }
+    cover.left_at = platform::drawing_count();
 }
 
 }  // namespace
@@ -174,6 +256,7 @@ void draw_fireworks() {
 
 int title_menu(bool& guided, std::string_view practice_line, platform::Colour practice_colour) {
     enum class Outcome { None, Start, Quit, Practice };
+    cover.made = false;  // its pictures and font may have been loaded anew since
     platform::clear_screen();
     int selection = 0;
     int hovered = 0;

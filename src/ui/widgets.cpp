@@ -36,7 +36,12 @@ bool pointer_inside(const Button& button, int mouse_x, int mouse_y) {
 
 namespace {
 
-void hard_frame_pause() { platform::sleep_ms(10, platform::SleepKind::Hard); }
+// The frame pause of a dialog whose frames change only with input; its last frame's pause (the
+// dialog is closing) is the plain one, so that the screen after it comes at once.
+void frame_pause(bool closing) {
+    if (closing) platform::sleep_ms(10, platform::SleepKind::Hard);
+    else platform::sleep_until_input(10);
+}
 
 }  // namespace
 
@@ -112,7 +117,7 @@ void wait_for_click() {
             done = true;
         if (platform::poll_edge(enter_latch, platform::key_down(platform::scan::Enter)) == platform::Edge::Release)
             done = true;
-        hard_frame_pause();
+        frame_pause(done);
     }
     platform::empty_key_buffer();
 }
@@ -170,7 +175,7 @@ int confirm(std::string_view message) {
             close = true;
         }
         platform::unlock_screen();
-        hard_frame_pause();
+        frame_pause(close);
     }
     platform::empty_key_buffer();
     return selection == Yes ? 1 : 0;

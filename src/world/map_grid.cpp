@@ -160,6 +160,7 @@ void load_map(int number) {
     // above any map the grid holds, and a short file reads as zeros past its end.
     constexpr std::size_t MostMapBytes = 1 << 20;
     std::vector<std::uint8_t> bytes;
+    platform::wait_for_data_file(path);  // a browser may still be bringing it in
     if (formats::read_data_file(path, MostMapBytes, bytes) != formats::DataRead::Read ||
         !load_map_from_memory(bytes.data(), bytes.size())) {
         report_unreadable(number);

@@ -68,3 +68,41 @@ TEST(ConfirmInAWindow, InstantTapsAreNeverLost) {
     }
     EXPECT_EQ(lost, 0) << lost << " of " << Taps << " instant taps were lost";
 }
+
+// A panel waiting for a click sleeps until input comes: a tap alone (no event after it) must still
+// close it, on the release the frame after the press.
+TEST(ConfirmInAWindow, APanelSleepingUntilInputClosesOnATapAlone) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (DISPLAY is unset)";
+    install_sdl_host();
+    set_window_title("Kelvora wait test");
+    ASSERT_TRUE(open_screen());
+    for (int t = 0; t < 30; ++t) sleep_ms(10, SleepKind::Hard);
+
+    constexpr int Taps = 12;
+    std::mt19937 random(17);
+    int lost = 0;
+    for (int tap = 0; tap < Taps; ++tap) {
+        const SDL_Scancode code = tap % 2 == 0 ? SDL_SCANCODE_SPACE : SDL_SCANCODE_RETURN;
+        const int delay_us = int(random() % 30000) + 20000;
+        std::atomic<bool> answered{false};
+        std::atomic<bool> woken{false};
+        std::thread tapper([&] {
+            std::this_thread::sleep_for(std::chrono::microseconds(delay_us));
+            push_key(code, true);
+            push_key(code, false);
+            // A panel still asleep after a second waits for more input: a key it ignores wakes it.
+            for (int t = 0; t < 100 && !answered; ++t) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (answered) return;
+            woken = true;
+            push_key(SDL_SCANCODE_Q, true);
+            push_key(SDL_SCANCODE_Q, false);
+        });
+        ui::wait_for_click();
+        answered = true;
+        tapper.join();
+        if (woken) ++lost;
+        for (int t = 0; t < 3; ++t) sleep_ms(10, SleepKind::Hard);
+        while (!read_key().empty()) {}
+    }
+    EXPECT_EQ(lost, 0) << lost << " of " << Taps << " taps closed the panel only with more input";
+}

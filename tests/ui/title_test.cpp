@@ -316,4 +316,68 @@ TEST_F(Title, StoryPicturesAreLightGreenWithoutTheirFiles) {
     }
 }
 
+// FNV-1a over every frame the title shows, in order.
+struct ShownDigest {
+    std::uint64_t value = 14695981039346656037ull;
+    void add(const std::vector<std::uint32_t>& frame) {
+        for (const std::uint32_t pixel : frame)
+            for (int k = 0; k < 4; ++k) value = (value ^ ((pixel >> (8 * k)) & 0xFF)) * 1099511628211ull;
+    }
+};
+
+struct RestingCase {
+    const char* what;
+    std::string practice_line;
+    std::function<void(int frame)> script;  // Escape ends each case at frame 240
+    std::uint64_t digest;                   // of the frames as the menu drew them whole every frame
+};
+
+// Frames drawn from the last one (only the moved stars put right) are the frames drawn whole.
+TEST_F(Title, EveryFrameIsTheOneDrawnWhole) {
+    const RestingCase cases[] = {
+        {"resting, the pointer away", "", [](int) {}, 0xe713a52a5fe7b018},
+        {"the pointer over each item and off", "",
+         [](int f) {
+             if (f == 20) headless::move_mouse(200, item_y(1) + 10);
+             if (f == 60) headless::move_mouse(300, item_y(3) + 10);
+             if (f == 100) headless::move_mouse(10, 10);
+             if (f == 140) headless::mouse_out();
+         },
+         0x6c1499a2b6f23d48},
+        {"arrows and guided play on and off", "",
+         [](int f) {
+             tap(Down, f, 30);
+             tap(Up, f, 80);
+             tap(G, f, 120);
+             tap(G, f, 170);
+         },
+         0x7d8a6b5960cb1035},
+        {"the help pages and back", "",
+         [](int f) {
+             tap(F1, f, 40);
+             tap(Space, f, 80);
+             tap(Escape, f, 120);
+         },
+         0x43ff7c2b99106735},
+        {"a practice line", "Mission: tables of 2, 5 and 10 - player Ada", [](int f) { tap(Down, f, 50); },
+         0x492e7ab4008ec173},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Free slots draw random numbers as the title's pictures load: every case starts with all.
+        for (ui::Firework& f : ui::Fireworks) f = ui::Firework{};
+        SetUp();
+        ShownDigest digest;
+        headless::set_script([&](int f) {
+            digest.add(headless::shown_frame());
+            c.script(f);
+            if (f == 240) headless::press(Escape);
+        });
+        bool guided = false;
+        ui::title_menu(guided, c.practice_line, platform::Amber);
+        headless::set_script(nullptr);
+        EXPECT_EQ(digest.value, c.digest);
+    }
+}
+
 }  // namespace

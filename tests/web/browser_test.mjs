@@ -38,10 +38,25 @@ function check(ok, what, detail = "") {
   return ok;
 }
 
-// ---- a plain static server: files as they are, gzip when the browser asks for it ----
+// ---- a plain static server: files as they are, gzip when the browser asks for it (or brotli,
+// when the server is made with it and the browser asks) ----
 const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm", ".txt": "text/plain",
   ".bmp": "image/bmp", ".mp3": "audio/mpeg", ".ogg": "audio/ogg", ".mid": "audio/midi" };
-function serve(folder) {
+const packed = new Map();  // compressed bodies by encoding and file: brotli's best is slow
+function compressed(file, encoding, body = fs.readFileSync(file)) {
+  const key = `${encoding} ${file} ${fs.statSync(file).mtimeMs}`;
+  if (!packed.has(key))
+    packed.set(key, encoding === "br"
+      ? zlib.brotliCompressSync(body, { params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 11 } })
+      : zlib.gzipSync(body, { level: 9 }));
+  return packed.get(key);
+}
+// Every file of the folder compressed ahead, so that no request waits for the server.
+function compressAll(folder, encoding) {
+  for (const entry of fs.readdirSync(folder, { withFileTypes: true, recursive: true }))
+    if (entry.isFile()) compressed(path.join(entry.parentPath ?? entry.path, entry.name), encoding);
+}
+function serve(folder, { brotli = false } = {}) {
   const server = http.createServer((request, response) => {
     const url = new URL(request.url, "http://127.0.0.1");
     const file = path.join(folder, decodeURIComponent(url.pathname === "/" ? "/index.html" : url.pathname));
@@ -52,9 +67,11 @@ function serve(folder) {
     }
     let body = fs.readFileSync(file);
     const headers = { "Content-Type": types[path.extname(file)] || "application/octet-stream", "Cache-Control": "no-store" };
-    if (/\bgzip\b/.test(request.headers["accept-encoding"] || "")) {
-      body = zlib.gzipSync(body, { level: 9 });
-      headers["Content-Encoding"] = "gzip";
+    const accepted = request.headers["accept-encoding"] || "";
+    const encoding = brotli && /\bbr\b/.test(accepted) ? "br" : /\bgzip\b/.test(accepted) ? "gzip" : null;
+    if (encoding) {
+      body = compressed(file, encoding, body);
+      headers["Content-Encoding"] = encoding;
     }
     headers["Content-Length"] = body.length;
     response.writeHead(200, headers);
@@ -226,6 +243,54 @@ const desktopSeed = fs.readFileSync(path.join(expected, "seed.txt"), "utf8").tri
 const server = await serve(site);
 const base = `http://127.0.0.1:${server.address().port}/`;
 
+// ---- the first visit on a slow network: the first title frame, and what a whole game downloads ----
+// Chromium's network emulation (1.6 Mbit/s down, 150 ms latency, nothing cached). The figures are
+// printed beside their goals; a miss is reported, not failed here: it depends on the network model.
+const goals = [];
+function goal(figure, measured, target, met) {
+  goals.push({ figure, measured, target, met });
+}
+function printGoals() {
+  console.log(`${"figure".padEnd(44)} ${"measured".padEnd(14)} ${"goal".padEnd(14)} mark`);
+  for (const g of goals) console.log(`${g.figure.padEnd(44)} ${g.measured.padEnd(14)} ${g.target.padEnd(14)} ${g.met ? "pass" : "MISS"}`);
+}
+async function firstVisit(url, how) {
+  const page = await browser.newPage();
+  const cdp = await page.createCDPSession();
+  await cdp.send("Network.enable");
+  await cdp.send("Network.setCacheDisabled", { cacheDisabled: true });
+  await cdp.send("Network.emulateNetworkConditions", { offline: false, latency: 150,
+    downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8 });
+  const started = Date.now();
+  await page.goto(url, { waitUntil: "domcontentloaded" });
+  await page.waitForFunction(() => window.kelvora && window.kelvora.firstFrameAt !== null, { timeout: 60000, polling: 20 });
+  const first = await page.evaluate(() => window.kelvora.firstFrameAt);
+  // Then everything a whole game uses, as it streams in.
+  await page.waitForFunction(() => window.kelvora.streamed === undefined || window.kelvora.streamed,
+    { timeout: 60000, polling: 100 });
+  const bytes = await page.evaluate(() => [performance.getEntriesByType("navigation")[0],
+    ...performance.getEntriesByType("resource")].reduce((sum, entry) => sum + entry.transferSize, 0));
+  report[`slow_network_${how}`] = { first_title_frame_ms: Math.round(first), all_files_ms: Date.now() - started, bytes };
+  goal(`slow network, ${how}: first title frame`, `${(first / 1000).toFixed(2)} s`, "<= 2 s", first <= 2000);
+  goal(`  a whole game's files, ${how}`, `${(bytes / 1024).toFixed(0)} kB`, "< 600 kB", bytes < 600 * 1024);
+  await page.close();
+}
+{
+  compressAll(site, "gzip");
+  await firstVisit(base, "gzip");
+  compressAll(site, "br");
+  const brotliServer = await serve(site, { brotli: true });
+  await firstVisit(`http://127.0.0.1:${brotliServer.address().port}/`, "brotli");
+  brotliServer.close();
+  // KELVORA_FIRST_VISIT_ONLY: these figures alone, to compare two builds quickly.
+  if (process.env.KELVORA_FIRST_VISIT_ONLY) {
+    await browser.close();
+    server.close();
+    printGoals();
+    process.exit(0);
+  }
+}
+
 // ---- 1. the route, stepped, with the desktop's seed ----
 {
   const { page, errors } = await openPage(`${base}?step&seed=${desktopSeed}`);
@@ -256,11 +321,14 @@ const base = `http://127.0.0.1:${server.address().port}/`;
       playing: a.songSource !== null };
   });
   const loopFrames = Number(fs.readFileSync(path.join(site, "..", "tune-loop-frames.txt"), "utf8"));
+  // The rate the turn was rendered at; the browser decodes it at its own.
+  const ratePath = path.join(site, "..", "tune-loop-rate.txt");
+  const loopRate = fs.existsSync(ratePath) ? Number(fs.readFileSync(ratePath, "utf8")) : 44100;
   check(audio.state === "running" || audio.state === "suspended", "a sound context after the first key", String(audio.state));
   report.audio_state = audio.state;
   check(audio.decoded === 9 && audio.failed.length === 0, "the browser decoded the 8 effects and the song", `${audio.decoded} decoded, failed: ${audio.failed}`);
-  check(audio.songFrames === loopFrames, "the song decodes to one whole turn of the tune, no padding",
-    `${audio.songFrames} frames at ${audio.songRate} Hz, the tune is ${loopFrames}`);
+  check(audio.songFrames * loopRate === loopFrames * audio.songRate, "the song decodes to one whole turn of the tune, no padding",
+    `${audio.songFrames} frames at ${audio.songRate} Hz, the tune is ${loopFrames} at ${loopRate} Hz`);
   check(audio.seam !== null && audio.seam <= audio.steps.p99, "the song's end runs on into its start",
     `jump ${audio.seam?.toFixed(4)}, neighbouring samples: median ${audio.steps?.median.toFixed(4)}, 99th percentile ${audio.steps?.p99.toFixed(4)}`);
   check(audio.playing, "the title music plays");
@@ -298,9 +366,38 @@ const base = `http://127.0.0.1:${server.address().port}/`;
     const seconds = (performance.now() - t0) / 1000;
     return { fps: (f1 - f0) / seconds, busy: (metric(b, "TaskDuration") - metric(a, "TaskDuration")) / seconds };
   };
+  // All of Chromium's processes (the browser, its renderers, GPU and helpers), from /proc.
+  const chromiumTicks = () => {
+    const root = browser.process()?.pid;
+    if (!root || !fs.existsSync("/proc")) return null;
+    const parents = new Map(), ticks = new Map();
+    for (const name of fs.readdirSync("/proc")) {
+      if (!/^\d+$/.test(name)) continue;
+      try {
+        const stat = fs.readFileSync(`/proc/${name}/stat`, "utf8");
+        const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+        parents.set(Number(name), Number(fields[1]));
+        ticks.set(Number(name), Number(fields[11]) + Number(fields[12]));
+      } catch (e) {}
+    }
+    let sum = 0;
+    for (const [pid, t] of ticks) {
+      for (let p = pid; p > 1; p = parents.get(p) ?? 1) if (p === root) { sum += t; break; }
+    }
+    return sum;
+  };
+  const ticksBefore = chromiumTicks(), ticksFrom = performance.now();
   const title = await measure(3000);
+  const ticksAfter = chromiumTicks();
+  if (ticksBefore !== null && ticksAfter !== null) {
+    const hz = Number(execFileSync("getconf", ["CLK_TCK"], { encoding: "utf8" }));
+    const share = (ticksAfter - ticksBefore) / hz / ((performance.now() - ticksFrom) / 1000);
+    report.title_chromium_cpu = +(share * 100).toFixed(1);
+    goal("all of Chromium's processes on the title", `${(share * 100).toFixed(1)} %`, "<= 15 %", share <= 0.15);
+  }
   report.title_fps = +title.fps.toFixed(1);
   report.title_main_thread_busy = +(title.busy * 100).toFixed(1);
+  goal("main thread busy on the title", `${(title.busy * 100).toFixed(1)} %`, "<= 5 %", title.busy <= 0.05);
   check(title.fps > 75 && title.fps < 105, "the title runs at the game's pace", `${title.fps.toFixed(1)} frames a second, main thread busy ${(title.busy * 100).toFixed(1)}%`);
   // A screen that waits for a key: the Dice Roll page of a new Easy game.
   await page.keyboard.press("Enter");
@@ -312,8 +409,21 @@ const base = `http://127.0.0.1:${server.address().port}/`;
   const waiting = await measure(3000);
   report.waiting_fps = +waiting.fps.toFixed(1);
   report.waiting_main_thread_busy = +(waiting.busy * 100).toFixed(1);
-  check(waiting.busy < 0.15 && waiting.fps > 75, "waiting on a screen, the page's main thread is mostly idle",
+  goal("main thread busy waiting for a key", `${(waiting.busy * 100).toFixed(1)} %`, "<= 1 %", waiting.busy <= 0.01);
+  check(waiting.busy < 0.15, "waiting on a screen, the page's main thread is mostly idle",
     `${waiting.fps.toFixed(1)} frames a second, busy ${(waiting.busy * 100).toFixed(1)}%`);
+  // The game sleeps there until input comes; the pointer moving over the page wakes it at once.
+  const asleep = await page.evaluate(() => window.kelvora.frames);
+  const box = await page.evaluate(() => {
+    const r = document.getElementById("screen").getBoundingClientRect();
+    return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+  });
+  await page.mouse.move(box.x, box.y);
+  await page.mouse.move(box.x + 5, box.y + 5);
+  await new Promise((r) => setTimeout(r, 300));
+  const woken = await page.evaluate(() => window.kelvora.frames);
+  check(woken > asleep, "a screen waiting for input runs its frames again when the pointer moves",
+    `${woken - asleep} frames in the 0.3 s after the move`);
   if (process.env.KELVORA_SCREENSHOT) {
     await page.setViewport({ width: 1360, height: 1000 });
     await new Promise((r) => setTimeout(r, 300));
@@ -522,5 +632,6 @@ fs.rmSync(profile, { recursive: true, force: true });
 fs.rmSync(downloads, { recursive: true, force: true });
 if (reportArg) fs.writeFileSync(reportArg, JSON.stringify(report, null, 2) + "\n");
 console.log(JSON.stringify(report));
+printGoals();
 console.log(`${passed} passed, ${failed} failed`);
 process.exit(failed === 0 ? 0 : 1);
