@@ -17,9 +17,15 @@ scratch=$(mktemp -d)
 trap 'if [[ -n ${game:-} ]]; then kill "$game" 2>/dev/null || true; fi; chmod -R u+w "$scratch"; rm -rf "$scratch"' EXIT
 fail() { echo "package: $*"; exit 1; }
 
-git diff --quiet HEAD -- || echo "package: built from the last commit; the changes not committed are not in it"
 mkdir "$scratch/kelvora"
-git archive --format=tar HEAD | tar -x -C "$scratch/kelvora"
+if git rev-parse --verify -q HEAD >/dev/null 2>&1; then
+  git diff --quiet HEAD -- || echo "package: built from the last commit; the changes not committed are not in it"
+  git archive --format=tar HEAD | tar -x -C "$scratch/kelvora"
+else
+  # (a tree that is not a checkout: copied without its build folders)
+  tar --exclude='./build*' --exclude='./obj-*' --exclude=./debian/kelvora --exclude=./debian/.debhelper \
+    --exclude=./tests/web/node_modules -cf - . | tar -x -C "$scratch/kelvora"
+fi
 started=$SECONDS
 (cd "$scratch/kelvora" && DEB_BUILD_OPTIONS="nocheck noautodbgsym parallel=$(nproc)" \
   dpkg-buildpackage -us -uc -b >"$scratch/build.log" 2>&1) || { tail -n 30 "$scratch/build.log"; fail "dpkg-buildpackage failed"; }
