@@ -7,10 +7,6 @@
 
 #include "game/startup.hpp"
 
-#ifndef KELVORA_VERSION
-#define KELVORA_VERSION "0.5"
-#endif
-
 namespace app {
 namespace {
 

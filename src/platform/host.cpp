@@ -60,9 +60,12 @@ std::string executable_folder() {
 
 std::string installed_data_folder() {
     const std::string program = executable_folder();
-    const std::string shared = program + "../share/kelvora/";
-    struct stat info {};
-    if (stat(shared.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return shared;
+    // bin/ with share/kelvora/ (cmake --install), or Debian's games/ with share/games/kelvora/.
+    for (const char* beside : {"../share/kelvora/", "../share/games/kelvora/"}) {
+        const std::string shared = program + beside;
+        struct stat info {};
+        if (stat(shared.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return shared;
+    }
     return program;
 }
 

@@ -94,8 +94,9 @@ void set_data_folder(const std::string& folder);
 std::string data_folder();
 // The folder of the running executable, with a trailing '/'.
 std::string executable_folder();
-// Where the data of the running program is: share/kelvora/ beside its bin/ folder when it is
-// installed that way (a moved prefix still works), else the executable's own folder.
+// Where the data of the running program is: share/kelvora/ beside its bin/ folder, or
+// share/games/kelvora/ beside its games/ folder (Debian's package), when it is installed that
+// way (a moved prefix still works), else the executable's own folder.
 std::string installed_data_folder();
 // True when the path names a regular file (not a folder, not missing).
 bool is_regular_file(const std::string& path);

@@ -30,7 +30,7 @@ std::vector<std::string> screenshot_folders() {
 
 bool program_folder_takes_screenshots() {
     const std::string folder = data_folder();
-    if (folder.ends_with("/share/kelvora/")) return false;
+    if (folder.ends_with("/share/kelvora/") || folder.ends_with("/share/games/kelvora/")) return false;
     return access(folder.c_str(), W_OK) == 0;
 }
 

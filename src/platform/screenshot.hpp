@@ -27,7 +27,7 @@ std::string screenshot_stem(std::time_t now);
 // The folders a time-stamped screenshot may go to, in order ("" entries left out).
 std::vector<std::string> screenshot_folders();
 // True when the program's folder takes the screenshot: a folder we may write to, not an
-// installed game's share/kelvora/.
+// installed game's share/kelvora/ or share/games/kelvora/.
 bool program_folder_takes_screenshots();
 
 }  // namespace platform

@@ -330,7 +330,7 @@ std::string class_report_html(const ClassFigures& cf, const std::string& csv_nam
         html += "<p class=\"back\"><a href=\"#class\">Back to the class</a></p>\n</section>\n";
     }
     html += "<p class=\"small\">The class's table, for a spreadsheet: <a href=\"" + escape(csv_name) + "\">" +
-            escape(csv_name) + "</a>. Times are UTC.</p>\n</body>\n</html>\n";
+            escape(csv_name) + "</a>. Times are UTC.</p>\n" + std::string(ReportFooter) + "\n</body>\n</html>\n";
     return html;
 }
 

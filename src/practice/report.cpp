@@ -181,7 +181,7 @@ std::string report_html(const std::string& player, const ReportFigures& fig, con
     html += std::string(ReportStyle) + "\n</head>\n<body>\n";
     html += report_sections(player, fig, read);
     html += "<p class=\"small\">Every answer, for a spreadsheet: <a href=\"" + escape(csv_name) + "\">" +
-            escape(csv_name) + "</a>. Times are UTC.</p>\n</body>\n</html>\n";
+            escape(csv_name) + "</a>. Times are UTC.</p>\n" + std::string(ReportFooter) + "\n</body>\n</html>\n";
     return html;
 }
 

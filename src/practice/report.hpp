@@ -19,6 +19,8 @@ namespace practice {
 // Every page starts with this line in its head: how a later run knows a page it may replace.
 inline constexpr std::string_view ReportGenerator =
     "<meta name=\"generator\" content=\"Crisis on Kelvora progress report\">";
+// The last line of every report page: the version of the game that wrote it.
+inline constexpr std::string_view ReportFooter = "<p class=\"small\">Written by Crisis on Kelvora " KELVORA_VERSION ".</p>";
 std::string report_html(const std::string& player, const ReportFigures& figures, const HistoryScan& read,
                         const std::string& csv_name);
 // The page's sections alone, from the player's heading to the games: a class's page holds one

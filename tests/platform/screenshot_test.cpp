@@ -147,6 +147,17 @@ TEST_F(Screenshot, AnInstalledGameWritesToThePicturesFolderUnderNewNames) {
     EXPECT_TRUE(names_in(scratch / "prefix/share/kelvora").empty());
 }
 
+TEST_F(Screenshot, DebiansGameLayoutIsAnInstalledGameToo) {
+    // Even a folder we may write to: the package's data is nobody's screenshot folder.
+    fs::create_directories(scratch / "usr/share/games/kelvora");
+    headless::set_program_folder(scratch / "usr/share/games/kelvora/");
+    EXPECT_FALSE(program_folder_takes_screenshots());
+    const ScreenshotOutcome outcome = save_screenshot(Noonish);
+    ASSERT_TRUE(outcome.saved) << outcome.error;
+    EXPECT_EQ(outcome.path, pictures + "/Kelvora/kelvora-2026-12-18-101500.bmp");
+    EXPECT_TRUE(names_in(scratch / "usr/share/games/kelvora").empty());
+}
+
 TEST_F(Screenshot, ThePicturesFolderComesFromUserDirsElsePicturesElseTheDataHome) {
     const std::string home = scratch / "home";
     EXPECT_EQ(screenshot_folders(), (std::vector<std::string>{pictures + "/Kelvora", home + "/.local/share/kelvora"}));

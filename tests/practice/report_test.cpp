@@ -1,6 +1,8 @@
 // The report's figures, page and CSV over small histories: a clock gone wrong, nothing typed,
-// tables that stay bounded, and cells a spreadsheet could take for formulas.
+// tables that stay bounded, cells a spreadsheet could take for formulas, and the footer naming the version.
 #include "practice/report.hpp"
+
+#include "practice/class_report.hpp"
 
 #include "practice/report_text.hpp"
 
@@ -47,6 +49,13 @@ TEST(Report, AClockGoneWrongIsShownApartAndMovesNoWeek) {
     const std::string html = practice::report_html("Sam", fig, {}, "sam.csv");
     EXPECT_NE(html.find("1 answer is dated after today"), std::string::npos);
     EXPECT_NE(html.find("7 answers from"), std::string::npos);
+}
+
+TEST(Report, EveryPageEndsWithTheVersionThatWroteIt) {
+    const std::string footer = "<p class=\"small\">Written by Crisis on Kelvora " KELVORA_VERSION ".</p>\n</body>\n</html>\n";
+    const practice::ReportFigures fig = practice::report_figures({duel(Now - Day, 7, 8, "56", true)}, Now);
+    EXPECT_TRUE(practice::report_html("Sam", fig, {}, "sam.csv").ends_with(footer));
+    EXPECT_TRUE(practice::class_report_html(practice::ClassFigures{}, "class.csv", Now).ends_with(footer));
 }
 
 TEST(Report, NothingTypedIsNotAKnownFact) {
