@@ -43,8 +43,9 @@ class LateFiles : public ::testing::Test {
         std::filesystem::create_directories(folder / "gfx");
         std::filesystem::create_directories(folder / "snd");
         const std::vector<std::uint32_t> pixels(8, FileColour);
-        ASSERT_TRUE(
-            formats::replace_file((folder / "gfx" / "a.bmp").string(), formats::encode_bmp(4, 2, pixels.data())).ok);
+        ASSERT_TRUE(formats::replace_file((folder / "gfx" / "a.bmp").string(), formats::encode_bmp(4, 2, pixels.data()),
+                                          formats::Access::Shared)
+                        .ok);
         headless::set_program_folder(folder.string());
         picture = program_path("gfx\\a.bmp");
         Host streaming = current_host();
@@ -104,7 +105,9 @@ TEST_F(LateFiles, APictureIsItsFileWhenItIsUsed) {
     // A picture put in the place of a waiting one, then loaded from another file still on its way,
     // is that other file's.
     const std::vector<std::uint32_t> other(8, 0xFF654321);
-    ASSERT_TRUE(formats::replace_file((folder / "gfx" / "b.bmp").string(), formats::encode_bmp(4, 2, other.data())).ok);
+    ASSERT_TRUE(formats::replace_file((folder / "gfx" / "b.bmp").string(), formats::encode_bmp(4, 2, other.data()),
+                                      formats::Access::Shared)
+                    .ok);
     coming = {path, program_path("gfx\\b.bmp")};
     Image again = create_image(4, 2, UnloadedGreen);
     load_bmp("gfx\\a.bmp", again);
