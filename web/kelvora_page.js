@@ -239,13 +239,26 @@
   const kept = ["/home/web_user/.config", "/home/web_user/.local/share"];
   page.saving = false;
   page.saves = 0;
+  // A save asked for while one is on its way runs once that one ends: what changed in between
+  // (a new player, a setting) must not wait for the next timer, nor be taken for saved.
+  let waiting = null;
   page.save = (done) => {
-    if (page.saving || typeof IDBFS === "undefined") return done && done();
+    if (typeof IDBFS === "undefined") return done && done();
+    if (page.saving) {
+      waiting = waiting || [];
+      if (done) waiting.push(done);
+      return;
+    }
     page.saving = true;
     FS.syncfs(false, () => {
       page.saving = false;
       page.saves++;
       if (done) done();
+      if (waiting) {
+        const next = waiting;
+        waiting = null;
+        page.save(() => next.forEach((callback) => callback()));
+      }
     });
   };
   page.fileText = (path) => {

@@ -490,8 +490,10 @@ async function firstVisit(url, how) {
   await page.keyboard.press("Enter");
   await page.waitForFunction((p) => (window.kelvora.folderNames(p) || []).length > 0, { timeout: 5000 }, players).catch(() => {});
   const made = await page.evaluate((p) => window.kelvora.folderNames(p), players);
-  const saved = await page.evaluate(() => window.kelvora.saves);
-  await page.waitForFunction((n) => window.kelvora.saves > n && !window.kelvora.saving, { timeout: 5000 }, saved).catch(() => {});
+  // The player is kept as the last one once the game has taken the name; then a save asked for
+  // now covers it, even with the timer's save on its way.
+  await page.waitForFunction((p) => /Ada/.test(window.kelvora.fileText(p) || ""), { timeout: 5000 }, settings).catch(() => {});
+  await page.evaluate(() => new Promise((done) => window.kelvora.save(done)));
   await page.reload({ waitUntil: "load" });
   await page.waitForFunction(() => window.kelvora && window.kelvora.firstFrameAt !== null, { timeout: 20000 });
   const kept = await page.evaluate((p) => window.kelvora.folderNames(p), players);
