@@ -29,6 +29,16 @@
 namespace bench {
 namespace {
 
+// A job's time and the time of reading its input alone, per iteration, and their ratio: the
+// counters the table prints.
+void ratio_counters(benchmark::State& state, std::chrono::steady_clock::duration whole,
+                    std::chrono::steady_clock::duration reading) {
+    const double iterations = double(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["frame_ns"] = double(std::chrono::nanoseconds(whole).count()) / iterations;
+    state.counters["read_ns"] = double(std::chrono::nanoseconds(reading).count()) / iterations;
+    state.counters["x_read"] = reading.count() > 0 ? double(whole.count()) / double(reading.count()) : 0.0;
+}
+
 constexpr int Answers = 100000;
 
 // A plausible history: a year of games, every operator and place, mostly right, with a game's
@@ -100,10 +110,7 @@ void report_100k(benchmark::State& state) {
         records = read.records.size();
         if (!written) state.SkipWithError("cannot write the report");
     }
-    const double iterations = double(std::max<benchmark::IterationCount>(1, state.iterations()));
-    state.counters["frame_ns"] = double(std::chrono::nanoseconds(reports).count()) / iterations;
-    state.counters["read_ns"] = double(std::chrono::nanoseconds(reads).count()) / iterations;
-    state.counters["x_read"] = reads.count() > 0 ? double(reports.count()) / double(reads.count()) : 0.0;
+    ratio_counters(state, reports, reads);
     state.counters["records"] = double(records);
     std::system(("rm -rf '" + folder + "'").c_str());
 }
@@ -136,10 +143,7 @@ void missions_3000(benchmark::State& state) {
         benchmark::DoNotOptimize(list.missions.data());
         benchmark::DoNotOptimize(few.missions.data());
     }
-    const double iterations = double(std::max<benchmark::IterationCount>(1, state.iterations()));
-    state.counters["frame_ns"] = double(std::chrono::nanoseconds(big).count()) / iterations;
-    state.counters["read_ns"] = double(std::chrono::nanoseconds(small).count()) / iterations;
-    state.counters["x_read"] = small.count() > 0 ? double(big.count()) / double(small.count()) : 0.0;
+    ratio_counters(state, big, small);
     std::system(("rm -rf '" + thousands + "' '" + bound + "'").c_str());
 }
 
@@ -250,10 +254,7 @@ void fact_states_100k(benchmark::State& state) {
         facts = book.facts.size();
         benchmark::DoNotOptimize(read.record_count);
     }
-    const double iterations = double(std::max<benchmark::IterationCount>(1, state.iterations()));
-    state.counters["frame_ns"] = double(std::chrono::nanoseconds(states).count()) / iterations;
-    state.counters["read_ns"] = double(std::chrono::nanoseconds(reads).count()) / iterations;
-    state.counters["x_read"] = reads.count() > 0 ? double(states.count()) / double(reads.count()) : 0.0;
+    ratio_counters(state, states, reads);
     state.counters["facts"] = double(facts);
     std::system(("rm -rf '" + std::string(pattern) + "'").c_str());
 }

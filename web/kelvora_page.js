@@ -50,8 +50,9 @@
       page.holding = page.frames >= page.runTo;
       return !page.holding;
     },
-    offerDownload(bytes, name) {
-      const url = URL.createObjectURL(new Blob([bytes], { type: "image/bmp" }));
+    // The file handed to the browser as a download; the screenshot's, and the pupil's records'.
+    download(bytes, name, type) {
+      const url = URL.createObjectURL(new Blob([bytes], { type: type }));
       const link = document.createElement("a");
       link.href = url;
       link.download = name;
@@ -59,6 +60,9 @@
       link.click();
       link.remove();
       setTimeout(() => URL.revokeObjectURL(url), 10000);
+    },
+    offerDownload(bytes, name) {
+      page.download(bytes, name, "image/bmp");
       page.downloads.push({ name: name, size: bytes.length });
     },
   };

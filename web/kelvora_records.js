@@ -68,16 +68,7 @@
     return done;
   };
 
-  const download = (bytes, name, type) => {
-    const url = URL.createObjectURL(new Blob([bytes], { type: type }));
-    const link = document.createElement("a");
-    link.href = url;
-    link.download = name;
-    document.body.appendChild(link);
-    link.click();
-    link.remove();
-    setTimeout(() => URL.revokeObjectURL(url), 10000);
-  };
+  const download = (bytes, name, type) => game().download(bytes, name, type);
   const fileName = (player) => player.toLowerCase().replace(/[^a-z0-9]+/g, "-").replace(/^-|-$/g, "") || "player";
 
   // ---- the menu, in the game's colours, above the frame ----

@@ -22,10 +22,6 @@ bool is_our_csv(std::string_view start) { return starts_with(start, practice::Cl
 constexpr OwnKind OurPage{"a class report of Crisis on Kelvora", is_our_page, 512};
 constexpr OwnKind OurCsv{"a class report of Crisis on Kelvora", is_our_csv, practice::ClassCsvHeader.size()};
 
-std::span<const std::uint8_t> bytes(std::string_view text) {
-    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
-
 // The report goes nowhere among the files it reads.
 std::string inside_a_source(const std::string& page, const std::vector<std::string>& folders) {
     const std::string folder = real_folder(folder_of(page));

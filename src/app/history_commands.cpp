@@ -20,10 +20,6 @@ bool is_our_statements(std::string_view start) { return starts_with(start, "[{\"
 constexpr OwnKind OurExport{"a pupil's export of Crisis on Kelvora", is_our_export, 5};
 constexpr OwnKind OurStatements{"an xAPI export of Crisis on Kelvora", is_our_statements, 16};
 
-std::span<const std::uint8_t> bytes(std::string_view text) {
-    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
-
 // Writes the file piece by piece through a temporary file beside it, put in place at the end.
 bool write_out(const std::string& path, const std::function<bool(const std::function<bool(std::string_view)>&)>& make,
                std::string& why) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,10 @@ std::string real_folder(const std::string& folder);
 std::string folder_of(const std::string& path);
 std::string name_of(const std::string& path);
 bool starts_with(std::string_view text, std::string_view start);
+// A text's bytes, as the file writers take them.
+inline std::span<const std::uint8_t> bytes(std::string_view text) {
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
 // Milliseconds since 1970 (UTC), now.
 std::int64_t now_ms();
 

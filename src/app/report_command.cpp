@@ -53,9 +53,6 @@ int run_report(const std::string& name, const std::string& out) {
         std::fprintf(stderr, "kelvora: the report is not written: %s\n", refusal.c_str());
         return 1;
     }
-    auto bytes = [](std::string_view text) {
-        return std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-    };
     formats::StagedFile staged[2];
     auto fail = [&](const formats::WriteOutcome& outcome) {
         formats::discard_staged_files(staged);

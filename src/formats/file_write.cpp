@@ -30,39 +30,25 @@ std::string error_text(int error) { return std::strerror(error); }
 mode_t file_mode(Access access) { return access == Access::Private ? 0600 : 0644; }
 mode_t folder_mode(Access access) { return access == Access::Private ? 0700 : 0755; }
 
-// A new, private file in folder holding all of data, flushed to the disk; "" and the error
-// when it could not be made whole (nothing is left behind then).
-std::string write_temporary(const std::string& folder, const std::string& name, std::span<const std::uint8_t> data,
-                            Access access, std::string& error) {
-    std::string path = folder + "/." + name + ".XXXXXX";
-    std::vector<char> buffer(path.begin(), path.end());
+// A new temporary file beside the name in folder, open for writing, with its access set; false
+// with the error when it could not be made.
+bool open_temporary(const std::string& folder, const std::string& name, Access access, StagedFile& staged,
+                    std::string& error) {
+    const std::string pattern = folder + "/." + name + ".XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
-    const int fd = mkostemp(buffer.data(), O_CLOEXEC);
-    if (fd < 0) {
+    staged.fd = mkostemp(buffer.data(), O_CLOEXEC);
+    if (staged.fd < 0 || fchmod(staged.fd, file_mode(access)) != 0) {
         error = error_text(errno);
-        return "";
-    }
-    path = buffer.data();
-    std::size_t done = 0;
-    int fault = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            fault = n < 0 ? errno : ENOSPC;
-            break;
+        if (staged.fd >= 0) {
+            ::close(staged.fd);
+            ::unlink(buffer.data());
         }
-        done += std::size_t(n);
+        staged.fd = -1;
+        return false;
     }
-    if (!fault && fchmod(fd, file_mode(access)) != 0) fault = errno;
-    if (!fault && fsync(fd) != 0) fault = errno;
-    if (::close(fd) != 0 && !fault) fault = errno;
-    if (fault) {
-        ::unlink(path.c_str());
-        error = error_text(fault);
-        return "";
-    }
-    return path;
+    staged.temporary = buffer.data();
+    return true;
 }
 
 // Gives temporary the name target unless something is there already (EEXIST then).
@@ -148,21 +134,7 @@ WriteOutcome stage_begin(const std::string& path, Access access, StagedFile& sta
     }
     struct stat info {};
     staged.existed = lstat(path.c_str(), &info) == 0;
-    std::string name = folder_of(path) + "/." + name_of(path) + ".XXXXXX";
-    std::vector<char> buffer(name.begin(), name.end());
-    buffer.push_back('\0');
-    staged.fd = mkostemp(buffer.data(), O_CLOEXEC);
-    if (staged.fd < 0 || fchmod(staged.fd, file_mode(access)) != 0) {
-        outcome.error = error_text(errno);
-        if (staged.fd >= 0) {
-            ::close(staged.fd);
-            ::unlink(buffer.data());
-        }
-        staged.fd = -1;
-        return outcome;
-    }
-    staged.temporary = buffer.data();
-    outcome.ok = true;
+    outcome.ok = open_temporary(folder_of(path), name_of(path), access, staged, outcome.error);
     return outcome;
 }
 
@@ -237,11 +209,18 @@ WriteOutcome create_new_file(const std::string& folder, const std::string& stem,
                              std::span<const std::uint8_t> data, Access access) {
     WriteOutcome outcome;
     outcome.path = folder + "/" + stem + extension;
-    const std::string temporary = write_temporary(folder, stem + extension, data, access, outcome.error);
-    if (temporary.empty()) return outcome;
+    StagedFile staged{outcome.path, "", false, -1};
+    if (!open_temporary(folder, stem + extension, access, staged, outcome.error)) return outcome;
+    WriteOutcome written = stage_write(staged, data);
+    if (written.ok) written = stage_end(staged);
+    if (!written.ok) {
+        discard_staged_files({&staged, 1});
+        outcome.error = written.error;
+        return outcome;
+    }
     outcome = rename_to_free_name(
-        temporary, [&](const std::string& counter) { return folder + "/" + stem + counter + extension; });
-    if (!outcome.ok) ::unlink(temporary.c_str());
+        staged.temporary, [&](const std::string& counter) { return folder + "/" + stem + counter + extension; });
+    if (!outcome.ok) ::unlink(staged.temporary.c_str());
     return outcome;
 }
 

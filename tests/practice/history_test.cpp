@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/history_lines.hpp"
 #include "support/scratch_folder.hpp"
 
 namespace {
@@ -39,17 +40,7 @@ std::string line_of(const HistoryRecord& r) {
     return std::string(buf, n);
 }
 
-// CRC-32 worked bit by bit, apart from the game's table: the checksum a later game would write.
-std::string with_sum(const std::string& body) {
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (unsigned char byte : body) {
-        c ^= byte;
-        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    }
-    char sum[16];
-    std::snprintf(sum, sizeof sum, "\t%08x\n", c ^ 0xFFFFFFFFu);
-    return body + sum;
-}
+using support::with_sum;
 
 // The line without its checksum and line end.
 std::string body_of(const std::string& line) { return line.substr(0, line.rfind('\t')); }

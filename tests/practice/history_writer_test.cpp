@@ -17,6 +17,7 @@
 
 #include "practice/history.hpp"
 #include "support/allocation_count.hpp"
+#include "support/history_lines.hpp"
 #include "support/scratch_folder.hpp"
 
 namespace {
@@ -83,17 +84,7 @@ TEST_F(HistoryWriting, AppendsReadBackInOrderAndAllocateNothing) {
     EXPECT_EQ(practice::read_history(path).records.size(), 51u);
 }
 
-// CRC-32 worked bit by bit, apart from the game's table: the checksum a later game would write.
-std::string with_sum(const std::string& body) {
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (unsigned char byte : body) {
-        c ^= byte;
-        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    }
-    char sum[16];
-    std::snprintf(sum, sizeof sum, "\t%08x\n", c ^ 0xFFFFFFFFu);
-    return body + sum;
-}
+using support::with_sum;
 
 // Whatever is in the history, opening it and appending leave every byte of it in place: the
 // new records follow, on lines of their own. Nothing is set beside it.

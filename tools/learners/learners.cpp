@@ -95,7 +95,7 @@ Outcome simulate(const Profile& profile, Strategy strategy, unsigned seed, int m
     hosts::headless::install(seed);  // the game's draws are seeded as in a test
     std::mt19937 chance(seed * 7919u + 17);
     std::uniform_real_distribution<double> unit(0, 1);
-    Memory memory{profile};
+    Memory memory{profile, 0, {}};
     const practice::Mission mission = mission_for(strategy);
     practice::FactBook book;
     Outcome out;
