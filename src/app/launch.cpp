@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/class_commands.hpp"
 #include "app/history_commands.hpp"
@@ -16,6 +17,7 @@
 #include "platform/host.hpp"
 #include "platform/sound.hpp"
 #include "platform/window_mode.hpp"
+#include "ui/language.hpp"
 
 namespace app {
 namespace {
@@ -27,8 +29,12 @@ void keep_fullscreen(bool fullscreen) {
     save_current_settings();
 }
 
+// The language is kept only once the player has chosen one: until then it follows the desktop.
+std::string_view started_language = "en";
+
 void keep_choices(const ui::Choices& own) {
     current_settings().guided = own.guided;
+    if (own.language != started_language) current_settings().language = std::string(own.language);
     save_current_settings();
 }
 
@@ -44,15 +50,37 @@ void keep_practice(const game::PracticeMemory& chosen) {
 }
 
 // Option over settings over default.
-ui::Choices make_choices(const Options& options, const Settings& settings) {
+ui::Choices make_choices(const Options& options, const Settings& settings, std::string_view desktop) {
     ui::Choices made;
     made.guided = options.guided || settings.guided;
+    start_language(options.language, settings.language, desktop);
+    made.language = started_language = ui::language_in_force();
     return made;
 }
 
 }  // namespace
 
-std::string prepare_start(const Options& options, game::StartChoices& choices) {
+std::string start_language(std::string_view option, std::string_view setting, std::string_view desktop) {
+    const std::string_view asked = !option.empty() ? option : !setting.empty() ? setting : desktop;
+    std::string_view code = ui::shipped_language(asked);
+    std::string why;
+    if (code.empty() && !asked.empty() && asked != "C" && asked != "POSIX") {
+        std::fprintf(stderr, "kelvora: %s\n",
+                     ui::fill(ui::tr("no language \"{code}\": English is used"), {{"code", asked}}).c_str());
+    }
+    if (!ui::use_language(code, why)) std::fprintf(stderr, "kelvora: %s\n", why.c_str());
+    return std::string(ui::language_in_force());
+}
+
+std::string_view environment_language() {
+    auto value = [](const char* name) {
+        const char* v = std::getenv(name);
+        return std::string_view(v ? v : "");
+    };
+    return ui::desktop_language(value("LANGUAGE"), value("LC_ALL"), value("LC_MESSAGES"), value("LANG"));
+}
+
+std::string prepare_start(const Options& options, game::StartChoices& choices, std::string_view desktop) {
     if (!options.data_folder.empty()) {
         struct stat info {};
         if (stat(options.data_folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
@@ -63,7 +91,7 @@ std::string prepare_start(const Options& options, game::StartChoices& choices) {
     const Settings& settings = current_settings();
     choices.music = settings.music && !options.no_music;
     choices.sound = !options.no_sound;
-    game::start_with_choices(make_choices(options, settings));
+    game::start_with_choices(make_choices(options, settings, desktop));
     platform::set_window_mode({options.fullscreen.value_or(settings.fullscreen), options.scale});
     platform::set_fullscreen_listener(&keep_fullscreen);
     game::set_choices_keeper(&keep_choices);
@@ -84,6 +112,8 @@ int run_program(int argc, const char* const* argv) {
     }
     if (parsed.error.empty()) {
         const Options& o = parsed.options;
+        if (o.report || o.class_report || o.export_history || !o.import_file.empty())
+            start_language(o.language, load_settings(settings_path()).settings.language, environment_language());
         if (o.report) return run_report(o.player, o.report_out);
         if (o.class_report) return run_class_report(o.class_folders, o.report_out);
         if (o.export_history) return run_export(o.player, o.report_out, o.export_format, o.home_page);
@@ -93,7 +123,7 @@ int run_program(int argc, const char* const* argv) {
     std::string error = parsed.error;
     if (error.empty() && !parsed.options.report_out.empty())
         error = "--out is for --report, --class-report or --export";
-    if (error.empty()) error = prepare_start(parsed.options, choices);
+    if (error.empty()) error = prepare_start(parsed.options, choices, environment_language());
     if (!error.empty()) {
         std::fprintf(stderr, "kelvora: %s\nTry 'kelvora --help' for the options.\n", error.c_str());
         return BadOptionStatus;

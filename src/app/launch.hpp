@@ -11,7 +11,15 @@ namespace app {
 // the data folder, the window mode and the player's choices, installs the keepers that write
 // what the player changes back to the settings, and says what start_up should do. "" or the
 // reason the options cannot be used (then nothing is started).
-std::string prepare_start(const Options& options, game::StartChoices& choices);
+// The desktop's language (ui::desktop_language) counts after the option and the settings; the
+// tests leave it English whatever the machine's locale.
+std::string prepare_start(const Options& options, game::StartChoices& choices, std::string_view desktop = "en");
+
+// Puts in force the language asked for: the option, else the settings', else the desktop's.
+// An unknown code or an unusable catalogue is one line on stderr, and English. Returns the code.
+std::string start_language(std::string_view option, std::string_view setting, std::string_view desktop);
+// The desktop's language from this process's environment.
+std::string_view environment_language();
 
 // The whole program after the host is installed: options, help, settings, the game. Returns
 // the exit status.

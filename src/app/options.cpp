@@ -110,6 +110,12 @@ std::string set_import(Options& o, std::string_view value) {
     return "";
 }
 
+std::string set_language(Options& o, std::string_view value) {
+    if (value.empty()) return "--lang wants a language code, such as de or pt-BR";
+    o.language = std::string(value);
+    return "";
+}
+
 // To add an option: a field in Options, a setter above and a row here.
 constexpr OptionRow Table[] = {
     {"--help", "", "show this help and quit", set_help},
@@ -120,6 +126,7 @@ constexpr OptionRow Table[] = {
     {"--no-music", "", "start with the music off (M turns it on)", set_no_music},
     {"--no-sound", "", "play no sound at all", set_no_sound},
     {"--guided", "", "guided play for young players: numbers, hints, How to play (G on the title)", set_guided},
+    {"--lang", "CODE", "the game's language: en, de, es, fr, pl, pt-BR or uk (the desktop's by default)", set_language},
     {"--data", "DIR", "read the game's data from DIR", set_data},
     {"--mission", "NAME|FILE", "practise with a mission: its name (see the Practice page, P) or a file", set_mission},
     {"--player", "NAME", "keep this player's answers for their progress report", set_player},

@@ -23,6 +23,7 @@ constexpr SettingRow Table[] = {
     {"guided", &Settings::guided},
     {"last_mission", &Settings::last_mission},
     {"last_player", &Settings::last_player},
+    {"language", &Settings::language},
 };
 
 constexpr std::size_t LargestFile = 64 * 1024;

@@ -17,6 +17,7 @@ struct Settings {
     bool guided = false;       // switched on the title menu (G)
     std::string last_mission;  // the mission file chosen last, "" for the standard game
     std::string last_player;   // the player chosen last, "" for none
+    std::string language;      // chosen on the Practice page; "": the desktop's
     bool operator==(const Settings&) const = default;
 };
 

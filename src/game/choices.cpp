@@ -1,6 +1,8 @@
 // The player's choices in force, and the one place they change.
 #include "game/choices.hpp"
 
+#include "ui/language.hpp"
+
 namespace game {
 namespace {
 
@@ -29,6 +31,18 @@ void choose_guided_play(bool on) {
     own.guided = on;
     update_in_force();
     if (keeper) keeper(own);
+}
+
+bool choose_language(std::string_view code, std::string& why) {
+    if (!ui::use_language(code, why)) {
+        std::string ignored;
+        ui::use_language(own.language, ignored);
+        return false;
+    }
+    own.language = ui::language_in_force();
+    update_in_force();
+    if (keeper) keeper(own);
+    return true;
 }
 
 void set_choices_keeper(void (*keep)(const ui::Choices& own)) { keeper = keep; }

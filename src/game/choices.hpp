@@ -4,6 +4,9 @@
 // handed what it needs of them.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "ui/choices.hpp"
 
 namespace game {
@@ -18,6 +21,9 @@ void start_with_choices(const ui::Choices& chosen);
 // The title's G and the Practice page's row: the player switches guided play, kept for the
 // next run through the keeper.
 void choose_guided_play(bool on);
+// The Practice page's language row: the catalogue is put in force and kept for the next run.
+// False with the reason when it cannot be used (the language in force stays).
+bool choose_language(std::string_view code, std::string& why);
 // Called with the player's own choices each time the player changes them (the shell writes its
 // settings); none by default, so tests keep nothing.
 void set_choices_keeper(void (*keep)(const ui::Choices& own));

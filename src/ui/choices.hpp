@@ -3,10 +3,13 @@
 // standard game.
 #pragma once
 
+#include <string_view>
+
 namespace ui {
 
 struct Choices {
     bool guided = false;  // guided play: numbers, hints and held captions for young players
+    std::string_view language = "en";  // the language in force: a code of ui::Languages
     bool operator==(const Choices&) const = default;
 };
 
