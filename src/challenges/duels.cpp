@@ -9,20 +9,24 @@
 #include "actors/player.hpp"
 #include "challenges/question_source.hpp"
 #include "challenges/questions.hpp"
+#include "formats/text_mark.hpp"
 #include "platform/colours.hpp"
 #include "platform/graphics.hpp"
 #include "platform/input.hpp"
 #include "ui/choices.hpp"
+#include "ui/language.hpp"
 #include "ui/widgets.hpp"
 
 namespace challenges {
+
+using formats::N_;
 namespace {
 
 // Everything in which the two duels differ, but the keyboard buffer.
 struct DuelLayout {
     std::string_view title;
     bool player_on_left;
-    std::string_view instructions[3];  // at rows 136, 152, 168; empty lines draw nothing
+    std::string_view instructions;  // its lines at rows 136, 152, 168
     int question_row;
     std::string_view right_line;  // green, at result_row
     std::string_view wrong_line;  // red, at result_row; a block failure adds the result
@@ -31,25 +35,28 @@ struct DuelLayout {
     int result_row;
 };
 
+// TRANSLATORS: a duel's title fits 344 px; its instructions are wrapped to 328 px, 3 lines; the
+// result lines fit 328 px.
 constexpr DuelLayout PlayerAttack = {
-    "Player Attacks!",
+    N_("Player Attacks!"),
     true,
-    {"Get this question correct to hit enemy,", "an incorrect answer means you miss!", ""},
+    N_("Get this question correct to hit enemy,\nan incorrect answer means you miss!"),
     184,
-    "Attack hit!",
-    "Attack missed!",
+    N_("Attack hit!"),
+    N_("Attack missed!"),
     false,
     true,
     216,
 };
 
 constexpr DuelLayout EnemyAttack = {
-    "Enemy Attacks!",
+    N_("Enemy Attacks!"),
     false,
-    {"Get this question correct to block", "the enemy attack! Failure means", "you lose a health point!"},
+    N_("Get this question correct to block\nthe enemy attack! Failure means\nyou lose a health point!"),
     200,
-    "Sucessfully blocked!",
-    "Block failed! Correct answer : ",
+    N_("Sucessfully blocked!"),
+    // TRANSLATORS: the right answer follows: "Block failed! Correct answer : 56".
+    N_("Block failed! Correct answer : "),
     true,
     false,
     232,
@@ -61,7 +68,7 @@ constexpr int ExtraRow = 232;
 
 // The panel, both fighters and the white instruction lines.
 void draw_duel_frame(const DuelLayout& layout, int enemy_kind) {
-    draw_challenge_panel(layout.title);
+    draw_challenge_panel(ui::tr(layout.title));
     if (layout.player_on_left) {
         actors::draw_player_picture(160, 88);
         actors::draw_enemy_picture(448, 88, enemy_kind);
@@ -69,17 +76,14 @@ void draw_duel_frame(const DuelLayout& layout, int enemy_kind) {
         actors::draw_enemy_picture(160, 88, enemy_kind);
         actors::draw_player_picture(448, 88);
     }
-    for (int i = 0; i < 3; ++i) {
-        if (!layout.instructions[i].empty())
-            draw_clipped_text(TextX, 136 + 16 * i, layout.instructions[i], platform::White);
-    }
+    draw_panel_lines(TextX, 136, 16, layout.instructions, 328, 3, platform::White);
 }
 
 // The question, " = " and the typed answer, composed in `line`, which keeps its room from frame
 // to frame so a waiting duel allocates nothing.
 void draw_question_line(const DuelLayout& layout, const ArithmeticQuestion& q, const std::string& typed,
                         platform::Colour colour, std::string& line) {
-    line.assign(q.text);
+    shown_question(q, line);
     line += " = ";
     line += typed;
     draw_clipped_text(TextX, layout.question_row, line, colour);
@@ -87,8 +91,9 @@ void draw_question_line(const DuelLayout& layout, const ArithmeticQuestion& q, c
 
 // Guided play: a box around the answer, and while typing a blinking cursor and the hint.
 void draw_answer_box(const DuelLayout& layout, const ArithmeticQuestion& q, const std::string& typed, bool typing,
-                     int frame) {
-    const int answer_x = TextX + 8 * int(q.text.size() + 3);
+                     int frame, std::string& shown) {
+    shown_question(q, shown);
+    const int answer_x = TextX + platform::text_pixel_width(shown) + 24;
     const int width = 8 * std::max<int>(int(typed.size()) + 1, 5) + 8;
     const int top = layout.question_row - 3;
     platform::draw_line(answer_x - 4, top, answer_x - 4 + width, top + 21, platform::SkyBlue, platform::LineShape::Box);
@@ -99,21 +104,22 @@ void draw_answer_box(const DuelLayout& layout, const ArithmeticQuestion& q, cons
         platform::draw_line(x, layout.question_row + 1, x + 1, layout.question_row + 14, platform::White,
                             platform::LineShape::FilledBox);
     }
-    draw_clipped_text(TextX, 248, "Type the answer, then press Enter", platform::White);
+    // TRANSLATORS: guided play's hint under a duel's question: fits 328 px.
+    draw_clipped_text(TextX, 248, ui::tr("Type the answer, then press Enter"), platform::White);
 }
 
 std::int32_t run_duel(const DuelLayout& layout, const actors::Enemy& enemy, std::int32_t difficulty,
                       bool lose_fast_keys, QuestionPlace place, bool guided) {
     const ArithmeticQuestion q = ask_duel_question(question_level_for(enemy, difficulty), place);
     std::string typed;
-    std::string line;
+    std::string line, shown;
     platform::EdgeLatch enter;
     bool finished = false;
     for (int frame = 0; !finished; ++frame) {
         platform::lock_screen();
         draw_duel_frame(layout, enemy.kind);
         draw_question_line(layout, q, typed, platform::Amber, line);
-        if (guided) draw_answer_box(layout, q, typed, true, frame);
+        if (guided) draw_answer_box(layout, q, typed, true, frame, shown);
         platform::unlock_screen();
 
         apply_answer_key(typed, platform::read_key());
@@ -126,7 +132,7 @@ std::int32_t run_duel(const DuelLayout& layout, const actors::Enemy& enemy, std:
 
     platform::lock_screen();
     draw_duel_frame(layout, enemy.kind);
-    draw_clipped_text(TextX, ClickRow, "Click to continue!", platform::Amber);
+    draw_clipped_text(TextX, ClickRow, ui::tr("Click to continue!"), platform::Amber);
     platform::unlock_screen();
 
     const bool right = typed_answer_is_right(typed, q.result);
@@ -135,14 +141,17 @@ std::int32_t run_duel(const DuelLayout& layout, const actors::Enemy& enemy, std:
     const platform::Colour colour = right ? platform::Green : platform::Red;
     platform::lock_screen();
     draw_question_line(layout, q, typed, colour, line);
-    if (guided) draw_answer_box(layout, q, typed, false, 0);
+    if (guided) draw_answer_box(layout, q, typed, false, 0, shown);
     if (right) {
-        draw_clipped_text(TextX, layout.result_row, layout.right_line, colour);
+        draw_clipped_text(TextX, layout.result_row, ui::tr(layout.right_line), colour);
     } else {
-        std::string line(layout.wrong_line);
+        std::string line(ui::tr(layout.wrong_line));
         if (layout.wrong_line_has_result) line += answer;
         draw_clipped_text(TextX, layout.result_row, line, colour);
-        if (layout.extra_line) draw_clipped_text(TextX, ExtraRow, "The correct answer was " + answer, colour);
+        // TRANSLATORS: after a missed attack: fits 328 px.
+        if (layout.extra_line)
+            draw_clipped_text(TextX, ExtraRow, ui::fill(ui::tr("The correct answer was {answer}"), {{"answer", answer}}),
+                              colour);
     }
     platform::unlock_screen();
 

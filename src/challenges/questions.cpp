@@ -8,6 +8,8 @@
 #include "actors/enemies.hpp"
 #include "platform/colours.hpp"
 #include "platform/input.hpp"
+#include "ui/language.hpp"
+#include "ui/text_fit.hpp"
 #include "ui/widgets.hpp"
 
 namespace challenges {
@@ -195,12 +197,50 @@ bool enter_released(platform::EdgeLatch& latch) {
     return platform::released(latch, platform::key_down(platform::scan::Enter));
 }
 
-void draw_text_block(int x, int y, const std::string_view* lines, int count) {
+void draw_text_block(int x, int y, const std::string_view* lines, int count, int width) {
     if (count <= 0) return;
-    ui::draw_text_page(x, y, lines, count);
+    ui::draw_text_page(x, y, lines, count, width);
     const std::string_view last = lines[count - 1];
     const bool green = count == 1 || (!last.empty() && last[0] == '=');
     platform::set_text_colour(green ? platform::Green : platform::White, 0);
+}
+
+std::string_view shown_operator(QuestionOperator op) {
+    // TRANSLATORS: the signs of the operations as the pupils' schools write them, with a space
+    // each side (" · " for times, " : " for division, where schools use them). Keys stay + - * /.
+    switch (op) {
+        case QuestionOperator::Add: return ui::trc("addition sign", " + ");
+        case QuestionOperator::Subtract: return ui::trc("subtraction sign", " - ");
+        case QuestionOperator::Multiply: return ui::trc("multiplication sign", " x ");
+        case QuestionOperator::Divide: return ui::trc("division sign", " \xc3\xb7 ");
+    }
+    return " ? ";
+}
+
+void shown_question(const ArithmeticQuestion& q, std::string& out) {
+    if (ui::language_in_force() == "en") {
+        out.assign(q.text);
+        return;
+    }
+    out = std::to_string(q.left);
+    out += shown_operator(q.op);
+    out += std::to_string(q.right);
+}
+
+void draw_panel_lines(int x, int y, int step, std::string_view english, int width, int max_lines,
+                      platform::Colour colour) {
+    if (ui::language_in_force() == "en") {
+        std::size_t start = 0;
+        for (int row = 0; start <= english.size(); ++row) {
+            const std::size_t end = std::min(english.find('\n', start), english.size());
+            if (end > start) draw_clipped_text(x, y + step * row, english.substr(start, end - start), colour);
+            start = end + 1;
+        }
+        return;
+    }
+    const std::vector<std::string> lines = ui::wrap_text(ui::tr(english), width);
+    for (int row = 0; row < max_lines && row < static_cast<int>(lines.size()); ++row)
+        draw_clipped_text(x, y + step * row, lines[static_cast<std::size_t>(row)], colour);
 }
 
 void draw_clipped_text(int x, int y, std::string_view text, platform::Colour colour) {

@@ -85,7 +85,20 @@ bool enter_released(platform::EdgeLatch& latch);
 // The titled text block, drawn by ui::draw_text_page (green heading, its double rule, white
 // lines 14 pixels apart); leaves the colour of the last line current, as the challenge screens
 // always have.
-void draw_text_block(int x, int y, const std::string_view* lines, int count);
+void draw_text_block(int x, int y, const std::string_view* lines, int count, int width);
+
+// The question as the pupil's school writes it, into out: the question's own text in English;
+// in another language its numbers around that language's sign for the operation (its
+// catalogue's "multiplication sign" and the others). The keys a pupil types stay the same.
+void shown_question(const ArithmeticQuestion& q, std::string& out);
+// " + ", " - ", " x " or the division sign, spaced, in the language in force.
+std::string_view shown_operator(QuestionOperator op);
+
+// Lines of a challenge panel from (x, y), `step` pixels apart: in English as written (each '\n'
+// a new line); in another language translated and wrapped to `width` pixels, at most
+// `max_lines` of them.
+void draw_panel_lines(int x, int y, int step, std::string_view english, int width, int max_lines,
+                      platform::Colour colour);
 
 // The challenge panel at (144, 56), 352 x 240, with its title.
 void draw_challenge_panel(std::string_view title);

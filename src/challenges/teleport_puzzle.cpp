@@ -15,6 +15,7 @@
 #include "platform/sound.hpp"
 #include "platform/sound_effects.hpp"
 #include "ui/choices.hpp"
+#include "ui/language.hpp"
 #include "ui/widgets.hpp"
 
 namespace challenges {
@@ -40,18 +41,24 @@ int selected_count(const Grid& g) {
 }
 
 std::string target_line(const FractionTarget& target) {
-    return "of squares : " + std::to_string(target.numerator) + " / " + std::to_string(target.denominator) + " " +
-           std::string(target.label);
+    // TRANSLATORS: follows "To teleport, highlight the following amount"; {label} is "(half)" or
+    // another of the fraction's names, or nothing. Fits 328 px.
+    return ui::fill(ui::tr("of squares : {numerator} / {denominator} {label}"),
+                    {{"numerator", std::to_string(target.numerator)},
+                     {"denominator", std::to_string(target.denominator)},
+                     {"label", target.label.empty() ? target.label : ui::tr(target.label)}});
 }
 
 // The text block; the target line is made once per puzzle, not once per frame. Guided play
 // fills the first empty line after it (the second would run into the grid).
 void draw_block(std::string_view target_line, std::string_view guided_line = {}) {
+    // TRANSLATORS: the teleporter's page: the heading fits 336 px; "To teleport..." fits 336 px
+    // and the line after it begins "of squares : 1 / 2".
     const std::string_view lines[6] = {
-        "Teleport Activation", "===================", "To teleport, highlight the following amount",
+        ui::tr("Teleport Activation"), "===================", ui::tr("To teleport, highlight the following amount"),
         target_line,           guided_line,           "",
     };
-    draw_text_block(TextX, 42, lines, 6);
+    draw_text_block(TextX, 42, lines, 6, 336);
 }
 
 int square_x(int i) { return GridX + SquareSize * (i % 4); }
@@ -88,12 +95,16 @@ void toggle(Grid& g, int square) {
 void draw_wanted_and_lit(int wanted, int lit, platform::Colour lit_colour) {
     char digits[12];
     const int x = GridX + 4 * SquareSize + 12;
-    draw_clipped_text(x, GridY + 8, "Light up", platform::White);
+    // TRANSLATORS: guided play's column beside the grid: "Light up", then "8 of 16", then "Lit: 3";
+    // each fits 104 px.
+    draw_clipped_text(x, GridY + 8, ui::tr("Light up"), platform::White);
     const std::string_view number = ui::write_number(digits, wanted);
     draw_clipped_text(x, GridY + 24, number, platform::Amber);
-    draw_clipped_text(x + 8 * int(number.size()), GridY + 24, " of 16", platform::White);
-    draw_clipped_text(x, GridY + 56, "Lit:", platform::White);
-    draw_clipped_text(x + 40, GridY + 56, ui::write_number(digits, lit), lit_colour);
+    draw_clipped_text(x + platform::text_pixel_width(number), GridY + 24, ui::tr(" of 16"), platform::White);
+    const std::string_view lit_label = ui::tr("Lit:");
+    draw_clipped_text(x, GridY + 56, lit_label, platform::White);
+    draw_clipped_text(x + std::max(40, platform::text_pixel_width(lit_label) + 8), GridY + 56,
+                      ui::write_number(digits, lit), lit_colour);
 }
 
 }  // namespace
@@ -101,20 +112,29 @@ void draw_wanted_and_lit(int wanted, int lit, platform::Colour lit_colour) {
 std::string fraction_words(const FractionTarget& t) {
     const std::string n = std::to_string(t.numerator), d = std::to_string(t.denominator);
     const std::string r = std::to_string(t.required);
-    if (t.denominator == 1) return "1 / 1 is the whole grid: all 16 squares.";
-    if (t.denominator == Squares) return n + " / 16 is " + n + " of the 16 squares.";
-    if (t.label == "(half)") return "Half of 16 is 16 / 2 = 8 squares.";
-    if (t.label == "(quarter)") return "A quarter of 16 is 16 / 4 = 4 squares.";
+    // TRANSLATORS: guided play's line explaining the fraction: fits 336 px.
+    if (t.denominator == 1) return std::string(ui::tr("1 / 1 is the whole grid: all 16 squares."));
+    if (t.denominator == Squares) return ui::fill(ui::tr("{n} / 16 is {n} of the 16 squares."), {{"n", n}});
+    if (t.label == "(half)") return std::string(ui::tr("Half of 16 is 16 / 2 = 8 squares."));
+    if (t.label == "(quarter)") return std::string(ui::tr("A quarter of 16 is 16 / 4 = 4 squares."));
     const std::string part = std::to_string(Squares / t.denominator);
-    if (t.numerator == 1) return "1 / " + d + " of 16 is 16 / " + d + " = " + r + " squares.";
-    return "1 / " + d + " of 16 = " + part + ", so " + n + " / " + d + " of 16 = " + r + ".";
+    if (t.numerator == 1)
+        return ui::fill(ui::tr("1 / {d} of 16 is 16 / {d} = {r} squares."), {{"d", d}, {"r", r}});
+    return ui::fill(ui::tr("1 / {d} of 16 = {part}, so {n} / {d} of 16 = {r}."),
+                    {{"d", d}, {"part", part}, {"n", n}, {"r", r}});
 }
 
 std::string tried_words(const FractionTarget& t, int lit) {
     const int off = t.required - lit;
-    return "You lit " + std::to_string(lit) + ", but " + std::to_string(t.required) +
-           (t.required == 1 ? " was wanted: " : " were wanted: ") + std::to_string(off > 0 ? off : -off) +
-           (off > 0 ? " more!" : " fewer!");
+    // TRANSLATORS: guided play, after a wrong grid: fits 336 px. The count is the squares wanted.
+    const std::string_view text =
+        off > 0 ? ui::trn("You lit {lit}, but {wanted} was wanted: {off} more!",
+                          "You lit {lit}, but {wanted} were wanted: {off} more!", t.required)
+                : ui::trn("You lit {lit}, but {wanted} was wanted: {off} fewer!",
+                          "You lit {lit}, but {wanted} were wanted: {off} fewer!", t.required);
+    return ui::fill(text, {{"lit", std::to_string(lit)},
+                           {"wanted", std::to_string(t.required)},
+                           {"off", std::to_string(off > 0 ? off : -off)}});
 }
 
 FractionTarget fraction_target_for(std::int32_t required) {
@@ -163,15 +183,16 @@ std::int32_t teleport_activation_puzzle(const ui::Choices& choices) {
     while (finished == 0) {
         platform::FSOUND_Update();
         platform::lock_screen();
-        ui::draw_panel(136, 16, 368, 320, "Connecting to ship teleporter...");
+        // TRANSLATORS: the teleporter panel's titles fit 360 px; its lines fit 336 px; its buttons 320 px.
+        ui::draw_panel(136, 16, 368, 320, ui::tr("Connecting to ship teleporter..."));
         draw_block(target_text, words);
         if (guided) draw_wanted_and_lit(target.required, selected_count(g), platform::Amber);
-        draw_clipped_text(TextX, 256, "Press Connect after you have highlighted", platform::White);
-        draw_clipped_text(TextX, 272, "the correct amount of squares!", platform::White);
+        draw_panel_lines(TextX, 256, 16, "Press Connect after you have highlighted\nthe correct amount of squares!", 336,
+                         2, platform::White);
         const platform::MouseState mouse = platform::get_mouse();
         find_hover(g, mouse);
         draw_grid(g, platform::Amber, g.cursor);
-        ui::draw_button(152, 296, 336, 32, "Connect...", ui::ButtonStyle::Enabled, g.hovered == HoverConnect ? 1 : 0,
+        ui::draw_button(152, 296, 336, 32, ui::tr("Connect..."), ui::ButtonStyle::Enabled, g.hovered == HoverConnect ? 1 : 0,
                         0);
         platform::unlock_screen();
 
@@ -186,7 +207,7 @@ std::int32_t teleport_activation_puzzle(const ui::Choices& choices) {
         }
         if (platform::released(space, platform::key_down(platform::scan::Space))) toggle(g, g.cursor);
         if (platform::released(enter, platform::key_down(platform::scan::Enter))) {
-            if (ui::confirm("Attempt connection?") == 1) finished = 2;
+            if (ui::confirm(ui::tr("Attempt connection?")) == 1) finished = 2;
         }
 
         const bool mouse_seen = platform::pointer_in_window(mouse);
@@ -215,20 +236,26 @@ std::int32_t teleport_activation_puzzle(const ui::Choices& choices) {
     }
     platform::lock_screen();
     if (granted) {
-        ui::draw_panel(136, 16, 368, 320, "Teleporter link established...");
+        ui::draw_panel(136, 16, 368, 320, ui::tr("Teleporter link established..."));
         draw_grid(g, platform::Green, -1);
-        draw_clipped_text(TextX, 256, "Teleporter access GRANTED!", platform::Green);
-        draw_clipped_text(TextX, 272, std::to_string(target.required) + " squares were required.", platform::Green);
-        ui::draw_button(152, 296, 336, 32, "Teleport", ui::ButtonStyle::Enabled, 1, 0);
+        draw_clipped_text(TextX, 256, ui::tr("Teleporter access GRANTED!"), platform::Green);
+        draw_clipped_text(TextX, 272,
+                          // The English says "squares" for one square too, as the game always has.
+                          ui::fill(ui::trn("{count} squares were required.", "{count} squares were required.",
+                                           target.required),
+                                   {{"count", std::to_string(target.required)}}),
+                          platform::Green);
+        ui::draw_button(152, 296, 336, 32, ui::tr("Teleport"), ui::ButtonStyle::Enabled, 1, 0);
     } else {
-        ui::draw_panel(136, 16, 368, 320, "Failed to connect to teleporter...");
+        ui::draw_panel(136, 16, 368, 320, ui::tr("Failed to connect to teleporter..."));
         draw_grid(g, platform::Red, -1);
-        draw_clipped_text(TextX, 256, "Teleporter access DENIED.", platform::Red);
-        draw_clipped_text(
-            TextX, 272,
-            std::to_string(target.required) + " squares were required (" + std::to_string(count) + " selected).",
-            platform::Red);
-        ui::draw_button(152, 296, 336, 32, "Continue...", ui::ButtonStyle::Enabled, 1, 0);
+        draw_clipped_text(TextX, 256, ui::tr("Teleporter access DENIED."), platform::Red);
+        draw_clipped_text(TextX, 272,
+                          ui::fill(ui::trn("{count} squares were required ({selected} selected).",
+                                           "{count} squares were required ({selected} selected).", target.required),
+                                   {{"count", std::to_string(target.required)}, {"selected", std::to_string(count)}}),
+                          platform::Red);
+        ui::draw_button(152, 296, 336, 32, ui::tr("Continue..."), ui::ButtonStyle::Enabled, 1, 0);
     }
     if (guided && !granted) {
         draw_block(target_text, tried_words(target, count));

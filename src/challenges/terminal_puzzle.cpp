@@ -8,22 +8,28 @@
 
 #include "challenges/question_source.hpp"
 #include "challenges/questions.hpp"
+#include "formats/text_mark.hpp"
 #include "platform/colours.hpp"
 #include "platform/graphics.hpp"
 #include "platform/input.hpp"
 #include "platform/sound.hpp"
 #include "platform/sound_effects.hpp"
 #include "ui/choices.hpp"
+#include "ui/language.hpp"
 #include "ui/widgets.hpp"
 
 namespace challenges {
+
+using formats::N_;
 namespace {
 
+// TRANSLATORS: the terminal's page: the heading fits 328 px; the paragraph is wrapped to 328 px
+// and fits 2 lines (the questions come under it).
 constexpr std::string_view TextBlock[11] = {
-    "Terminal Access",
+    N_("Terminal Access"),
     "===============",
-    "To access this terminal, click on the",
-    "missing symbol for each question.",
+    N_("To access this terminal, click on the\nmissing symbol for each question."),
+    "",
     "",
     "",
     "",
@@ -67,12 +73,26 @@ void submit(Terminal& t) {
 
 // The panel and the text block under everything else.
 void draw_frame() {
-    draw_challenge_panel("Connecting...");
-    draw_text_block(160, 82, TextBlock, 11);
+    // TRANSLATORS: a panel's title: fits 344 px.
+    draw_challenge_panel(ui::tr("Connecting..."));
+    draw_text_block(160, 82, TextBlock, 11, 328);
+}
+
+// In another language than English, the sign of that language's schools (" · " for times).
+std::string_view shown_with_symbol(std::string_view text, int symbol, std::array<char, 48>& out) {
+    const std::size_t mark = text.find(" ? ");
+    const std::string_view sign =
+        symbol < 0 || symbol > 3 ? std::string_view(" ? ") : shown_operator(static_cast<QuestionOperator>(symbol));
+    std::string shown(text.substr(0, mark));
+    if (mark != std::string_view::npos) shown.append(sign).append(text.substr(mark + 3));
+    const std::size_t n = std::min(shown.size(), out.size());
+    std::copy_n(shown.begin(), n, out.begin());
+    return std::string_view(out.data(), n);
 }
 
 // "12 ? 3 = 4" with the symbol in place of the "?".
 std::string_view with_symbol(std::string_view text, int symbol, std::array<char, 48>& out) {
+    if (ui::language_in_force() != "en") return shown_with_symbol(text, symbol, out);
     const std::size_t n = std::min(text.size(), out.size());
     std::copy_n(text.begin(), n, out.begin());
     const std::string_view sign = symbol_text(static_cast<QuestionOperator>(symbol));
@@ -96,7 +116,7 @@ void draw_answered(const Terminal& t, int i, platform::Colour colour) {
     const std::string_view entered = with_symbol(q.text, t.chosen[i], chosen);
     draw_clipped_text(QuestionX, QuestionY + 16 * i, entered, colour);
     if (t.states[i] != AnswerState::Wrong) return;
-    const int x = QuestionX + 8 * int(entered.size());
+    const int x = QuestionX + platform::text_pixel_width(entered);
     draw_clipped_text(x, QuestionY + 16 * i, " \x1A ", platform::Green);
     draw_clipped_text(x + 24, QuestionY + 16 * i, with_symbol(q.text, right_symbol(q), right), platform::Green);
 }
@@ -128,9 +148,14 @@ void draw_buttons(Terminal& t, const platform::MouseState& mouse) {
     }
     // Entering a button selects it once; the arrows may then move the selection away.
     if (t.hovered != -1 && t.hovered != previous) t.selection = t.hovered;
+    const bool english = ui::language_in_force() == "en";
     for (int n = 0; n < 4; ++n) {
-        ui::draw_button(ButtonX + ButtonStep * n, ButtonY, ButtonSize, ButtonSize,
-                        symbol_text(static_cast<QuestionOperator>(n)), ui::ButtonStyle::Enabled,
+        // The sign of the pupil's school, without the spaces around it.
+        std::string_view sign = english ? symbol_text(static_cast<QuestionOperator>(n))
+                                        : shown_operator(static_cast<QuestionOperator>(n));
+        while (!english && sign.size() > 1 && sign.front() == ' ') sign.remove_prefix(1);
+        while (!english && sign.size() > 1 && sign.back() == ' ') sign.remove_suffix(1);
+        ui::draw_button(ButtonX + ButtonStep * n, ButtonY, ButtonSize, ButtonSize, sign, ui::ButtonStyle::Enabled,
                         n == t.selection ? 1 : 0, 0);
     }
 }
@@ -179,9 +204,11 @@ std::int32_t terminal_access_puzzle(const ui::Choices& choices) {
     platform::lock_screen();
     draw_frame();
     draw_questions(t, false);
-    if (granted) draw_clipped_text(160, 232, "Terminal access GRANTED!", platform::Green);
-    else draw_clipped_text(160, 232, "Terminal access DENIED.", platform::Red);
-    ui::draw_button(160, 256, 320, 32, "Continue...", ui::ButtonStyle::Enabled, 1, 0);
+    // TRANSLATORS: fits 328 px.
+    if (granted) draw_clipped_text(160, 232, ui::tr("Terminal access GRANTED!"), platform::Green);
+    else draw_clipped_text(160, 232, ui::tr("Terminal access DENIED."), platform::Red);
+    // TRANSLATORS: a wide button: fits 312 px.
+    ui::draw_button(160, 256, 320, 32, ui::tr("Continue..."), ui::ButtonStyle::Enabled, 1, 0);
     platform::unlock_screen();
     ui::wait_for_click();
     return granted ? 1 : 0;

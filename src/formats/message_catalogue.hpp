@@ -37,11 +37,17 @@ bool parse_plural_rule(std::string_view formula, int forms, PluralRule& rule, st
 // The form for count n: the English rule (n != 1) when the rule is empty.
 int plural_form(const PluralRule& rule, long long n);
 
+// Looked up by a string_view, without making a string of it.
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
 struct MessageCatalogue {
     std::string language;  // the header's Language: field, as written
     PluralRule plural;
     // Key: the English text, or "context\x04text"; forms: one, or one per plural form.
-    std::unordered_map<std::string, std::vector<std::string>> entries;
+    std::unordered_map<std::string, std::vector<std::string>, TextHash, std::equal_to<>> entries;
 };
 
 // Reads a compiled catalogue. False with a one-line reason when the bytes are not a whole, sound

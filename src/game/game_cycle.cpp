@@ -10,6 +10,7 @@
 #include "challenges/destinations.hpp"
 #include "challenges/teleport_puzzle.hpp"
 #include "challenges/terminal_puzzle.hpp"
+#include "formats/text_mark.hpp"
 #include "formats/user_folders.hpp"
 #include "game/choices.hpp"
 #include "game/game_state.hpp"
@@ -27,6 +28,7 @@
 #include "ui/how_to_play.hpp"
 #include "ui/hud.hpp"
 #include "ui/info_texts.hpp"
+#include "ui/language.hpp"
 #include "ui/notice.hpp"
 #include "ui/story_screens.hpp"
 #include "ui/title.hpp"
@@ -37,6 +39,8 @@
 #include "world/tiles.hpp"
 
 namespace game {
+
+using formats::N_;
 
 namespace {
 
@@ -108,11 +112,12 @@ void draw_upgrade_icons() {
         platform::put_image(604, 432, Pictures[PictureIceIcon], platform::BlitMode::Transparent);
 }
 
-void draw_health_row() { ui::draw_counter(CounterX, 416, actors::Hero.health, 12, "HEALTH:"); }
+// TRANSLATORS: the counters under the map, in capitals: each fits 72 px (9 letters).
+void draw_health_row() { ui::draw_counter(CounterX, 416, actors::Hero.health, 12, N_("HEALTH:")); }
 
 void draw_rescue_rows() {
-    ui::draw_counter(CounterX, 432, actors::Hero.rescued, world::CiviliansTotal, "RESCUED:");
-    ui::draw_counter(CounterX, 448, InvadersLeft, InvadersTotal, "INVADERS:");
+    ui::draw_counter(CounterX, 432, actors::Hero.rescued, world::CiviliansTotal, N_("RESCUED:"));
+    ui::draw_counter(CounterX, 448, InvadersLeft, InvadersTotal, N_("INVADERS:"));
 }
 
 void spent_points_check() {
@@ -143,8 +148,9 @@ void right_button_cycle() {
 // The notice says where the screenshot went, or why it could not be saved; the game goes on.
 void take_screenshot() {
     const platform::ScreenshotOutcome shot = platform::save_screenshot(std::time(nullptr));
-    if (shot.saved) ui::show_notice("Screenshot saved", formats::home_shortened(shot.path));
-    else ui::show_notice("Screenshot not saved", formats::home_shortened(shot.path) + ": " + shot.error);
+    // TRANSLATORS: a notice's title: fits 300 px.
+    if (shot.saved) ui::show_notice(ui::tr("Screenshot saved"), formats::home_shortened(shot.path));
+    else ui::show_notice(ui::tr("Screenshot not saved"), formats::home_shortened(shot.path) + ": " + shot.error);
 }
 
 }  // namespace
@@ -152,7 +158,7 @@ void take_screenshot() {
 void draw_at_player_view() { draw_view(ViewFrom::Hero); }
 
 void draw_counters() {
-    ui::draw_counter(CounterX, 400, ActionPoints, 12, "ACTION:");
+    ui::draw_counter(CounterX, 400, ActionPoints, 12, N_("ACTION:"));
     draw_health_row();
     draw_rescue_rows();
     draw_guided_counters();
@@ -253,7 +259,7 @@ void pickup_handler() {
     if (k != world::Health) ui::wait_for_click();
     if (k == world::IceWeaponUpgrade) {
         draw_at_player_view();
-        ui::show_attention("Enemy teleport detected!");
+        ui::show_attention(ui::tr("Enemy teleport detected!"));
         actors::spawn_elite_wave(Difficulty);
         InvadersLeft = InvadersTotal = actors::count_enemies();
     }
@@ -359,8 +365,8 @@ void run_frame() {
     if (platform::pressed(Latches.help, platform::key_down(platform::scan::F1))) ui::show_how_to_play();
     if (actors::Hero.health < 1) GameOutcome = outcome::Lost;
     if (platform::released(Latches.escape, platform::key_down(platform::scan::Escape))) GameOutcome = outcome::Quit;
-    if (GameOutcome == outcome::Quit && ui::confirm("Quit this game?") == 0) GameOutcome = outcome::Playing;
-    if (key == platform::CloseKey && ui::confirm("Exit the game?") == 1) {
+    if (GameOutcome == outcome::Quit && ui::confirm(ui::tr("Quit this game?")) == 0) GameOutcome = outcome::Playing;
+    if (key == platform::CloseKey && ui::confirm(ui::tr("Exit the game?")) == 1) {
         GameOutcome = outcome::Quit;
         ExitRequested = 1;
     }

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "actors/enemies.hpp"
 #include "actors/player.hpp"
@@ -12,6 +13,7 @@
 #include "game/game_state.hpp"
 #include "ui/guided.hpp"
 #include "ui/hud.hpp"
+#include "ui/language.hpp"
 #include "world/map_grid.hpp"
 #include "world/map_view.hpp"
 
@@ -39,6 +41,15 @@ struct Words {
     std::string_view view() const { return std::string_view(text.data(), length); }
 };
 Words Message;
+// A message in another language than English, made whole from its catalogue's sentence.
+std::string Translated;
+
+std::string_view translated(std::string text) {
+    Translated = std::move(text);
+    return Translated;
+}
+
+bool english() { return ui::language_in_force() == "en"; }
 
 bool in_scan_view() { return GamePhase == phase::Scan || GamePhase == phase::ScanInfo; }
 
@@ -59,7 +70,7 @@ void draw_guided_frame() {
     const int view_x = in_scan_view() ? world::ScanView.x : hero.view_x;
     const int view_y = in_scan_view() ? world::ScanView.y : hero.view_y;
     ui::draw_guided_overlays(CurrentArea, view_x, view_y);
-    if (GamePhase == phase::EnemyTurn || GamePhase == phase::EnemyAttack) ui::draw_notice("Invaders moving...");
+    if (GamePhase == phase::EnemyTurn || GamePhase == phase::EnemyAttack) ui::draw_notice(ui::tr("Invaders moving..."));
 }
 
 void guided_roll_made() {
@@ -68,10 +79,26 @@ void guided_roll_made() {
 
 std::string_view barrier_message(int count, long column_sum, long row_sum, int hero_col, int hero_row) {
     Message = Words{};
-    if (count <= 0) return Message.add("Access granted: no barriers are left here").view();
+    // TRANSLATORS: guided play's messages in the box over the map: each fits 600 px.
+    if (count <= 0) return ui::tr("Access granted: no barriers are left here");
     // Which way the middle of the lowered barriers lies, in the words a map reader uses.
     const long dx = column_sum - long(hero_col) * count, dy = row_sum - long(hero_row) * count;
     const bool across = std::labs(dx) * 2 > std::labs(dy), up_down = std::labs(dy) * 2 > std::labs(dx);
+    if (!english()) {
+        const std::string number = std::to_string(count);
+        if (!across && !up_down)
+            return translated(ui::fill(ui::trn("{count} barrier lowered right here!",
+                                               "{count} barriers lowered right here!", count),
+                                       {{"count", number}}));
+        // TRANSLATORS: where the lowered barriers are, after "3 barriers lowered, ".
+        const std::string_view ways[3][3] = {
+            {ui::tr("up and to the left"), ui::tr("up"), ui::tr("up and to the right")},
+            {ui::tr("to the left"), "", ui::tr("to the right")},
+            {ui::tr("down and to the left"), ui::tr("down"), ui::tr("down and to the right")}};
+        const int row = up_down ? (dy < 0 ? 0 : 2) : 1, column = across ? (dx < 0 ? 0 : 2) : 1;
+        return translated(ui::fill(ui::trn("{count} barrier lowered, {way}", "{count} barriers lowered, {way}", count),
+                                   {{"count", number}, {"way", ways[row][column]}}));
+    }
     Message.add(long(count)).add(count == 1 ? " barrier lowered" : " barriers lowered");
     if (!across && !up_down) return Message.add(" right here!").view();
     Message.add(",");
@@ -103,6 +130,12 @@ void guided_barriers_lowering() {
 void guided_health_restored() {
     if (!choices().guided) return;
     Message = Words{};
+    if (!english()) {
+        ui::show_message(translated(ui::fill(ui::trn("Health restored! You have {count} health",
+                                                     "Health restored! You have {count} health", actors::Hero.health),
+                                             {{"count", std::to_string(actors::Hero.health)}})));
+        return;
+    }
     ui::show_message(Message.add("Health restored! You have ").add(long(actors::Hero.health)).add(" health").view());
 }
 
@@ -111,6 +144,14 @@ void guided_invader_destroyed(const actors::Enemy& invader) {
     const auto origin = world::area_origin(invader.area);
     ui::show_burst(invader.area, invader.x - origin.x, invader.y - origin.y);
     Message = Words{};
+    if (!english()) {
+        ui::show_message(translated(
+            InvadersLeft == 0 ? std::string(ui::tr("Invader destroyed! No invaders left"))
+                              : ui::fill(ui::trn("Invader destroyed! {count} invader left",
+                                                 "Invader destroyed! {count} invaders left", InvadersLeft),
+                                         {{"count", std::to_string(InvadersLeft)}})));
+        return;
+    }
     Message.add("Invader destroyed! ");
     if (InvadersLeft == 0) Message.add("No invaders left");
     else Message.add(long(InvadersLeft)).add(InvadersLeft == 1 ? " invader left" : " invaders left");
@@ -118,11 +159,11 @@ void guided_invader_destroyed(const actors::Enemy& invader) {
 }
 
 void guided_invaders_move() {
-    if (choices().guided) ui::show_message("Invaders moving...");
+    if (choices().guided) ui::show_message(ui::tr("Invaders moving..."));
 }
 
 void guided_turn_begins() {
-    if (choices().guided) ui::show_message_after("Your turn: roll the die");
+    if (choices().guided) ui::show_message_after(ui::tr("Your turn: roll the die"));
 }
 
 }  // namespace game

@@ -17,6 +17,7 @@
 #include "platform/sound_effects.hpp"
 #include "ui/hud.hpp"
 #include "ui/info_texts.hpp"
+#include "ui/language.hpp"
 #include "ui/widgets.hpp"
 #include "world/map_grid.hpp"
 #include "world/map_objects.hpp"
@@ -315,7 +316,7 @@ void player_attack_handler() {
         }
     }
     if (target.health > 0 && ActionPoints > 0) {
-        if (ui::confirm("Attack again?") == 1) {
+        if (ui::confirm(ui::tr("Attack again?")) == 1) {
             ActionPoints -= 1;
             TargetRecord = target;
         } else {

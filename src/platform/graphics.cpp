@@ -478,4 +478,17 @@ ImageInfo screen_info() {
     return ImageInfo{ScreenWidth, ScreenHeight, 4, ScreenWidth * 4, screen.pixels.data()};
 }
 
+int text_pixel_width(std::string_view text) {
+    int glyphs = 0;
+    for (std::size_t i = 0; i < text.size(); ++glyphs) {
+        // A well-formed UTF-8 sequence is one glyph; any other byte is a glyph of its own.
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const std::size_t more = c >= 0xF0 && c <= 0xF4 ? 3 : c >= 0xE0 && c <= 0xEF ? 2 : c >= 0xC2 && c <= 0xDF ? 1 : 0;
+        std::size_t k = 1;
+        while (more > 0 && k <= more && i + k < text.size() && (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80) ++k;
+        i += (more > 0 && k == more + 1) ? k : 1;
+    }
+    return 8 * glyphs;
+}
+
 }  // namespace platform

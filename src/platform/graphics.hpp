@@ -66,6 +66,8 @@ void clear_screen();
 
 // Built-in font: 8x16 cells, code page 437, only glyph pixels drawn.
 void draw_text(int x, int y, std::string_view text, Colour colour);
+// The width the 8x16 font draws a text in: 8 pixels a glyph, a UTF-8 letter one glyph.
+int text_pixel_width(std::string_view text);
 void draw_text(int x, int y, std::string_view text);
 void set_text_colour(Colour foreground, Colour background);
 void print_line(std::string_view text);

@@ -6,10 +6,14 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "formats/font_8x16.hpp"
 #include "platform/colours.hpp"
 #include "platform/graphics.hpp"
+#include "ui/language.hpp"
+#include "ui/text_fit.hpp"
 #include "ui/widgets.hpp"
 
 namespace ui {
@@ -92,10 +96,17 @@ void draw_die(int x, int y, int size, int value) {
 
 void draw_roll_panel(int value) {
     constexpr int X = 504, Y = 262, Width = 128, Height = 82;
-    draw_panel(X, Y, Width, Height, "Dice roll");
+    // TRANSLATORS: guided play's roll panel: the title fits 120 px; beside the die, "action" over
+    // "points" (two lines of 56 px each: 7 letters).
+    draw_panel(X, Y, Width, Height, tr("Dice roll"));
     draw_die(X + 10, Y + 24, 48, value);
-    platform::draw_text(X + 68, Y + 32, "action", platform::White);
-    platform::draw_text(X + 68, Y + 48, value == 1 ? "point" : "points", platform::White);
+    std::string_view words = trn("action\npoint", "action\npoints", value);
+    for (int row = 0; row < 2; ++row) {
+        const std::size_t end = words.find('\n');
+        platform::draw_text(X + 68, Y + 32 + 16 * row, words.substr(0, end), platform::White);
+        if (end == std::string_view::npos) break;
+        words.remove_prefix(end + 1);
+    }
 }
 
 void draw_burst(int area, int view_x, int view_y) {
@@ -126,8 +137,17 @@ void draw_counter_number(int x, int y, int value, int maximum, CounterWords word
         std::memcpy(end, " left", 5);
         end += 5;
     }
-    const std::string_view line(text.data(), std::size_t(end - text.data()));
-    const int width = int(line.size()) * formats::GlyphWidth;
+    std::string_view line(text.data(), std::size_t(end - text.data()));
+    std::string translated;
+    if (words != CounterWords::Number && language_in_force() != "en") {
+        // TRANSLATORS: guided play's counters, right of the squares: "3 of 12", "5 left"; fit 120 px.
+        translated = words == CounterWords::OfMaximum
+                         ? fill(tr("{value} of {maximum}"), {{"value", std::to_string(value)},
+                                                             {"maximum", std::to_string(maximum)}})
+                         : fill(trn("{count} left", "{count} left", value), {{"count", std::to_string(value)}});
+        line = translated;
+    }
+    const int width = platform::text_pixel_width(line);
     const int after_squares = x + 16 * std::max(maximum, 0) + 6;
     const int left = std::min(after_squares, StatusRight - width);
     // Squares running under the words give way to them: the number says how many there are.
@@ -167,7 +187,7 @@ void show_burst(int area, int col, int row) {
 }
 
 void draw_notice(std::string_view text) {
-    const int width = int(text.size()) * formats::GlyphWidth + 24;
+    const int width = platform::text_pixel_width(text) + 24;
     const int x = (platform::ScreenWidth - width) / 2;
     draw_shaded_box(x, 6, width, 26, "");
     platform::draw_text(x + 12, 11, text, platform::White);

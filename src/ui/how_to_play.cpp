@@ -1,18 +1,26 @@
 // The two "How to play" pages and their loop.
 #include "ui/how_to_play.hpp"
 
+#include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "actors/enemies.hpp"
 #include "actors/player.hpp"
+#include "formats/text_mark.hpp"
 #include "platform/colours.hpp"
 #include "platform/graphics.hpp"
 #include "platform/input.hpp"
 #include "platform/sound_effects.hpp"
+#include "ui/language.hpp"
+#include "ui/text_fit.hpp"
 #include "ui/widgets.hpp"
 #include "world/tiles.hpp"
 
 namespace ui {
+
+using formats::N_;
 
 namespace {
 
@@ -45,50 +53,40 @@ struct Section {
     std::string_view lines[8];
 };
 
+// TRANSLATORS: How to play: a heading fits 300 px (its pictures follow it); each entry is
+// wrapped to 568 px (71 letters), and each page's sections fit between its title and its buttons.
+// The rows of "Your turn" keep their key's number and name at the start, in columns.
 constexpr Section PageOne[] = {
-    {"The goal",
+    {N_("The goal"),
      {Art::Hero, Art::Civilian, Art::Jelly, Art::Alien, Art::Elite},
-     {"You are the hero. Walk onto every civilian to rescue them, and",
-      "destroy every invader. Then Kelvora is safe and you have won!"}},
-    {"Your turn",
+     {N_("You are the hero. Walk onto every civilian to rescue them, and\ndestroy every invader. Then Kelvora is safe and you have won!")}},
+    {N_("Your turn"),
      {},
-     {"1 Roll      The die gives your ACTION points for this turn.",
-      "2 Scan      Free: point at anything to read about it.",
-      "3 Move      One point a step: the arrow keys, or click an arrow.",
-      "4 Attack    One point a try: click an invader you can see.",
-      "5 Teleport  With 8 points or more: jump to your ship or a beacon.",
-      "6 Done      The invaders move. Then it is your turn to roll again.",
-      "The rows at the bottom count your points, health, the people", "rescued and the invaders left."}},
-    {"Points and health",
+     {N_("1 Roll      The die gives your ACTION points for this turn."),
+      N_("2 Scan      Free: point at anything to read about it."),
+      N_("3 Move      One point a step: the arrow keys, or click an arrow."),
+      N_("4 Attack    One point a try: click an invader you can see."),
+      N_("5 Teleport  With 8 points or more: jump to your ship or a beacon."),
+      N_("6 Done      The invaders move. Then it is your turn to roll again."),
+      N_("The rows at the bottom count your points, health, the people\nrescued and the invaders left.")}},
+    {N_("Points and health"),
      {Art::Health, Art::Boots, Art::Ice},
-     {"HEALTH: an invader that reaches you attacks. Answer its sum to",
-      "block it; a wrong answer costs one health. A health pack gives one",
-      "back. The boots let you step corner-ways (7, 9, 1, 3 on the pad).",
-      "The ice weapon hits twice as hard and freezes lava into a path."}},
+     {N_("HEALTH: an invader that reaches you attacks. Answer its sum to\nblock it; a wrong answer costs one health. A health pack gives one\nback. The boots let you step corner-ways (7, 9, 1, 3 on the pad).\nThe ice weapon hits twice as hard and freezes lava into a path.")}},
 };
 
 constexpr Section PageTwo[] = {
-    {"Duels: every blow is a sum",
+    {N_("Duels: every blow is a sum"),
      {Art::Hero, Art::Jelly},
-     {"When you attack, or an invader attacks you, a sum appears:",
-      "type the answer with the number keys, then press Enter.",
-      "Right: your attack hits, or you block theirs. Wrong: you miss,",
-      "or you lose a health point. Each invader needs one to three hits."}},
-    {"Terminals and barriers",
+     {N_("When you attack, or an invader attacks you, a sum appears:\ntype the answer with the number keys, then press Enter.\nRight: your attack hits, or you block theirs. Wrong: you miss,\nor you lose a health point. Each invader needs one to three hits.")}},
+    {N_("Terminals and barriers"),
      {Art::Console, Art::Barrier},
-     {"Barriers block the way. Stand just below a terminal and scan it.",
-      "Choose the missing symbol (+ - x or the division sign) of four",
-      "sums. Four right, and every barrier of that area is lowered."}},
-    {"Beacons and the teleporter",
+     {N_("Barriers block the way. Stand just below a terminal and scan it.\nChoose the missing symbol (+ - x or the division sign) of four\nsums. Four right, and every barrier of that area is lowered.")}},
+    {N_("Beacons and the teleporter"),
      {Art::BeaconOff, Art::BeaconOn},
-     {"Stand next to a beacon and scan it to switch it on. With 8 points",
-      "or more, Teleport: choose your ship or a beacon, then light up the",
-      "squares the teleporter asks for. There are 16 squares, so 1/2 of",
-      "them is 8 and 3/4 of them is 12. Teleporting uses all your points."}},
-    {"Keys",
+     {N_("Stand next to a beacon and scan it to switch it on. With 8 points\nor more, Teleport: choose your ship or a beacon, then light up the\nsquares the teleporter asks for. There are 16 squares, so 1/2 of\nthem is 8 and 3/4 of them is 12. Teleporting uses all your points.")}},
+    {N_("Keys"),
      {},
-     {"F1 shows these pages during a game, M turns the music on or off,",
-      "and Escape leaves the game (it asks first)."}},
+     {N_("F1 shows these pages during a game, M turns the music on or off,\nand Escape leaves the game (it asks first).")}},
 };
 
 void draw_art(int x, int y, Art art) {
@@ -111,10 +109,45 @@ void draw_art(int x, int y, Art art) {
     }
 }
 
-// A green heading with its pictures after it, then the white lines; the y after them.
-int draw_section(int y, const Section& section) {
-    platform::draw_text(TextX - 8, y, section.heading, platform::Green);
-    const int rule = int(section.heading.size()) * 8;
+// The section's lines in another language than English, wrapped to the page.
+std::vector<std::string> translated_lines(const Section& section) {
+    std::vector<std::string> lines;
+    for (std::string_view entry : section.lines) {
+        if (entry.empty()) continue;
+        for (std::string& line : wrap_text(tr(entry), 568)) lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+// The section's lines as drawn; English as written, split at its breaks in place, so a page
+// drawn every frame allocates nothing.
+template <typename Each>
+void for_each_line(const Section& section, Each each) {
+    if (language_in_force() != "en") {
+        for (const std::string& line : translated_lines(section)) each(std::string_view(line));
+        return;
+    }
+    for (std::string_view entry : section.lines) {
+        if (entry.empty()) continue;
+        for (std::size_t end = entry.find('\n'); end != std::string_view::npos; end = entry.find('\n')) {
+            each(entry.substr(0, end));
+            entry.remove_prefix(end + 1);
+        }
+        each(entry);
+    }
+}
+
+// A green heading with its pictures after it, then the white lines; the y after them. Drawn
+// only when `draw`, so the fitting check can measure a page.
+int draw_section(int y, const Section& section, bool draw = true) {
+    const std::string_view heading = tr(section.heading);
+    if (!draw) {
+        int lines = 0;
+        for_each_line(section, [&lines](std::string_view) { ++lines; });
+        return y + 30 + LineStep * lines + 14;
+    }
+    platform::draw_text(TextX - 8, y, heading, platform::Green);
+    const int rule = platform::text_pixel_width(heading);
     platform::draw_line(TextX - 8, y + 15, TextX - 8 + rule, y + 15, platform::Green, platform::LineShape::Line);
     int x = TextX - 8 + rule + 16;
     for (Art art : section.pictures) {
@@ -123,11 +156,10 @@ int draw_section(int y, const Section& section) {
         x += 36;
     }
     y += 30;
-    for (std::string_view line : section.lines) {
-        if (line.empty()) continue;
+    for_each_line(section, [&y](std::string_view line) {
         platform::draw_text(TextX, y, line, platform::White);
         y += LineStep;
-    }
+    });
     return y + 14;
 }
 
@@ -135,14 +167,24 @@ int draw_section(int y, const Section& section) {
 
 void draw_how_to_play(int page) {
     platform::clear_screen();
-    draw_panel(16, 8, 608, 464, page == 0 ? "How to play (page 1 of 2)" : "How to play (page 2 of 2)");
+    // TRANSLATORS: the title of How to play fits 600 px; its buttons fit 272 px each.
+    draw_panel(16, 8, 608, 464, page == 0 ? tr("How to play (page 1 of 2)") : tr("How to play (page 2 of 2)"));
     int y = 42;
     if (page == 0)
         for (const Section& s : PageOne) y = draw_section(y, s);
     else
         for (const Section& s : PageTwo) y = draw_section(y, s);
-    draw_button(32, 424, 280, 32, page == 0 ? "Next page (Right)" : "Back a page (Left)", ButtonStyle::Enabled, 0, 0);
-    draw_button(328, 424, 280, 32, page == 0 ? "Back (Esc)" : "Back to play (Esc)", ButtonStyle::Enabled, 1, 0);
+    draw_button(32, 424, 280, 32, page == 0 ? tr("Next page (Right)") : tr("Back a page (Left)"), ButtonStyle::Enabled,
+                0, 0);
+    draw_button(328, 424, 280, 32, page == 0 ? tr("Back (Esc)") : tr("Back to play (Esc)"), ButtonStyle::Enabled, 1,
+                0);
+}
+
+int how_to_play_text_bottom(int page) {
+    int y = 42;
+    for (const Section& s : page == 0 ? std::span<const Section>(PageOne) : std::span<const Section>(PageTwo))
+        y = draw_section(y, s, false);
+    return y - 14;
 }
 
 void show_how_to_play() {

@@ -10,5 +10,8 @@ inline constexpr int HowToPlayPages = 2;
 void draw_how_to_play(int page);
 // Runs the pages until Escape, F1, or a turn past the last page; Left and Right turn them.
 void show_how_to_play();
+// The y under the last line of a page's sections, for the check that every language fits
+// above its buttons (at 424).
+int how_to_play_text_bottom(int page);
 
 }  // namespace ui

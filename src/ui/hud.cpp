@@ -4,10 +4,14 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "formats/text_mark.hpp"
 #include "platform/colours.hpp"
 #include "platform/graphics.hpp"
+#include "ui/language.hpp"
 
 namespace ui {
+
+using formats::N_;
 
 std::array<Button, 6> ActionBar;
 
@@ -36,7 +40,9 @@ bool over_button(const Button& button, int mouse_x, int mouse_y) {
 }  // namespace
 
 void init_action_bar() {
-    constexpr std::string_view labels[6] = {"1:Roll", "2:Scan", "3:Move", "4:Attack", "5:Teleport", "6:Done"};
+    // TRANSLATORS: the action bar's buttons, each fits 97 px (12 letters); the number is its key.
+    constexpr std::string_view labels[6] = {N_("1:Roll"),   N_("2:Scan"),     N_("3:Move"),
+                                            N_("4:Attack"), N_("5:Teleport"), N_("6:Done")};
     for (int i = 0; i < 6; ++i) {
         // 106 pixels apart, one less wide; the last takes the rest of the row.
         const int width = i < 5 ? 105 : platform::ScreenWidth - 5 * 106 - 1;
@@ -49,7 +55,7 @@ void draw_action_bar(int mouse_x, int mouse_y, int game_phase) {
     for (int i = 0; i < 6; ++i) {
         Button& b = ActionBar[i];
         b.hovered = over_button(b, mouse_x, mouse_y) ? 1 : 0;
-        draw_button(b.x, b.y, b.width, b.height, button_label(b), b.style, b.hovered, i == selected ? 1 : 0);
+        draw_button(b.x, b.y, b.width, b.height, tr(button_label(b)), b.style, b.hovered, i == selected ? 1 : 0);
     }
     using platform::LineShape;
     platform::draw_line(0, 386, 639, 479, platform::FrameRed, LineShape::Box);
@@ -67,7 +73,7 @@ int action_bar_hit(int mouse_x, int mouse_y) {
 
 void draw_counter(int x, int y, int value, int maximum, std::string_view label) {
     using platform::LineShape;
-    platform::draw_text(x - 80, y + 1, label, platform::White);
+    platform::draw_text(x - 80, y + 1, tr(label), platform::White);
     // Pips past the screen's right edge would draw nothing.
     const int on_screen = x < platform::ScreenWidth ? (platform::ScreenWidth - x + 15) / 16 : 0;
     for (int k = 0; k < std::min(maximum, on_screen); ++k)

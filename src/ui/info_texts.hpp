@@ -1,6 +1,7 @@
 // The dice help, the information pages, the item messages and the hover boxes.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -31,5 +32,13 @@ InfoKey fold_info_key(InfoKey key);
 // The hover box's name of a key; empty for keys outside the name tables. The text lives in
 // one buffer that the next call rewrites (the box is drawn every frame, without allocating).
 std::string_view hover_name(InfoKey key);
+
+// A page's entries as its table holds them (ui::page_lines), for the check that every language
+// fits the panel: 328 pixels wide, 12 lines.
+struct PageText {
+    const std::string_view* entries;
+    int count;
+};
+std::span<const PageText> scan_and_item_pages();
 
 }  // namespace ui

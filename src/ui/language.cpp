@@ -25,7 +25,7 @@ std::string lower(std::string_view text) {
     return out;
 }
 
-std::string_view lookup(const std::string& key, std::string_view english, std::size_t form = 0) {
+std::string_view lookup(std::string_view key, std::string_view english, std::size_t form = 0) {
     if (language.catalogue.entries.empty()) return english;
     const auto found = language.catalogue.entries.find(key);
     if (found == language.catalogue.entries.end() || form >= found->second.size() || found->second[form].empty())
@@ -116,9 +116,10 @@ bool use_catalogue_bytes(std::string_view code, const std::string& bytes, std::s
 
 std::string_view language_in_force() { return language.code; }
 
-std::string_view tr(std::string_view english) { return lookup(std::string(english), english); }
+std::string_view tr(std::string_view english) { return lookup(english, english); }
 
 std::string_view trc(std::string_view context, std::string_view english) {
+    if (language.catalogue.entries.empty()) return english;
     std::string key(context);
     key += '\x04';
     key += english;
@@ -129,7 +130,7 @@ std::string_view trn(std::string_view singular, std::string_view plural, long lo
     if (language.catalogue.entries.empty()) return n == 1 ? singular : plural;
     const int form = formats::plural_form(language.catalogue.plural, n);
     const std::string_view english = n == 1 ? singular : plural;
-    return lookup(std::string(singular), english, static_cast<std::size_t>(form));
+    return lookup(singular, english, static_cast<std::size_t>(form));
 }
 
 std::string fill(std::string_view text, std::initializer_list<std::pair<std::string_view, std::string_view>> values) {

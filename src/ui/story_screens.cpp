@@ -6,15 +6,20 @@
 #include <cstdint>
 #include <string_view>
 
+#include "formats/text_mark.hpp"
 #include "platform/colours.hpp"
 #include "platform/graphics.hpp"
 #include "platform/input.hpp"
 #include "ui/bitmap_font.hpp"
 #include "ui/guided.hpp"
+#include "ui/language.hpp"
+#include "ui/text_fit.hpp"
 #include "ui/title.hpp"
 #include "ui/widgets.hpp"
 
 namespace ui {
+
+using formats::N_;
 
 namespace {
 
@@ -25,16 +30,17 @@ constexpr int CaptionFrames = 126;
 
 using Captions = std::string_view[4];
 
+// TRANSLATORS: a caption of the story, in the title font: wrapped to fit 636 px, 2 lines.
 constexpr Captions SceneOneCaptions = {
-    "Heading home from a successful mission...", "...you suddenly pick up a distress call from the planet Kelvora!",
-    "It seems a small invasion force has descended upon them!", "Time to take a detour..."};
-constexpr Captions SceneTwoCaptions = {"Welcome to Kelvora!", "A green and peaceful planet...",
-                                       "...now, with some unwanted visitors!",
-                                       "Rescue the people! Defeat the invaders!"};
-constexpr Captions EndingCaptions = {"Well done! You have saved everyone and defeated the invaders!",
-                                     "Well done! You have saved everyone and defeated the invaders!",
-                                     "Time to leave this planet and finally head home...",
-                                     "...unless you pick up another distress call!"};
+    N_("Heading home from a successful mission..."), N_("...you suddenly pick up a distress call from the planet Kelvora!"),
+    N_("It seems a small invasion force has descended upon them!"), N_("Time to take a detour...")};
+constexpr Captions SceneTwoCaptions = {N_("Welcome to Kelvora!"), N_("A green and peaceful planet..."),
+                                       N_("...now, with some unwanted visitors!"),
+                                       N_("Rescue the people! Defeat the invaders!")};
+constexpr Captions EndingCaptions = {N_("Well done! You have saved everyone and defeated the invaders!"),
+                                     N_("Well done! You have saved everyone and defeated the invaders!"),
+                                     N_("Time to leave this planet and finally head home..."),
+                                     N_("...unless you pick up another distress call!")};
 
 int caption_index(int frame) { return std::min(frame / CaptionFrames, 3); }
 
@@ -101,8 +107,19 @@ void draw_shown_stars() {
     }
 }
 
-void draw_hold_hint(bool hold) {
-    if (hold) platform::draw_text(2, 24, "Press Space to go on", platform::Amber);
+// The caption at the top, and under it the hint while it is held. A translated caption too
+// long for one line takes two.
+void draw_caption(std::string_view english, bool hold) {
+    int hint_y = 24;
+    if (language_in_force() == "en") {
+        draw_font_text(2, 2, english);
+    } else {
+        const std::vector<std::string> lines = wrap_text(tr(english), 636, TextFont::Proportional);
+        for (std::size_t i = 0; i < lines.size() && i < 2; ++i) draw_font_text(2, 2 + 18 * static_cast<int>(i), lines[i]);
+        if (lines.size() > 1) hint_y += 18;
+    }
+    // TRANSLATORS: under a held caption of the story (guided play): fits 636 px.
+    if (hold) platform::draw_text(2, hint_y, tr("Press Space to go on"), platform::Amber);
 }
 
 void frame_pause() { platform::sleep_ms(10, platform::SleepKind::Hard); }
@@ -154,8 +171,7 @@ void play_scene_one(bool guided) {
         if (!hold) draw_star_field();
         if (guided) draw_shown_stars();
         platform::put_image(clock.n, 160 + sink, StoryPictures.ship, BlitMode::Transparent);
-        draw_font_text(2, 2, SceneOneCaptions[clock.caption]);
-        draw_hold_hint(hold);
+        draw_caption(SceneOneCaptions[clock.caption], hold);
         platform::unlock_screen();
         const bool skip = skip_released(latches);
         // The ship sinks towards the planet during the last caption.
@@ -183,8 +199,7 @@ void play_scene_two(bool guided) {
             platform::put_image(768 - walked, 416, StoryPictures.elite, BlitMode::Transparent);
             ++walked;
         }
-        draw_font_text(2, 2, SceneTwoCaptions[clock.caption]);
-        draw_hold_hint(hold);
+        draw_caption(SceneTwoCaptions[clock.caption], hold);
         platform::unlock_screen();
         const bool skip = skip_released(latches);
         ground = next_ground_offset(ground);
@@ -197,9 +212,11 @@ void play_scene_two(bool guided) {
 void show_thank_you_page() {
     platform::clear_screen();
     tint_font(255, 255, 0);
-    draw_font_text_centred(232, "Thank you for playing!");
+    // TRANSLATORS: in the title font, centred: fits 636 px.
+    draw_font_text_centred(232, tr("Thank you for playing!"));
     tint_font(128, 128, 128);
-    draw_font_text_centred(460, "Click to return to the main menu...");
+    // TRANSLATORS: in the title font, centred: fits 636 px.
+    draw_font_text_centred(460, tr("Click to return to the main menu..."));
     wait_for_click();
 }
 
@@ -211,20 +228,24 @@ void play_intro_story(const Choices& choices) {
 }
 
 void show_win_screen() {
-    draw_panel(150, 112, 340, 128, "Well Done!");
-    constexpr std::string_view lines[5] = {"Congratulations!", "================", "Everyone has been rescued and the",
-                                           "invaders have been defeated.", "All thanks to your hard work!"};
-    draw_text_page(166, 138, lines, 5);
-    platform::draw_text(166, 224, "Click to continue!", platform::Amber);
+    // TRANSLATORS: a panel's title: fits 332 px.
+    draw_panel(150, 112, 340, 128, tr("Well Done!"));
+    // TRANSLATORS: the page of the panel: its paragraph is wrapped to 308 px, and the page fits 5 lines.
+    constexpr std::string_view lines[3] = {N_("Congratulations!"), "================",
+                                           N_("Everyone has been rescued and the\ninvaders have been defeated.\nAll thanks to your hard work!")};
+    draw_text_page(166, 138, lines, 3, 308);
+    draw_click_to_continue(166, 224);
     wait_for_click();
 }
 
 void show_lose_screen() {
-    draw_panel(160, 112, 320, 128, "Game Over!");
-    constexpr std::string_view lines[4] = {"Mission Failed!", "===============", "You did not defeat the enemy",
-                                           "invaders this time..."};
-    draw_text_page(176, 138, lines, 4);
-    platform::draw_text(176, 224, "Click to continue!", platform::Amber);
+    // TRANSLATORS: a panel's title: fits 312 px.
+    draw_panel(160, 112, 320, 128, tr("Game Over!"));
+    // TRANSLATORS: the page of the panel: its paragraph is wrapped to 288 px, and the page fits 5 lines.
+    constexpr std::string_view lines[3] = {N_("Mission Failed!"), "===============",
+                                           N_("You did not defeat the enemy\ninvaders this time...")};
+    draw_text_page(176, 138, lines, 3, 288);
+    draw_click_to_continue(176, 224);
     wait_for_click();
 }
 
@@ -241,7 +262,7 @@ void play_ending_story() {
         draw_fireworks();
         platform::put_image(n, ship_y, StoryPictures.ship, BlitMode::Transparent);
         draw_ground(ground);
-        draw_font_text(2, 2, EndingCaptions[caption_index(n)]);
+        draw_caption(EndingCaptions[caption_index(n)], false);
         platform::unlock_screen();
         // A typed space or a click ends it; Enter does not.
         bool skip = platform::read_key() == " ";

@@ -5,15 +5,20 @@
 #include <string>
 #include <vector>
 
+#include "formats/text_mark.hpp"
 #include "platform/colours.hpp"
 #include "platform/input.hpp"
 #include "platform/sound.hpp"
 #include "platform/sound_effects.hpp"
 #include "ui/bitmap_font.hpp"
 #include "ui/how_to_play.hpp"
+#include "ui/language.hpp"
+#include "ui/text_fit.hpp"
 #include "ui/widgets.hpp"
 
 namespace ui {
+
+using formats::N_;
 
 StoryPictureSet StoryPictures;
 std::array<Star, 201> StarField;
@@ -54,18 +59,29 @@ platform::Colour opaque(int red, int green, int blue) {
            std::uint32_t(blue & 0xFF);
 }
 
-constexpr std::string_view MenuLabels[4] = {"Start Game - Easy", "Start Game - Normal", "Start Game - Hard",
-                                            "Quit Game!"};
+// TRANSLATORS: the title menu's buttons: each fits 360 px.
+constexpr std::string_view MenuLabels[4] = {N_("Start Game - Easy"), N_("Start Game - Normal"),
+                                            N_("Start Game - Hard"), N_("Quit Game!")};
 constexpr int MenuItems = 4;
 constexpr int QuitItem = 3;
 
-constexpr std::string_view SummaryLines[7] = {"The planet Kelvora has been invaded!",
-                                              "",
-                                              "Use your maths ability to defeat the",
-                                              "invading forces and rescue the people!",
-                                              "",
-                                              "Play using the mouse and arrow keys!",
-                                              ""};
+// TRANSLATORS: the title's summary, in the title font, centred: each paragraph is wrapped to
+// 600 px, and all three fit 6 lines.
+constexpr std::string_view Summary[5] = {N_("The planet Kelvora has been invaded!"), "",
+                                         N_("Use your maths ability to defeat the\ninvading forces and rescue the people!"),
+                                         "", N_("Play using the mouse and arrow keys!")};
+
+// The summary's lines: English as written, another language wrapped.
+std::vector<std::string> summary_lines() {
+    std::vector<std::string> lines;
+    for (std::string_view paragraph : Summary) {
+        const std::vector<std::string> wrapped = language_in_force() == "en"
+                                                     ? wrap_text(paragraph, 1 << 20)  // only its own breaks
+                                                     : wrap_text(tr(paragraph), 600, TextFont::Proportional);
+        lines.insert(lines.end(), wrapped.begin(), wrapped.end());
+    }
+    return lines;
+}
 
 int item_y(int item) { return 256 + 48 * item; }
 
@@ -80,21 +96,27 @@ int item_under(int mouse_x, int mouse_y) {
 void draw_title_cover(int selection, bool guided, std::string_view practice_line, platform::Colour practice_colour) {
     platform::put_image(170, 10, StoryPictures.logo, platform::BlitMode::Transparent);
     tint_font(192, 192, 192);
-    for (int j = 0; j < 7; ++j) draw_font_text_centred(128 + 18 * j, SummaryLines[j]);
-    platform::draw_text(2, 448, "TOLQ June 2014 Competition Entry", platform::Amber);
+    const std::vector<std::string> summary = summary_lines();
+    for (std::size_t j = 0; j < summary.size() && j < 6; ++j)
+        draw_font_text_centred(128 + 18 * static_cast<int>(j), summary[j]);
+    // TRANSLATORS: the credit at the bottom left: fits 420 px.
+    platform::draw_text(2, 448, tr("TOLQ June 2014 Competition Entry"), platform::Amber);
     platform::draw_text(2, 464, VersionText, platform::Amber);
     platform::draw_text(490, 464, WebAddress, platform::Amber);
     if (!practice_line.empty()) {
         if (practice_line.size() > 80) practice_line = practice_line.substr(0, 80);
-        platform::draw_text(320 - 4 * static_cast<int>(practice_line.size()), 238, practice_line, practice_colour);
+        while (!practice_line.empty() && platform::text_pixel_width(practice_line) > 640)
+            practice_line.remove_suffix(1);
+        platform::draw_text(320 - platform::text_pixel_width(practice_line) / 2, 238, practice_line, practice_colour);
     }
     for (int i = 0; i < MenuItems; ++i) {
-        draw_button(136, item_y(i), 368, 32, MenuLabels[i], ButtonStyle::Enabled, i == selection ? 1 : 0, 0);
+        draw_button(136, item_y(i), 368, 32, tr(MenuLabels[i]), ButtonStyle::Enabled, i == selection ? 1 : 0, 0);
     }
     // Only guided play adds to the menu: the standard one stays as it always was.
     if (guided) {
-        platform::draw_text(434, 432, "F1: How to play", platform::Amber);
-        platform::draw_text(434, 448, "G: guided play on", platform::Amber);
+        // TRANSLATORS: guided play's keys on the title, bottom right: each fits 204 px.
+        platform::draw_text(434, 432, tr("F1: How to play"), platform::Amber);
+        platform::draw_text(434, 448, tr("G: guided play on"), platform::Amber);
     }
 }
 

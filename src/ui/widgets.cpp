@@ -7,6 +7,8 @@
 
 #include "platform/colours.hpp"
 #include "platform/input.hpp"
+#include "ui/language.hpp"
+#include "ui/text_fit.hpp"
 
 namespace ui {
 
@@ -86,20 +88,54 @@ void draw_button(int x, int y, int width, int height, std::string_view label, Bu
     platform::set_pixel(x + width, y + height, platform::Black);
 }
 
-void draw_text_page(int x, int y, const std::string_view* lines, int count) {
-    if (count <= 0) return;
+namespace {
+
+// The page's lines from the first: the heading green, a line of '=' its double rule as wide as
+// the line above it, the rest white, 14 pixels apart.
+template <typename Line>
+void draw_page_lines(int x, int y, const Line* lines, std::size_t count) {
+    if (count == 0) return;
     platform::draw_text(x, y, lines[0], platform::Green);
-    for (int i = 1; i < count; ++i) {
+    for (std::size_t i = 1; i < count; ++i) {
         const std::string_view line = lines[i];
         if (!line.empty() && line.front() == '=') {
-            // The double rule always sits under the heading, as wide as the line above it.
-            const int n = static_cast<int>(lines[i - 1].size());
-            platform::draw_line(x, y + 13, x + 8 * n, y + 13, platform::Green, LineShape::Line);
-            platform::draw_line(x, y + 15, x + 8 * n, y + 15, platform::Green, LineShape::Line);
+            const int w = platform::text_pixel_width(lines[i - 1]);
+            platform::draw_line(x, y + 13, x + w, y + 13, platform::Green, LineShape::Line);
+            platform::draw_line(x, y + 15, x + w, y + 15, platform::Green, LineShape::Line);
         } else if (!line.empty()) {
-            platform::draw_text(x, y + 14 * i, line, platform::White);
+            platform::draw_text(x, y + 14 * static_cast<int>(i), line, platform::White);
         }
     }
+}
+
+}  // namespace
+
+void draw_text_page(int x, int y, const std::string_view* entries, int count, int width) {
+    if (count <= 0) return;
+    if (language_in_force() != "en") {
+        const std::vector<std::string> lines = page_lines(entries, count, width);
+        draw_page_lines(x, y, lines.data(), lines.size());
+        return;
+    }
+    // English as written, its hand-made breaks split in place: a page drawn every frame (the
+    // challenges) allocates nothing.
+    std::array<std::string_view, 24> lines;
+    std::size_t n = 0;
+    for (int i = 0; i < count && n < lines.size(); ++i) {
+        std::string_view entry = entries[i];
+        for (std::size_t end = entry.find('\n'); end != std::string_view::npos && n + 1 < lines.size();
+             end = entry.find('\n')) {
+            lines[n++] = entry.substr(0, end);
+            entry.remove_prefix(end + 1);
+        }
+        lines[n++] = entry;
+    }
+    draw_page_lines(x, y, lines.data(), n);
+}
+
+void draw_click_to_continue(int x, int y) {
+    // TRANSLATORS: under every panel's text: fits 320 px.
+    platform::draw_text(x, y, tr("Click to continue!"), platform::Amber);
 }
 
 void wait_for_click() {
@@ -122,17 +158,32 @@ void wait_for_click() {
     platform::empty_key_buffer();
 }
 
+// A dialog's message: one line in English as given; in another language wrapped to the width,
+// the lines centred on the English line's row.
+void draw_message(int x, int y, int width, std::string_view message) {
+    if (language_in_force() == "en") {
+        platform::draw_text(x, y, message, platform::White);
+        return;
+    }
+    const std::vector<std::string> lines = wrap_text(message, width);
+    const int top = y - 8 * (static_cast<int>(lines.size()) - 1);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        platform::draw_text(x, top + 16 * static_cast<int>(i), lines[i], platform::White);
+}
+
 void show_attention(std::string_view message) {
-    draw_panel(150, 112, 340, 128, "Attention!");
-    platform::draw_text(166, 176, message, platform::White);
-    platform::draw_text(166, 208, "Click to continue!", platform::Amber);
+    // TRANSLATORS: a panel's title: fits 332 px.
+    draw_panel(150, 112, 340, 128, tr("Attention!"));
+    draw_message(166, 176, 308, message);
+    draw_click_to_continue(166, 208);
     wait_for_click();
 }
 
 int confirm(std::string_view message) {
     enum { Yes = 0, No = 1, None = -1 };
-    const std::array<Button, 2> buttons = {make_button(216, 184, 64, 32, "Yes"),
-                                           make_button(424 - 64, 184, 64, 32, "No")};
+    // TRANSLATORS: the buttons of a question: each fits 56 px (7 letters); Y and N stay the keys.
+    const std::array<Button, 2> buttons = {make_button(216, 184, 64, 32, tr("Yes")),
+                                           make_button(424 - 64, 184, 64, 32, tr("No"))};
     int selection = No;
     int hovered = Yes;  // as if the pointer were on "Yes": resting there at open selects nothing
     platform::EdgeLatch right, left, yes_key, no_key, space, enter, mouse_latch;
@@ -140,8 +191,9 @@ int confirm(std::string_view message) {
     while (!close) {
         const platform::MouseState mouse = platform::get_mouse();
         platform::lock_screen();
-        draw_panel(200, 128, 240, 96, "Confirmation");
-        platform::draw_text(216, 160, message, platform::White);
+        // TRANSLATORS: a panel's title: fits 232 px.
+        draw_panel(200, 128, 240, 96, tr("Confirmation"));
+        draw_message(216, 160, 208, message);
 
         // The selection follows the pointer only when it enters a different button.
         const int previous = hovered;

@@ -43,10 +43,14 @@ void draw_shaded_box(int x, int y, int width, int height, std::string_view title
 void draw_button(int x, int y, int width, int height, std::string_view label, ButtonStyle style, int hovered,
                  int selected);
 // Green heading, "=" line as a double rule under it, white body lines 14 pixels apart.
+// An entry may hold several lines ('\n'); in another language than English the heading and
+// paragraphs are translated and wrapped to `width` pixels (ui/text_fit.hpp).
 template <std::size_t N>
-void draw_text_page(int x, int y, const std::array<std::string_view, N>& lines);
-void draw_text_page(int x, int y, const std::string_view* lines, int count);
+void draw_text_page(int x, int y, const std::array<std::string_view, N>& lines, int width);
+void draw_text_page(int x, int y, const std::string_view* lines, int count, int width);
 
+// "Click to continue!" in amber, in the language in force.
+void draw_click_to_continue(int x, int y);
 // Blocks until the left button, Space or Enter is released; keys typed meanwhile are eaten.
 void wait_for_click();
 // "Attention!" panel with the message, then wait_for_click. Draws straight onto the screen.
@@ -57,8 +61,8 @@ int confirm(std::string_view message);
 std::string_view write_number(char* buffer, int value);
 
 template <std::size_t N>
-void draw_text_page(int x, int y, const std::array<std::string_view, N>& lines) {
-    draw_text_page(x, y, lines.data(), static_cast<int>(N));
+void draw_text_page(int x, int y, const std::array<std::string_view, N>& lines, int width) {
+    draw_text_page(x, y, lines.data(), static_cast<int>(N), width);
 }
 
 }  // namespace ui

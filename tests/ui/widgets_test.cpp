@@ -66,7 +66,7 @@ TEST_F(Widgets, ButtonColourFollowsStyleHoverAndSelection) {
 TEST_F(Widgets, TextPageHasHeadingDoubleRuleAndBodyLines14Apart) {
     checks::fill_screen(platform::Black);
     const std::array<std::string_view, 11> lines = {"Heading 10", "==========", "first line", "", "third line"};
-    ui::draw_text_page(40, 60, lines);
+    ui::draw_text_page(40, 60, lines, 560);
     EXPECT_TRUE(checks::heading_with_rule(40, 60, "Heading 10", platform::Green));
     EXPECT_EQ(headless::count_pixels(40, 73, 120, 73, platform::Green), 81);  // x .. x + 80 inclusive
     EXPECT_EQ(headless::count_pixels(40, 75, 120, 75, platform::Green), 81);

@@ -1,0 +1,78 @@
+// Measuring and wrapping texts for the language in force.
+#include "ui/text_fit.hpp"
+
+#include "platform/graphics.hpp"
+#include "ui/bitmap_font.hpp"
+#include "ui/language.hpp"
+
+namespace ui {
+
+int text_width(TextFont font, std::string_view text) {
+    return font == TextFont::Fixed ? platform::text_pixel_width(text) : font_text_width(text);
+}
+
+std::vector<std::string> wrap_text(std::string_view text, int width, TextFont font) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        const std::string_view paragraph = text.substr(start, end - start);
+        // Spaces inside a line are kept as written (a table's columns); a break eats one space.
+        std::string line;
+        bool started = false;
+        std::size_t at = 0;
+        while (at <= paragraph.size()) {
+            std::size_t word_end = paragraph.find(' ', at);
+            if (word_end == std::string_view::npos) word_end = paragraph.size();
+            const std::string_view word = paragraph.substr(at, word_end - at);
+            const std::string joined = started ? line + " " + std::string(word) : std::string(word);
+            if (started && !word.empty() && text_width(font, joined) > width) {
+                lines.push_back(line);
+                line = std::string(word);
+            } else {
+                line = joined;
+            }
+            started = true;
+            at = word_end + 1;
+        }
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+bool text_fits(std::string_view text, const TextBox& box) {
+    const std::vector<std::string> lines = wrap_text(text, box.width, box.font);
+    if (static_cast<int>(lines.size()) > box.lines) return false;
+    for (const std::string& line : lines)
+        if (text_width(box.font, line) > box.width) return false;
+    return true;
+}
+
+std::vector<std::string> page_lines(const std::string_view* entries, int count, int width) {
+    std::vector<std::string> lines;
+    const bool english = language_in_force() == "en";
+    for (int i = 0; i < count; ++i) {
+        const std::string_view entry = entries[i];
+        const bool rule = !entry.empty() && entry.front() == '=';
+        if (english || entry.empty() || rule) {
+            // English as written, its hand-made breaks as they stand.
+            std::size_t start = 0;
+            while (true) {
+                const std::size_t end = entry.find('\n', start);
+                lines.emplace_back(entry.substr(start, end == std::string_view::npos ? entry.npos : end - start));
+                if (end == std::string_view::npos) break;
+                start = end + 1;
+            }
+            continue;
+        }
+        if (i == 0) {
+            lines.emplace_back(tr(entry));
+            continue;
+        }
+        for (std::string& line : wrap_text(tr(entry), width)) lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+}  // namespace ui
