@@ -18,6 +18,7 @@
 #include "ui/choice_page.hpp"
 #include "ui/guided.hpp"
 #include "ui/how_to_play.hpp"
+#include "ui/language.hpp"
 #include "ui/widgets.hpp"
 
 namespace game {
@@ -35,6 +36,28 @@ struct PracticeChoice {
 PracticeChoice& choice() {
     static PracticeChoice c;
     return c;
+}
+
+void say(const std::string& message);
+
+// A language's own name ("Deutsch", "Українська").
+std::string_view language_name(std::string_view code) {
+    for (const ui::Language& l : ui::Languages)
+        if (l.code == code) return l.own_name;
+    return code;
+}
+
+// The next language of the list after the one in force, round to English again.
+void choose_next_language() {
+    const auto& all = ui::Languages;
+    const std::size_t count = std::size(all);
+    std::size_t at = 0;
+    while (at < count && all[at].code != own_choices().language) ++at;
+    for (std::size_t step = 1; step <= count; ++step) {
+        std::string why;
+        if (choose_language(all[(at + step) % count].code, why)) return;
+        say(why);
+    }
 }
 
 void say(const std::string& message) { std::fprintf(stderr, "kelvora: %s\n", message.c_str()); }
@@ -81,15 +104,16 @@ bool open_player_page() {
     PracticeChoice& c = choice();
     const std::vector<practice::Player> players = practice::list_players(practice::players_folder());
     ui::ChoicePage page;
-    page.title = "Who is playing?";
-    page.heading = "Each player's answers are kept for their progress report.";
+    page.title = ui::tr("Who is playing?");
+    page.heading = ui::tr("Each player's answers are kept for their progress report.");
     for (const practice::Player& p : players) {
-        page.rows.push_back({p.name, "Play as " + p.name + ".", c.player && c.player->folder == p.folder});
+        page.rows.push_back({p.name, ui::fill(ui::tr("Play as {name}."), {{"name", p.name}}),
+                             c.player && c.player->folder == p.folder});
         if (page.rows.back().marked) page.selection = static_cast<int>(page.rows.size()) - 1;
     }
     const int new_row = static_cast<int>(page.rows.size());
-    page.rows.push_back({"New player...", "Type the new player's name.", false});
-    page.rows.push_back({"No player", "Play without keeping answers.", !c.player});
+    page.rows.push_back({std::string(ui::tr("New player...")), std::string(ui::tr("Type the new player's name.")), false});
+    page.rows.push_back({std::string(ui::tr("No player")), std::string(ui::tr("Play without keeping answers.")), !c.player});
     for (;;) {
         const int row = ui::run_choice_page(page);
         if (row == ui::ChoiceClose) return false;
@@ -97,7 +121,7 @@ bool open_player_page() {
         if (row < new_row) return choose_player(players[row].name) || true;
         if (row == new_row) {
             std::string name;
-            if (!ui::ask_for_name("Type your name and press Enter:", name, practice::PlayerNameLimit)) continue;
+            if (!ui::ask_for_name(ui::tr("Type your name and press Enter:"), name, practice::PlayerNameLimit)) continue;
             if (!choose_player(name)) {
                 page.notes = {c.refusal};
                 continue;
@@ -131,8 +155,9 @@ std::string practice_title_line() {
     const PracticeChoice& c = choice();
     if (!c.refusal.empty()) return c.refusal;
     std::string line;
-    if (c.mission) line = "Mission: " + c.mission->name;
-    if (c.player) line += (line.empty() ? "Player: " : "   Player: ") + c.player->name;
+    // TRANSLATORS: the title's line over the menu: fits 636 px together.
+    if (c.mission) line = ui::fill(ui::tr("Mission: {name}"), {{"name", ui::tr(c.mission->name)}});
+    if (c.player) line += (line.empty() ? "" : "   ") + ui::fill(ui::tr("Player: {name}"), {{"name", c.player->name}});
     return line;
 }
 
@@ -143,18 +168,29 @@ std::vector<PracticeRow> practice_rows() { return practice_rows(practice::find_m
 std::vector<PracticeRow> practice_rows(const practice::MissionList& list) {
     PracticeChoice& c = choice();
     std::vector<PracticeRow> rows;
-    rows.push_back({"Player: " + (c.player ? c.player->name : std::string("nobody yet - choose or add one")),
-                    "Choose who is playing, so their answers are kept.", false, [] {
+    // TRANSLATORS: the Practice page's rows fit 560 px; the line under the rows (what a row does)
+    // is wrapped to 560 px, 2 lines.
+    rows.push_back({c.player ? ui::fill(ui::tr("Player: {name}"), {{"name", c.player->name}})
+                             : std::string(ui::tr("Player: nobody yet - choose or add one")),
+                    std::string(ui::tr("Choose who is playing, so their answers are kept.")), false, [] {
                         if (!open_player_page()) window_closed = true;
                         return window_closed;
                     }});
-    rows.push_back({own_choices().guided ? "Guided play: on" : "Guided play: off",
-                    "Numbers, hints and How to play for young players (G on the title too).", false, [] {
+    rows.push_back({std::string(own_choices().guided ? ui::tr("Guided play: on") : ui::tr("Guided play: off")),
+                    std::string(ui::tr("Numbers, hints and How to play for young players (G on the title too).")),
+                    false, [] {
                         choose_guided_play(!own_choices().guided);
                         return false;  // the page again, with the row's new word
                     }});
+    // The language in its own name; picking the row takes the next one.
+    rows.push_back({ui::fill(ui::tr("Language: {language}"), {{"language", language_name(own_choices().language)}}),
+                    std::string(ui::tr("The language of the game. Enter or click for the next one.")), false, [] {
+                        choose_next_language();
+                        return false;
+                    }});
     rows.push_back(
-        {"Standard game", "The sums of the standard game, at the level chosen on the title menu.", !c.mission, [] {
+        {std::string(ui::tr("Standard game")),
+         std::string(ui::tr("The sums of the standard game, at the level chosen on the title menu.")), !c.mission, [] {
              PracticeChoice& c = choice();
              c.mission.reset();
              c.refusal.clear();
@@ -163,17 +199,19 @@ std::vector<PracticeRow> practice_rows(const practice::MissionList& list) {
          }});
     for (const practice::Mission& m : list.missions) {
         const bool marked = c.mission && c.mission->name == m.name;
-        rows.push_back({"Mission: " + m.name, m.description, marked, [m] {
+        rows.push_back({ui::fill(ui::tr("Mission: {name}"), {{"name", ui::tr(m.name)}}), std::string(ui::tr(m.description)),
+                        marked, [m] {
                             choose_mission({true, m, {}});
                             return true;
                         }});
     }
-    rows.push_back(
-        {"How to play", "The turn, the six actions, duels, terminals, beacons and the teleporter (F1).", false, [] {
-             ui::show_how_to_play();
-             return false;
-         }});
-    rows.push_back({"Back to the title", "", false, [] { return true; }});
+    rows.push_back({std::string(ui::tr("How to play")),
+                    std::string(ui::tr("The turn, the six actions, duels, terminals, beacons and the teleporter (F1).")),
+                    false, [] {
+                        ui::show_how_to_play();
+                        return false;
+                    }});
+    rows.push_back({std::string(ui::tr("Back to the title")), "", false, [] { return true; }});
     return rows;
 }
 
@@ -185,10 +223,11 @@ bool open_practice_page() {
     for (;;) {
         std::vector<PracticeRow> rows = practice_rows(list);
         ui::ChoicePage page;
-        page.title = "Practice";
-        page.heading = "Choose a mission to practise, and who is playing.";
+        // TRANSLATORS: the Practice page's title fits 600 px; its heading is wrapped to 560 px, 2 lines.
+        page.title = ui::tr("Practice");
+        page.heading = ui::tr("Choose a mission to practise, and who is playing.");
         for (const PracticeRow& row : rows) page.rows.push_back({row.label, row.detail, row.marked});
-        for (const practice::MissionError& e : list.errors) page.notes.push_back("Refused: " + e.message());
+        for (const practice::MissionError& e : list.errors) page.notes.push_back(ui::fill(ui::tr("Refused: {reason}"), {{"reason", e.message()}}));
         for (const std::string& line : list.not_read) page.notes.push_back(line);
         if (!choice().refusal.empty()) page.notes.insert(page.notes.begin(), choice().refusal);
         page.selection = selection;
@@ -248,19 +287,21 @@ void end_practice_game(int game_outcome, bool show_summary) {
     c.session.finish(result);
     if (!show_summary || !c.mission) return;
     const practice::SessionTally& t = c.session.tally();
-    std::vector<std::string> lines = {c.mission->name, std::string(c.mission->name.size(), '=')};
-    if (c.player) lines.push_back("Good practice, " + c.player->name + "!");
+    // TRANSLATORS: the summary after a mission game: each line fits 560 px.
+    const std::string name(ui::tr(c.mission->name));
+    std::vector<std::string> lines = {name, std::string(ui::language_in_force() == "en" ? name.size() : 3, '=')};
+    if (c.player) lines.push_back(ui::fill(ui::tr("Good practice, {name}!"), {{"name", c.player->name}}));
     lines.push_back("");
-    lines.push_back("Sums asked: " + std::to_string(t.asked));
-    lines.push_back("Right: " + std::to_string(t.right));
-    lines.push_back("Missed: " + std::to_string(t.missed));
+    lines.push_back(ui::fill(ui::tr("Sums asked: {count}"), {{"count", std::to_string(t.asked)}}));
+    lines.push_back(ui::fill(ui::tr("Right: {count}"), {{"count", std::to_string(t.right)}}));
+    lines.push_back(ui::fill(ui::tr("Missed: {count}"), {{"count", std::to_string(t.missed)}}));
     if (t.missed_listed > 0) {
         lines.push_back("");
-        lines.push_back("The missed sums, with their answers:");
+        lines.push_back(std::string(ui::tr("The missed sums, with their answers:")));
         for (int i = 0; i < t.missed_listed; ++i) lines.push_back("   " + practice::sum_text(t.missed_sums[i]));
     }
     if (!c.history.note().empty() && c.player) lines.push_back("!" + c.history.note());
-    ui::show_report_page("Mission report", lines);
+    ui::show_report_page(ui::tr("Mission report"), lines);
 }
 
 void stop_practice_game() {

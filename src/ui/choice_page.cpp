@@ -7,6 +7,7 @@
 #include "platform/input.hpp"
 #include "platform/sound.hpp"
 #include "platform/sound_effects.hpp"
+#include "ui/language.hpp"
 #include "ui/title.hpp"
 #include "ui/widgets.hpp"
 
@@ -61,7 +62,8 @@ void draw_page(const ChoicePage& page, int first) {
             platform::draw_text(RowX, NotesY + 16 * note_line++, fit(std::string_view(note).substr(from)),
                                 platform::Red);
     }
-    platform::draw_text(RowX, HintY, "Up and Down to choose, Enter or click to pick, Esc to go back", platform::Amber);
+    // TRANSLATORS: the hint at the foot of the Practice page: fits 560 px.
+    platform::draw_text(RowX, HintY, tr("Up and Down to choose, Enter or click to pick, Esc to go back"), platform::Amber);
 }
 
 bool name_character(char c) {
@@ -131,12 +133,13 @@ bool ask_for_name(std::string_view prompt, std::string& name, std::size_t limit)
         platform::FSOUND_Update();
         platform::lock_screen();
         draw_star_field();
-        draw_panel(120, 160, 400, 112, "Who is playing?");
+        draw_panel(120, 160, 400, 112, tr("Who is playing?"));
         platform::draw_text(136, 192, fit(prompt, 47), platform::White);
         std::string line = typed;
         if ((frame / 30) % 2 == 0) line += '_';
         draw_button(136, 212, 368, 30, line, ButtonStyle::Enabled, 1, 0);
-        platform::draw_text(136, 248, "Enter when done, Esc to go back", platform::Amber);
+        // TRANSLATORS: under the name being typed: fits 368 px.
+        platform::draw_text(136, 248, tr("Enter when done, Esc to go back"), platform::Amber);
         platform::unlock_screen();
 
         for (std::string key = platform::read_key(); !key.empty(); key = platform::read_key()) {
@@ -174,7 +177,7 @@ void show_report_page(std::string_view title, const std::vector<std::string>& li
         else platform::draw_text(RowX, y, fit(line), i == 0 ? platform::Green : platform::White);
         y += 16;
     }
-    platform::draw_text(RowX, HintY, "Click to continue!", platform::Amber);
+    draw_click_to_continue(RowX, HintY);
     platform::unlock_screen();
     wait_for_click();
 }
