@@ -212,7 +212,7 @@ std::string_view shown_operator(QuestionOperator op) {
         case QuestionOperator::Add: return ui::trc("addition sign", " + ");
         case QuestionOperator::Subtract: return ui::trc("subtraction sign", " - ");
         case QuestionOperator::Multiply: return ui::trc("multiplication sign", " x ");
-        case QuestionOperator::Divide: return ui::trc("division sign", " \xc3\xb7 ");
+        case QuestionOperator::Divide: return ui::trc("division sign", " ÷ ");
     }
     return " ? ";
 }
