@@ -82,7 +82,7 @@ int run_export(const std::string& name, const std::string& out, const std::strin
         std::fprintf(stderr, "kelvora: %s\n", why.c_str());
         return 2;
     }
-    const std::string stem = "kelvora-" + practice::player_folder_name(player.name);
+    const std::string stem = "kelvora-" + practice::folder_name_of(player);
     const std::string path = out.empty() ? stem + (xapi ? ".json" : std::string(practice::ExportExtension)) : out;
     if (const std::string refusal = output_refusal(path, xapi ? OurStatements : OurExport); !refusal.empty()) {
         std::fprintf(stderr, "kelvora: the export is not written: %s\n", refusal.c_str());

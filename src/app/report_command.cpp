@@ -45,7 +45,7 @@ int run_report(const std::string& name, const std::string& out) {
         return 2;
     }
     const std::string page =
-        out.empty() ? "kelvora-report-" + practice::player_folder_name(player.name) + ".html" : out;
+        out.empty() ? "kelvora-report-" + practice::folder_name_of(player) + ".html" : out;
     std::string csv = page;
     if (csv.size() > 5 && csv.compare(csv.size() - 5, 5, ".html") == 0) csv.resize(csv.size() - 5);
     csv += ".csv";

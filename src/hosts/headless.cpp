@@ -145,6 +145,14 @@ void press(int scan_code) {
     const char character = scan_code_character(scan_code);
     if (character != '\0') host_key_entry(std::string_view(&character, 1));
     else host_key_entry(std::string{char(255), char(scan_code)});
+    // A printable key types its character, as a window system's text input gives it.
+    if (static_cast<unsigned char>(character) >= 32) host_text(std::string_view(&character, 1));
+}
+
+void type_text(std::string_view text) {
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) < 128) host_key_entry(std::string_view(&c, 1));
+    host_text(text);
 }
 
 void release(int scan_code) {

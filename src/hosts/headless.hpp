@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace hosts::headless {
@@ -44,6 +45,10 @@ State& state();
 // button clicked and let go, stays down through the next frame so the game can see it.
 void press(int scan_code);
 void release(int scan_code);
+// Text as the window system's text input gives it once a key (or a dead key and a letter, or an
+// input method) has made it: the whole UTF-8 text for a name being typed, its ASCII characters
+// in the key buffer too, as the SDL host does.
+void type_text(std::string_view text);
 void set_buttons(int mask);
 void set_wheel(int wheel);
 void move_mouse(int x, int y);

@@ -159,7 +159,9 @@ void key_pressed(const SDL_KeyboardEvent& event) {
 }
 
 void text_typed(const char* text) {
-    // The buffer holds single bytes: ASCII passes, other characters have no entry.
+    // The whole text for a name being typed; the buffer holds single bytes: ASCII passes, other
+    // characters have no entry.
+    host_text(text);
     for (const unsigned char* p = (const unsigned char*)text; *p; ++p)
         if (*p < 128) {
             const char c = char(*p);

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/unicode.hpp"
 #include "platform/graphics.hpp"
 #include "platform/host.hpp"
 #include "platform/key_codes.hpp"
@@ -112,6 +113,10 @@ EM_BOOL key_down(int, const EmscriptenKeyboardEvent* e, void*) {
     const bool command = has_command_modifier(*e);
     const std::size_t length = std::strlen(e->key);
     const unsigned char typed = (unsigned char)e->key[0];
+    // A key whose name is one character typed it (after a dead key, the letter it made); named
+    // keys ("Shift", "Dead", "Process") type nothing.
+    if (!command && typed >= 32 && formats::code_point_count(e->key) == 1 && formats::is_valid_utf8(e->key))
+        host_text(e->key);
     if (!command && length == 1 && typed >= 32 && typed < 127) {
         // The character the key typed (a pad key types a digit only with Num Lock on).
         const char c = char(typed);

@@ -67,6 +67,9 @@ const Host& null_host();
 // Calls from the host into the platform, while it polls.
 void host_key(int scan_code, bool down);      // a set-1 key went down or up
 void host_key_entry(std::string_view entry);  // one key-buffer entry (a character or 255+code)
+// Text typed, UTF-8 (one character or a few, as an input method gives them); Backspace comes as
+// its key entry and is added here by the platform.
+void host_text(std::string_view text);
 void host_mouse(int x, int y, int buttons);   // in frame pixels; x < 0 means outside
 void host_wheel(int steps);                   // relative wheel movement
 void host_window_active(bool active);

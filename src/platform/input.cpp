@@ -15,6 +15,7 @@ namespace {
 
 constexpr int KeyCount = 128;
 constexpr int BufferSize = 64;
+constexpr std::size_t TypedTextLimit = 256;
 
 struct KeyEntry {
     char text[2];
@@ -26,6 +27,7 @@ struct InputState {
     std::array<KeyEntry, BufferSize> buffer{};
     int buffer_first = 0;
     int buffer_count = 0;
+    std::string typed;  // text typed, not yet taken
     std::uint64_t presses = 0;
     int mouse_x = -1;
     int mouse_y = -1;
@@ -88,6 +90,13 @@ void host_key(int scan_code, bool down) {
 void host_key_entry(std::string_view entry) {
     push_entry(entry.data(), int(entry.size()));
     ++input.presses;
+    // Backspace, from whichever host, deletes in the text typed too.
+    if (entry == "\x08") host_text("\x08");
+}
+
+void host_text(std::string_view text) {
+    // Whole pieces only: a piece cut in two could end in half a character.
+    if (input.typed.size() + text.size() <= TypedTextLimit) input.typed += text;
 }
 
 void host_mouse(int x, int y, int buttons) {
@@ -145,6 +154,13 @@ std::string read_key() {
 
 void empty_key_buffer() {
     while (!read_key().empty()) {}
+}
+
+std::string take_typed_text() {
+    current_host().poll();
+    std::string text;
+    text.swap(input.typed);
+    return text;
 }
 
 namespace {

@@ -55,6 +55,11 @@ bool key_down(int scan_code);
 std::string read_key();
 // Calls read_key until it returns "": keys typed meanwhile are dropped.
 void empty_key_buffer();
+// The text typed since the last call, in UTF-8 as the window system made it (dead keys, compose
+// and input methods done), with U+0008 where Backspace deleted the character before; at most
+// 256 bytes wait, later pieces are dropped. Only where a name is typed is it read: the game's
+// keys go on through the key buffer, which gets the same presses as before.
+std::string take_typed_text();
 // Ordinary sleeps return early on a key press; hard ones do not.
 void sleep_ms(int milliseconds, SleepKind kind);
 // A hard sleep at the end of a frame of a screen that changes only with input (a panel waiting

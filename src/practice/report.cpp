@@ -401,17 +401,10 @@ bool find_report_player(const std::string& name, Player& player, std::string& wh
         }
         return false;
     }
-    const std::string folder = player_folder_name(name);
-    struct stat info {};
-    if (folder.empty() || root.empty() || ::lstat((root + folder).c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    if (!find_player(name, root, player)) {
         why = "no player named \"" + name + "\"";
         return false;
     }
-    player.folder = root + folder + "/";
-    std::string shown, error;
-    formats::read_small_file(player.folder + "name.txt", 256, shown, error, formats::Links::Refuse);
-    player.name = clean_player_name(shown);
-    if (player.name.empty()) player.name = clean_player_name(name);
     return true;
 }
 

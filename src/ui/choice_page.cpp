@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "formats/unicode.hpp"
 #include "platform/colours.hpp"
 #include "platform/input.hpp"
 #include "platform/sound.hpp"
@@ -66,9 +67,33 @@ void draw_page(const ChoicePage& page, int first) {
     platform::draw_text(RowX, HintY, tr("Up and Down to choose, Enter or click to pick, Esc to go back"), platform::Amber);
 }
 
-bool name_character(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' || c == '-' ||
-           c == '\'' || c == '.' || c == '_';
+// The letters, digits and marks of any script, spaces, '_' and the punctuation of names.
+bool name_character(char32_t code) {
+    const formats::CharClass kind = formats::char_class(code);
+    return kind != formats::CharClass::Other || code == '_' || formats::is_name_punctuation(code);
+}
+
+// Takes what was typed into the name: a character at a time, composed as it goes (an 'e' then a
+// combining diaeresis is one 'ë'), at most limit characters; U+0008 deletes the last character
+// with all its marks.
+void take_typing(std::string& typed, std::size_t limit) {
+    const std::string text = platform::take_typed_text();
+    char32_t code = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        if (!formats::next_code_point(text, at, code)) continue;
+        if (code == 8) {
+            typed.resize(formats::last_character_start(typed));
+            continue;
+        }
+        if (!name_character(code)) continue;
+        if (formats::char_class(code) == formats::CharClass::Space) code = ' ';
+        // A mark needs a letter to sit on.
+        if (formats::char_class(code) == formats::CharClass::Mark && (typed.empty() || typed.back() == ' ')) continue;
+        std::string longer = typed;
+        formats::append_utf8(longer, code);
+        longer = formats::to_nfc(longer);
+        if (formats::code_point_count(longer) <= limit) typed = longer;
+    }
 }
 
 }  // namespace
@@ -129,6 +154,7 @@ bool ask_for_name(std::string_view prompt, std::string& name, std::size_t limit)
     std::string typed = name;
     platform::EdgeLatch enter, escape;
     platform::empty_key_buffer();
+    platform::take_typed_text();  // what was typed before the page asked
     for (int frame = 0;; ++frame) {
         platform::FSOUND_Update();
         platform::lock_screen();
@@ -142,11 +168,10 @@ bool ask_for_name(std::string_view prompt, std::string& name, std::size_t limit)
         platform::draw_text(136, 248, tr("Enter when done, Esc to go back"), platform::Amber);
         platform::unlock_screen();
 
-        for (std::string key = platform::read_key(); !key.empty(); key = platform::read_key()) {
+        // The keys only for the close box: the name is made of the text typed.
+        for (std::string key = platform::read_key(); !key.empty(); key = platform::read_key())
             if (key == platform::CloseKey) return false;
-            if (key.size() == 1 && key[0] == 8 && !typed.empty()) typed.pop_back();
-            else if (key.size() == 1 && name_character(key[0]) && typed.size() < limit) typed += key[0];
-        }
+        take_typing(typed, limit);
         if (platform::poll_edge(escape, platform::key_down(platform::scan::Escape)) == platform::Edge::Release)
             return false;
         if (platform::poll_edge(enter, platform::key_down(platform::scan::Enter)) == platform::Edge::Release) {

@@ -31,7 +31,9 @@ inline constexpr int ChoiceClose = -2;  // the window's close box
 // Escape goes back. The row chosen, ChoiceBack or ChoiceClose.
 int run_choice_page(ChoicePage& page);
 
-// Asks for a name: letters, digits, spaces and a little punctuation, Backspace, Enter to end.
+// Asks for a name: the letters, digits and marks of any script as the keyboard types them
+// (dead keys, compose and input methods included), spaces and the punctuation of names, at most
+// limit characters (code points, composed); Backspace deletes a whole character; Enter ends.
 // False on Escape (or the close box) with name unchanged.
 bool ask_for_name(std::string_view prompt, std::string& name, std::size_t limit);
 

@@ -58,7 +58,10 @@ TEST_F(SettingsFile, MissingGivesTheDefaultsQuietlyAndWritesNothing) {
 
 TEST_F(SettingsFile, WhatIsSavedIsReadBackAndTheFileIsTomlTheyCanEdit) {
     for (const Settings& settings :
-         {Settings{false, true, {}, {}}, Settings{true, false, {}, {}}, Settings{false, false, {}, {}}}) {
+         {// The last player in their own letters.
+          Settings{true, true, false, {}, "Оля"}, Settings{true, true, false, {}, "Zoë"},
+          Settings{true, true, false, {}, "李明"}, Settings{false, true, {}, {}}, Settings{true, false, {}, {}},
+          Settings{false, false, {}, {}}}) {
         ASSERT_EQ(save_settings(path, settings), "");
         const SettingsLoad load = load_settings(path);
         EXPECT_EQ(load.settings, settings);

@@ -256,3 +256,26 @@ TEST_F(Input, WindowTitleKeepsTheFirst127Characters) {
     EXPECT_EQ(window_title(), "Crisis on Kelvora");
     EXPECT_TRUE(open_screen());
 }
+
+// Text typed reaches the name page whole and in order, with Backspace where it came; the key
+// buffer the game reads gets what it always got (ASCII only).
+TEST_F(Input, TypedTextIsQueuedWholeBesideTheKeyBuffer) {
+    headless::type("Zo");
+    headless::press(14);  // Backspace
+    headless::type("ë李");
+    EXPECT_EQ(take_typed_text(), "Zo\bë李");
+    EXPECT_EQ(take_typed_text(), "") << "taken once";
+    EXPECT_EQ(read_key(), "Z");
+    EXPECT_EQ(read_key(), "o");
+    EXPECT_EQ(read_key(), "\b");
+    EXPECT_EQ(read_key(), "") << "no entry for a letter beyond ASCII";
+
+    // Bounded: a piece that does not fit whole is dropped, never cut inside a character.
+    for (int i = 0; i < 200; ++i) host_text("ë");
+    const std::string waiting = take_typed_text();
+    EXPECT_EQ(waiting.size(), 256u);
+    EXPECT_EQ(waiting.substr(254), "ë");
+    headless::type("x");
+    headless::reset();
+    EXPECT_EQ(take_typed_text(), "") << "a new host starts with nothing typed";
+}

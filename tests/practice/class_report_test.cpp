@@ -16,6 +16,7 @@
 
 #include "practice/history_export.hpp"
 #include "practice/player.hpp"
+#include "practice/report.hpp"
 #include "practice/xapi.hpp"
 #include "support/scratch_folder.hpp"
 
@@ -194,6 +195,48 @@ TEST_F(Class, TheFiguresOfASmallClass) {
     EXPECT_NE(html.find("7 \xc3\x97 8 = 56</b>: 2 pupils (Ann, Bob)"), std::string::npos);
     for (const char* outside : {"<script", "http:", "https:", "src=", "<link", "@import", "url("})
         EXPECT_EQ(html.find(outside), std::string::npos) << outside;
+}
+
+// Pupils' names in their own letters reach every page and file as typed, escaped where the
+// format needs it: the class's page and table, an export read back, the player's own report, xAPI.
+TEST_F(Class, NamesInTheirOwnLettersReachEveryPageAndFile) {
+    const std::string olya = "Оля", zoe = "Zoë <&>", li = "李明";
+    player(olya, {answer(Now - 9000, 7, 8, true)});
+    const practice::Player zoe_player = player("Zoe\xCC\x88 <&>", {answer(Now - 8000, 6, 7, false)});
+    player(li, {answer(Now - 7000, 3, 3, true)});
+    EXPECT_EQ(zoe_player.name, zoe) << "composed, as shown";
+
+    export_of(zoe_player, scratch / "room/zoe.history");
+    const practice::ExportHeader header = practice::read_export_header(scratch / "room/zoe.history");
+    ASSERT_TRUE(header.ok) << header.error;
+    EXPECT_EQ(header.name, zoe);
+
+    const practice::ClassFigures cf = practice::class_figures(practice::find_class({}), Now);
+    ASSERT_EQ(cf.pupils.size(), 3u);
+    std::vector<std::string> names;
+    for (const practice::PupilFigures& row : cf.pupils) names.push_back(row.pupil.name);
+    EXPECT_EQ(names, (std::vector<std::string>{zoe, olya, li})) << "in the order of their letters";
+    const std::string html = practice::class_report_html(cf, "class.csv", Now);
+    EXPECT_NE(html.find("<meta charset=\"utf-8\">"), std::string::npos);
+    EXPECT_NE(html.find(">Zoë &lt;&amp;&gt;</a>"), std::string::npos);
+    EXPECT_NE(html.find(">" + olya + "</a>"), std::string::npos);
+    EXPECT_NE(html.find(">" + li + "</a>"), std::string::npos);
+    const std::string csv = practice::class_report_csv(cf);
+    for (const std::string& name : {zoe, olya, li}) EXPECT_NE(csv.find("\r\n\"" + name + "\","), std::string::npos) << name;
+
+    const practice::ReportPages pages =
+        practice::make_report(zoe_player, "zoe.csv", Now, [](std::string_view) { return true; });
+    ASSERT_TRUE(pages.ok) << pages.error;
+    EXPECT_NE(pages.html.find("<h1>Zoë &lt;&amp;&gt;'s progress"), std::string::npos);
+
+    char line[practice::HistoryLineLimit];
+    const practice::HistoryRecord r = answer(Now, 7, 8, true);
+    const std::size_t n = practice::format_record(r, line, sizeof line);
+    const std::string statement =
+        practice::xapi_statement("https://school.example/", olya, "0123456789abcdef", r, std::string_view(line, n - 1));
+    const nlohmann::json s = nlohmann::json::parse(statement);
+    EXPECT_EQ(s["actor"]["name"], olya);
+    EXPECT_EQ(s["actor"]["account"]["name"], olya);
 }
 
 // Every statement has what xAPI 1.0.3 requires, of the types it requires.

@@ -61,9 +61,7 @@ int frames_shown() { return host::state().frames_shown; }
 
 void press(int scan_code) { host::press(scan_code); }
 void release(int scan_code) { host::release(scan_code); }
-void type(std::string_view text) {
-    for (char c : text) platform::host_key_entry(std::string_view(&c, 1));
-}
+void type(std::string_view text) { host::type_text(text); }
 void push_key(std::string_view entry) { platform::host_key_entry(entry); }
 void close_window() { platform::host_close_request(); }
 

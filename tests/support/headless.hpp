@@ -39,7 +39,10 @@ int frames_shown();          // outermost unlock_screen calls so far
 // a tap is seen once by key_down; a release in a later frame lifts the key at once. Buttons too.
 void press(int scan_code);
 void release(int scan_code);
-void type(std::string_view text);       // characters into the key buffer only, no key held
+// Text typed, no key held: its ASCII characters into the key buffer, the whole UTF-8 text as
+// typed text (platform::take_typed_text), as a window system gives it once a dead key, compose
+// or an input method has made the character.
+void type(std::string_view text);
 void push_key(std::string_view entry);  // one raw key-buffer entry
 void close_window();                    // the close box: 255 + "k" into the key buffer
 
