@@ -172,9 +172,11 @@ TEST(FactStates, AReviewMissionDrawsDueAmongKnownWithinItsTable) {
             ASSERT_TRUE(f.a == 7 || f.b == 7) << practice::fact_text(f) << " is outside the 7 times table";
             const bool met = practice::find_fact(book, f) != nullptr;
             if (i < Met) {
-                if (i % Cycle == 0 && i / Cycle < 3) EXPECT_EQ(f, due[std::size_t(i / Cycle)]) << "question " << i;
-                else if (i < 3 * Cycle)
+                if (i % Cycle == 0 && i / Cycle < 3) {
+                    EXPECT_EQ(f, due[std::size_t(i / Cycle)]) << "question " << i;
+                } else if (i < 3 * Cycle) {
                     EXPECT_TRUE(f.b == 7 && f.a >= 1 && f.a <= 4) << "question " << i << ": " << practice::fact_text(f);
+                }
                 EXPECT_TRUE(met) << "question " << i;
                 round.push_back(f);
             } else if (i == Met) {
