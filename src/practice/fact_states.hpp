@@ -76,7 +76,8 @@ bool is_due(const FactRecord& record, std::int64_t now_ms);
 // still to learn is asked among facts already known, so that practice stays mostly successful
 // while the facts to learn come back. Its classic mix is nine known to one unknown; in our
 // simulated learners (tools/learners) that mix took more questions to lasting fluency than random
-// draws, and one known fact after each due one took the fewest of 0, 1, 3 and 9.
+// draws, and one known fact after each due one took the fewest of 0, 1, 3 and 9. A review asks
+// this mix once over every fact met, then new facts, then the round again (practice/session).
 inline constexpr int KnownPerNew = 1;
 
 // The facts a review draws from: those due, most overdue first (the lowest box first among the

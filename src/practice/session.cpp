@@ -49,30 +49,44 @@ void Session::start_review(const Mission& mission, HistoryWriter* history, std::
     reviewing_ = mission.review;
     const challenges::QuestionRules rules = rules_;
     review_ = plan_review(book, now_ms, [&rules](const Fact& f) { return fact_allowed(rules, f); });
+    std::size_t due = 0, known = 0;
+    while (due < review_.due.size() || known < review_.known.size()) {
+        if (due < review_.due.size()) review_order_.push_back(review_.due[due++]);
+        for (int k = 0; k < KnownPerNew && known < review_.known.size(); ++k)
+            review_order_.push_back(review_.known[known++]);
+    }
 }
 
-// Incremental rehearsal: one fact due, then KnownPerNew known ones, and again; with none due
-// the mission's own draws bring new facts in the due one's place.
-bool Session::review_question(challenges::ArithmeticQuestion& q) {
-    const int slot = review_asked_++ % (KnownPerNew + 1);
-    if ((slot == 0 || review_.known.empty()) && next_due_ < review_.due.size()) {
-        q = question_of(review_.due[next_due_++]);
+// Incremental rehearsal: one fact due, then KnownPerNew known ones, and again, until every fact
+// met has been asked once; then the mission's own draws, drawn again while they give a fact met
+// (new facts are learned while there is room); with none new, a second round in the same order,
+// so each fact's second asking is as far from its first as the game allows.
+bool Session::review_question(challenges::QuestionLevel level, challenges::ArithmeticQuestion& q) {
+    if (review_asked_ < review_order_.size()) {
+        q = question_of(review_order_[review_asked_++]);
         return true;
     }
-    // The known ones in turn, the least secure first.
-    if (slot != 0 && !review_.known.empty()) {
-        q = question_of(review_.known[next_known_++ % review_.known.size()]);
+    for (int tries = 0; tries < NewFactTries; ++tries) {
+        const challenges::ArithmeticQuestion drawn = challenges::make_duel_question(level, rules_);
+        const Fact f = fact_of(drawn.op, drawn.left, drawn.right);
+        if (std::find(review_order_.begin(), review_order_.end(), f) != review_order_.end()) continue;
+        if (std::find(review_new_.begin(), review_new_.end(), f) != review_new_.end()) continue;
+        review_new_.push_back(f);
+        q = drawn;
         return true;
     }
-    return false;
+    if (review_order_.empty()) return false;
+    q = question_of(review_order_[review_again_++ % review_order_.size()]);
+    return true;
 }
 
 void Session::start(const Mission* mission, HistoryWriter* history, std::int32_t difficulty) {
     reviewing_ = false;
     review_ = {};
-    next_due_ = 0;
-    next_known_ = 0;
+    review_order_.clear();
+    review_new_.clear();
     review_asked_ = 0;
+    review_again_ = 0;
     rules_ = mission ? mission->rules : challenges::QuestionRules{};
     history_ = history && history->is_open() ? history : nullptr;
     record_ = HistoryRecord{};
@@ -118,7 +132,7 @@ challenges::ArithmeticQuestion Session::duel_question(challenges::QuestionLevel 
     }
     if (reviewing_) {
         challenges::ArithmeticQuestion q;
-        if (review_question(q)) return q;
+        if (review_question(level, q)) return q;
     }
     return challenges::make_duel_question(level, rules_);
 }

@@ -30,6 +30,8 @@ std::string sum_text(const Sum& sum);
 inline constexpr int ComeBackAfter = 2;
 inline constexpr int PendingLimit = 16;
 inline constexpr int MissedListLimit = 12;
+// A review looks for a new fact in this many of the mission's draws before it asks a known one again.
+inline constexpr int NewFactTries = 20;
 
 struct SessionTally {
     int asked = 0;  // every question answered: duels, terminals, teleporters
@@ -71,7 +73,7 @@ class Session final : public challenges::QuestionSource {
         int due = 0;  // the duel question number from which it may be asked again
     };
     void mark_asked();
-    bool review_question(challenges::ArithmeticQuestion& question);
+    bool review_question(challenges::QuestionLevel level, challenges::ArithmeticQuestion& question);
     void remember_missed(const Sum& sum);
 
     challenges::QuestionRules rules_;
@@ -84,9 +86,10 @@ class Session final : public challenges::QuestionSource {
     std::chrono::steady_clock::time_point asked_at_{};
     bool reviewing_ = false;
     ReviewPlan review_;
-    std::size_t next_due_ = 0;
-    int review_asked_ = 0;
-    std::size_t next_known_ = 0;
+    std::vector<Fact> review_order_;  // the round: due and known facts mixed
+    std::vector<Fact> review_new_;    // the new facts asked in this game
+    std::size_t review_asked_ = 0;
+    std::size_t review_again_ = 0;
 };
 
 }  // namespace practice

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -130,7 +131,8 @@ TEST(FactStates, FluencyAllowsForTheKeysTyped) {
 }
 
 // A review mission of the 7 times table: its duels give a due fact, then KnownPerNew known ones,
-// and again; the due ones most overdue first; nothing outside the mission's table.
+// and again, the due ones most overdue first, until every fact met is asked once; then the table's
+// new facts, each once; then the round again. Nothing outside the mission's table.
 TEST(FactStates, AReviewMissionDrawsDueAmongKnownWithinItsTable) {
     practice::FactBook book;
     const std::int64_t now = Start + 40 * Day;
@@ -152,6 +154,8 @@ TEST(FactStates, AReviewMissionDrawsDueAmongKnownWithinItsTable) {
     mission.rules.tables = 1u << 6;
     mission.review = true;
     const std::vector<practice::Fact> due = {{X, 7, 8}, {X, 7, 9}, {X, 6, 7}};
+    constexpr int Cycle = practice::KnownPerNew + 1;
+    constexpr int Met = 7, Table = 12;  // 7 x 1 ... 7 x 12
     for (unsigned seed = 1; seed <= 40; ++seed) {
         SCOPED_TRACE(seed);
         headless::reset(seed);
@@ -159,19 +163,36 @@ TEST(FactStates, AReviewMissionDrawsDueAmongKnownWithinItsTable) {
         s.start_review(mission, nullptr, 1, book, now);
         ASSERT_EQ(s.review_plan().due, due) << "most overdue first: box 0, then box 1 by due date";
         ASSERT_EQ(s.review_plan().known.size(), 4u);
-        for (int i = 0; i < 16; ++i) {
+        std::vector<practice::Fact> round, fresh;
+        std::size_t again = 0;
+        for (int i = 0; i < 2 * Table; ++i) {
             const challenges::ArithmeticQuestion q = s.duel_question(1, challenges::QuestionPlace::Attack);
             const practice::Fact f = practice::fact_of(q.op, q.left, q.right);
             ASSERT_EQ(q.op, X);
-            EXPECT_TRUE(f.a == 7 || f.b == 7) << practice::fact_text(f) << " is outside the 7 times table";
-            constexpr int Cycle = practice::KnownPerNew + 1;
-            if (i % Cycle == 0 && i / Cycle < 3) {
-                EXPECT_EQ(f, due[std::size_t(i / Cycle)]) << "question " << i;
-            } else if (i < 3 * Cycle) {
-                EXPECT_TRUE(f.b == 7 && f.a >= 1 && f.a <= 4) << "question " << i << ": " << practice::fact_text(f);
+            ASSERT_TRUE(f.a == 7 || f.b == 7) << practice::fact_text(f) << " is outside the 7 times table";
+            const bool met = practice::find_fact(book, f) != nullptr;
+            if (i < Met) {
+                if (i % Cycle == 0 && i / Cycle < 3) {
+                    EXPECT_EQ(f, due[std::size_t(i / Cycle)]) << "question " << i;
+                } else if (i < 3 * Cycle) {
+                    EXPECT_TRUE(f.b == 7 && f.a >= 1 && f.a <= 4) << "question " << i << ": " << practice::fact_text(f);
+                }
+                EXPECT_TRUE(met) << "question " << i;
+                round.push_back(f);
+            } else if (i == Met) {
+                EXPECT_FALSE(met) << "after the round, a new fact: " << practice::fact_text(f);
+                fresh.push_back(f);
+            } else if (!met) {
+                EXPECT_EQ(std::count(fresh.begin(), fresh.end(), f), 0) << "each new fact once";
+                fresh.push_back(f);
+            } else {
+                // With no new fact found in the mission's draws, the round again, in its order.
+                EXPECT_EQ(f, round[again++ % round.size()]) << "question " << i << ": the round again";
             }
             s.answered({challenges::QuestionPlace::Attack, &q, std::to_string(q.result), true});
         }
+        EXPECT_LE(fresh.size(), std::size_t(Table - Met));
+        EXPECT_GT(again, 0u) << "the round comes back within " << 2 * Table << " questions";
     }
 }
 

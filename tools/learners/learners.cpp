@@ -71,6 +71,23 @@ practice::Mission mission_for(Strategy strategy) {
 
 int digits(int n) { return n >= 100 ? 3 : n >= 10 ? 2 : 1; }
 
+// What no game can know: the fact whose activation a week on is the lowest, of those not already
+// strong now. The best this memory allows, as a yardstick for the others.
+challenges::ArithmeticQuestion weakest_in(const Memory& memory) {
+    Key weakest{Low, Low}, lowest_now{Low, Low};
+    double weakest_m = INFINITY, lowest_now_m = INFINITY;
+    for (int a = Low; a <= High; ++a)
+        for (int b = a; b <= High; ++b) {
+            const double now = memory.activation({a, b}, memory.clock);
+            if (now < lowest_now_m) lowest_now_m = now, lowest_now = {a, b};
+            if (now > 0.3) continue;
+            const double later = memory.activation({a, b}, memory.clock + memory.p.h * Week);
+            if (later < weakest_m) weakest_m = later, weakest = {a, b};
+        }
+    const Key pick = std::isinf(weakest_m) && weakest_m > 0 ? lowest_now : weakest;
+    return practice::question_of({challenges::QuestionOperator::Multiply, pick.first, pick.second});
+}
+
 }  // namespace
 
 std::vector<Profile> profiles() {
@@ -78,7 +95,10 @@ std::vector<Profile> profiles() {
         {"fast", 0.150, 0.217, -0.704, 0.255, 0.025, 1.5},
         {"typical", 0.177, 0.217, -0.704, 0.255, 0.025, 2.0},
         {"slow", 0.210, 0.217, -0.704, 0.255, 0.025, 2.5},
-        {"struggling", 0.250, 0.217, -0.704, 0.255, 0.025, 3.0},
+        // a = 0.25 with F = 3 s left no way to lasting fluency in a year, not even asking always the
+        // fact the learner's memory holds weakest (915 days; random draws over 2000): the row
+        // measured the cap, not the game.
+        {"struggling", 0.240, 0.217, -0.704, 0.255, 0.025, 2.75},
     };
 }
 
@@ -87,6 +107,7 @@ const char* strategy_name(Strategy strategy) {
         case Strategy::Random: return "random draws";
         case Strategy::MissedComeBack: return "missed come back";
         case Strategy::Review: return "review";
+        case Strategy::MemoryRead: return "weakest in memory (reference)";
     }
     return "";
 }
@@ -112,7 +133,9 @@ Outcome simulate(const Profile& profile, Strategy strategy, unsigned seed, int m
         if (mission.review) session.start_review(mission, nullptr, 1, book, now_ms);
         else session.start(&mission, nullptr, 1);
         while (real - start < SessionSeconds) {
-            const challenges::ArithmeticQuestion q = session.duel_question(0, challenges::QuestionPlace::Attack);
+            const challenges::ArithmeticQuestion q = strategy == Strategy::MemoryRead
+                                                         ? weakest_in(memory)
+                                                         : session.duel_question(0, challenges::QuestionPlace::Attack);
             const Key key{std::min(q.left, q.right), std::max(q.left, q.right)};
             const double m = memory.activation(key, memory.clock);
             const bool right = unit(chance) < memory.recall_chance(m);

@@ -28,7 +28,9 @@ struct Profile {
 // From fast to struggling: decay and slowness rising.
 std::vector<Profile> profiles();
 
-enum class Strategy { Random, MissedComeBack, Review };
+// MemoryRead is no game's: it asks the fact the learner's hidden memory holds weakest, to show
+// what the model allows at best (and that each profile can get there at all).
+enum class Strategy { Random, MissedComeBack, Review, MemoryRead };
 const char* strategy_name(Strategy strategy);
 
 struct Outcome {
