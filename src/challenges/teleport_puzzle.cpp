@@ -91,7 +91,7 @@ void draw_wanted_and_lit(int wanted, int lit, platform::Colour lit_colour) {
     draw_clipped_text(x, GridY + 8, "Light up", platform::White);
     const std::string_view number = ui::write_number(digits, wanted);
     draw_clipped_text(x, GridY + 24, number, platform::Amber);
-    draw_clipped_text(x + 8 * int(number.size()), GridY + 24, " of 16", platform::White);
+    draw_clipped_text(x + platform::text_width(number), GridY + 24, " of 16", platform::White);
     draw_clipped_text(x, GridY + 56, "Lit:", platform::White);
     draw_clipped_text(x + 40, GridY + 56, ui::write_number(digits, lit), lit_colour);
 }

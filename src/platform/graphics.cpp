@@ -13,6 +13,7 @@
 #include "formats/data_file.hpp"
 #include "formats/file_write.hpp"
 #include "formats/font_8x16.hpp"
+#include "formats/utf8.hpp"
 #include "platform/colours.hpp"
 #include "platform/host.hpp"
 
@@ -393,17 +394,34 @@ void clear_screen() {
     fill_pixels(screen.pixels.data(), screen.pixels.size(), Black);
 }
 
+namespace {
+
+// The glyph of one unit of a text: a lone byte's from code page 437, a code point's from the
+// letters, or the replacement box when the font has none.
+const std::uint8_t* glyph_rows(formats::TextUnit unit) {
+    if (unit.length == 1) return formats::Font8x16[unit.code];
+    if (const std::uint8_t* rows = formats::letter_glyph_8x16(unit.code)) return rows;
+    return formats::letter_glyph_8x16(formats::ReplacementCode);
+}
+
+}  // namespace
+
+int text_width(std::string_view text) { return int(formats::text_units(text)) * formats::GlyphWidth; }
+
 void draw_text(int x, int y, std::string_view text, Colour colour) {
     if (y <= -formats::GlyphHeight || y >= ScreenHeight) return;
     touched();
-    mark_drawn_clipped(x, y, x + (long long)(text.size()) * formats::GlyphWidth - 1, y + formats::GlyphHeight - 1);
+    mark_drawn_clipped(x, y, x + (long long)(formats::text_units(text)) * formats::GlyphWidth - 1,
+                       y + formats::GlyphHeight - 1);
     const int row_first = std::max(0, -y);
     const int row_last = std::min(formats::GlyphHeight - 1, ScreenHeight - 1 - y);
     long long cell_x = x;
-    for (unsigned char code : text) {
+    for (std::size_t at = 0; at < text.size();) {
+        const formats::TextUnit unit = formats::text_unit(text, at);
+        at += std::size_t(unit.length);
         if (cell_x >= ScreenWidth) break;
         if (cell_x > -formats::GlyphWidth) {
-            const std::uint8_t* glyph = formats::Font8x16[code];
+            const std::uint8_t* glyph = glyph_rows(unit);
             const bool whole = cell_x >= 0 && cell_x + formats::GlyphWidth <= ScreenWidth;
             for (int row = row_first; row <= row_last; ++row) {
                 unsigned bits = glyph[row];

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "formats/font_8x16.hpp"
+#include "formats/utf8.hpp"
 #include "platform/colours.hpp"
 #include "platform/graphics.hpp"
 #include "ui/widgets.hpp"
@@ -127,7 +128,7 @@ void draw_counter_number(int x, int y, int value, int maximum, CounterWords word
         end += 5;
     }
     const std::string_view line(text.data(), std::size_t(end - text.data()));
-    const int width = int(line.size()) * formats::GlyphWidth;
+    const int width = platform::text_width(line);
     const int after_squares = x + 16 * std::max(maximum, 0) + 6;
     const int left = std::min(after_squares, StatusRight - width);
     // Squares running under the words give way to them: the number says how many there are.
@@ -142,7 +143,7 @@ void show_roll(int points) {
 }
 
 void show_message(std::string_view text) {
-    const std::size_t length = std::min(text.size(), Showing.message.size());
+    const std::size_t length = formats::fit_bytes(text, Showing.message.size()).size();
     std::copy_n(text.begin(), length, Showing.message.begin());
     Showing.message_length = int(length);
     Showing.message_left = MessageFrames;
@@ -154,7 +155,7 @@ void show_message_after(std::string_view text) {
         show_message(text);
         return;
     }
-    const std::size_t length = std::min(text.size(), Showing.next.size());
+    const std::size_t length = formats::fit_bytes(text, Showing.next.size()).size();
     std::copy_n(text.begin(), length, Showing.next.begin());
     Showing.next_length = int(length);
 }
@@ -167,7 +168,7 @@ void show_burst(int area, int col, int row) {
 }
 
 void draw_notice(std::string_view text) {
-    const int width = int(text.size()) * formats::GlyphWidth + 24;
+    const int width = platform::text_width(text) + 24;
     const int x = (platform::ScreenWidth - width) / 2;
     draw_shaded_box(x, 6, width, 26, "");
     platform::draw_text(x + 12, 11, text, platform::White);

@@ -114,7 +114,7 @@ void draw_art(int x, int y, Art art) {
 // A green heading with its pictures after it, then the white lines; the y after them.
 int draw_section(int y, const Section& section) {
     platform::draw_text(TextX - 8, y, section.heading, platform::Green);
-    const int rule = int(section.heading.size()) * 8;
+    const int rule = platform::text_width(section.heading);
     platform::draw_line(TextX - 8, y + 15, TextX - 8 + rule, y + 15, platform::Green, platform::LineShape::Line);
     int x = TextX - 8 + rule + 16;
     for (Art art : section.pictures) {

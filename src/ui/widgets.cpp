@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdint>
 
+#include "formats/utf8.hpp"
 #include "platform/colours.hpp"
 #include "platform/input.hpp"
 
@@ -19,7 +20,7 @@ Button make_button(int x, int y, int width, int height, std::string_view label, 
     button.y = y;
     button.width = width;
     button.height = height;
-    const std::size_t length = std::min(label.size(), button.label.size() - 1);
+    const std::size_t length = formats::fit_bytes(label, button.label.size() - 1).size();
     std::copy_n(label.begin(), length, button.label.begin());
     return button;
 }
@@ -86,6 +87,8 @@ void draw_button(int x, int y, int width, int height, std::string_view label, Bu
     platform::set_pixel(x + width, y + height, platform::Black);
 }
 
+std::string_view line_of(std::string_view text, std::size_t columns) { return formats::first_units(text, columns); }
+
 void draw_text_page(int x, int y, const std::string_view* lines, int count) {
     if (count <= 0) return;
     platform::draw_text(x, y, lines[0], platform::Green);
@@ -93,9 +96,9 @@ void draw_text_page(int x, int y, const std::string_view* lines, int count) {
         const std::string_view line = lines[i];
         if (!line.empty() && line.front() == '=') {
             // The double rule always sits under the heading, as wide as the line above it.
-            const int n = static_cast<int>(lines[i - 1].size());
-            platform::draw_line(x, y + 13, x + 8 * n, y + 13, platform::Green, LineShape::Line);
-            platform::draw_line(x, y + 15, x + 8 * n, y + 15, platform::Green, LineShape::Line);
+            const int width = platform::text_width(lines[i - 1]);
+            platform::draw_line(x, y + 13, x + width, y + 13, platform::Green, LineShape::Line);
+            platform::draw_line(x, y + 15, x + width, y + 15, platform::Green, LineShape::Line);
         } else if (!line.empty()) {
             platform::draw_text(x, y + 14 * i, line, platform::White);
         }
