@@ -272,6 +272,10 @@ void draw_font_text(int x, int y, std::string_view text) {
         // Glyph columns past the picture's right edge do not exist: clip to the picture.
         const int source_x = place.x;
         const int columns = std::min(width, picture.width - source_x);
+        if (columns <= 0) {
+            pen += width;
+            continue;
+        }
         // The glyph's columns and rows that land on the screen.
         const int col_first = std::max(0, -pen);
         const int col_end = std::min(columns, screen.width - pen);
