@@ -1,5 +1,6 @@
-// Feeds arbitrary font pictures through the bitmap font: loading, tinting, measuring and drawing
-// must stay inside the picture, its header row and the screen.
+// Feeds arbitrary font pictures through the bitmap font, as its ASCII picture and as its letters'
+// picture: loading, tinting, measuring and drawing must stay inside the pictures, their header
+// rows and the screen.
 #include <unistd.h>
 #include <cstddef>
 #include <cstdint>
@@ -33,8 +34,8 @@ void install_once() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     install_once();
-    {
-        std::ofstream file(Folder + "fonts/arial_16_white.bmp", std::ios::binary | std::ios::trunc);
+    for (const char* name : {"fonts/arial_16_white.bmp", "fonts/arial_16_letters.bmp"}) {
+        std::ofstream file(Folder + name, std::ios::binary | std::ios::trunc);
         file.write(reinterpret_cast<const char*>(data), std::streamsize(size));
     }
     ui::load_font();
@@ -52,5 +53,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ui::draw_font_text(630, 470, "Kelvora!");
     ui::draw_font_text_centred(232, "Thank you for playing!");
     ui::draw_font_text_centred(-5, all);
+    // Źdźbło, Ґанок, a dash, and a letter no picture has.
+    const std::string letters = "\xC5\xB9" "d\xC5\xBA" "b\xC5\x82" "o \xD2\x90\xD0\xB0\xD0\xBD\xD0\xBE\xD0\xBA \xE2\x80\x94 \xE4\xB8\xAD";
+    const int letters_width = ui::font_text_width(letters);
+    if (letters_width < 0) std::abort();
+    ui::tint_font(0, 200, 0);
+    if (ui::font_text_width(letters) != letters_width) std::abort();
+    ui::draw_font_text(600, 470, letters);
+    ui::draw_font_text(-20, 3, letters);
     return 0;
 }

@@ -93,7 +93,7 @@ void draw_question_line(const DuelLayout& layout, const ArithmeticQuestion& q, c
 void draw_answer_box(const DuelLayout& layout, const ArithmeticQuestion& q, const std::string& typed, bool typing,
                      int frame, std::string& shown) {
     shown_question(q, shown);
-    const int answer_x = TextX + platform::text_pixel_width(shown) + 24;
+    const int answer_x = TextX + platform::text_width(shown) + 24;
     const int width = 8 * std::max<int>(int(typed.size()) + 1, 5) + 8;
     const int top = layout.question_row - 3;
     platform::draw_line(answer_x - 4, top, answer_x - 4 + width, top + 21, platform::SkyBlue, platform::LineShape::Box);

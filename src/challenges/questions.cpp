@@ -6,6 +6,7 @@
 #include <string>
 
 #include "actors/enemies.hpp"
+#include "formats/utf8.hpp"
 #include "platform/colours.hpp"
 #include "platform/input.hpp"
 #include "ui/language.hpp"
@@ -246,8 +247,7 @@ void draw_panel_lines(int x, int y, int step, std::string_view english, int widt
 void draw_clipped_text(int x, int y, std::string_view text, platform::Colour colour) {
     // Only the characters that start on the screen: a very long answer costs nothing.
     if (x >= platform::ScreenWidth) return;
-    const int room = x < 0 ? static_cast<int>(text.size()) : (platform::ScreenWidth - x + 7) / 8;
-    if (static_cast<int>(text.size()) > room) text = text.substr(0, static_cast<std::size_t>(room));
+    if (x >= 0) text = formats::first_units(text, std::size_t((platform::ScreenWidth - x + 7) / 8));
     platform::set_text_colour(colour, 0);
     platform::draw_text(x, y, text, colour);
 }

@@ -100,10 +100,10 @@ void draw_wanted_and_lit(int wanted, int lit, platform::Colour lit_colour) {
     draw_clipped_text(x, GridY + 8, ui::tr("Light up"), platform::White);
     const std::string_view number = ui::write_number(digits, wanted);
     draw_clipped_text(x, GridY + 24, number, platform::Amber);
-    draw_clipped_text(x + platform::text_pixel_width(number), GridY + 24, ui::tr(" of 16"), platform::White);
+    draw_clipped_text(x + platform::text_width(number), GridY + 24, ui::tr(" of 16"), platform::White);
     const std::string_view lit_label = ui::tr("Lit:");
     draw_clipped_text(x, GridY + 56, lit_label, platform::White);
-    draw_clipped_text(x + std::max(40, platform::text_pixel_width(lit_label) + 8), GridY + 56,
+    draw_clipped_text(x + std::max(40, platform::text_width(lit_label) + 8), GridY + 56,
                       ui::write_number(digits, lit), lit_colour);
 }
 

@@ -9,6 +9,7 @@
 #include "challenges/question_source.hpp"
 #include "challenges/questions.hpp"
 #include "formats/text_mark.hpp"
+#include "formats/utf8.hpp"
 #include "platform/colours.hpp"
 #include "platform/graphics.hpp"
 #include "platform/input.hpp"
@@ -93,7 +94,7 @@ std::string_view shown_with_symbol(std::string_view text, int symbol, std::array
 // "12 ? 3 = 4" with the symbol in place of the "?".
 std::string_view with_symbol(std::string_view text, int symbol, std::array<char, 48>& out) {
     if (ui::language_in_force() != "en") return shown_with_symbol(text, symbol, out);
-    const std::size_t n = std::min(text.size(), out.size());
+    const std::size_t n = formats::fit_bytes(text, out.size()).size();
     std::copy_n(text.begin(), n, out.begin());
     const std::string_view sign = symbol_text(static_cast<QuestionOperator>(symbol));
     for (std::size_t i = 0; i < n; ++i)
@@ -116,7 +117,7 @@ void draw_answered(const Terminal& t, int i, platform::Colour colour) {
     const std::string_view entered = with_symbol(q.text, t.chosen[i], chosen);
     draw_clipped_text(QuestionX, QuestionY + 16 * i, entered, colour);
     if (t.states[i] != AnswerState::Wrong) return;
-    const int x = QuestionX + platform::text_pixel_width(entered);
+    const int x = QuestionX + platform::text_width(entered);
     draw_clipped_text(x, QuestionY + 16 * i, " \x1A ", platform::Green);
     draw_clipped_text(x + 24, QuestionY + 16 * i, with_symbol(q.text, right_symbol(q), right), platform::Green);
 }

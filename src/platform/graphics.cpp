@@ -13,6 +13,7 @@
 #include "formats/data_file.hpp"
 #include "formats/file_write.hpp"
 #include "formats/font_8x16.hpp"
+#include "formats/utf8.hpp"
 #include "platform/colours.hpp"
 #include "platform/host.hpp"
 
@@ -393,17 +394,34 @@ void clear_screen() {
     fill_pixels(screen.pixels.data(), screen.pixels.size(), Black);
 }
 
+namespace {
+
+// The glyph of one unit of a text: a lone byte's from code page 437, a code point's from the
+// letters, or the replacement box when the font has none.
+const std::uint8_t* glyph_rows(formats::TextUnit unit) {
+    if (unit.length == 1) return formats::Font8x16[unit.code];
+    if (const std::uint8_t* rows = formats::letter_glyph_8x16(unit.code)) return rows;
+    return formats::letter_glyph_8x16(formats::ReplacementCode);
+}
+
+}  // namespace
+
+int text_width(std::string_view text) { return int(formats::text_units(text)) * formats::GlyphWidth; }
+
 void draw_text(int x, int y, std::string_view text, Colour colour) {
     if (y <= -formats::GlyphHeight || y >= ScreenHeight) return;
     touched();
-    mark_drawn_clipped(x, y, x + (long long)(text.size()) * formats::GlyphWidth - 1, y + formats::GlyphHeight - 1);
+    mark_drawn_clipped(x, y, x + (long long)(formats::text_units(text)) * formats::GlyphWidth - 1,
+                       y + formats::GlyphHeight - 1);
     const int row_first = std::max(0, -y);
     const int row_last = std::min(formats::GlyphHeight - 1, ScreenHeight - 1 - y);
     long long cell_x = x;
-    for (unsigned char code : text) {
+    for (std::size_t at = 0; at < text.size();) {
+        const formats::TextUnit unit = formats::text_unit(text, at);
+        at += std::size_t(unit.length);
         if (cell_x >= ScreenWidth) break;
         if (cell_x > -formats::GlyphWidth) {
-            const std::uint8_t* glyph = formats::Font8x16[code];
+            const std::uint8_t* glyph = glyph_rows(unit);
             const bool whole = cell_x >= 0 && cell_x + formats::GlyphWidth <= ScreenWidth;
             for (int row = row_first; row <= row_last; ++row) {
                 unsigned bits = glyph[row];
@@ -476,19 +494,6 @@ ImageInfo screen_info() {
     touched();
     mark_all_drawn();
     return ImageInfo{ScreenWidth, ScreenHeight, 4, ScreenWidth * 4, screen.pixels.data()};
-}
-
-int text_pixel_width(std::string_view text) {
-    int glyphs = 0;
-    for (std::size_t i = 0; i < text.size(); ++glyphs) {
-        // A well-formed UTF-8 sequence is one glyph; any other byte is a glyph of its own.
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        const std::size_t more = c >= 0xF0 && c <= 0xF4 ? 3 : c >= 0xE0 && c <= 0xEF ? 2 : c >= 0xC2 && c <= 0xDF ? 1 : 0;
-        std::size_t k = 1;
-        while (more > 0 && k <= more && i + k < text.size() && (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80) ++k;
-        i += (more > 0 && k == more + 1) ? k : 1;
-    }
-    return 8 * glyphs;
 }
 
 }  // namespace platform

@@ -64,11 +64,12 @@ void set_pixel(int x, int y, Colour colour);
 Colour get_pixel(int x, int y);
 void clear_screen();
 
-// Built-in font: 8x16 cells, code page 437, only glyph pixels drawn.
+// Built-in font: 8x16 cells, only glyph pixels drawn. The text is UTF-8: a well-formed sequence
+// draws its letter (a hollow box when the font has none), any other byte its code page 437 glyph.
 void draw_text(int x, int y, std::string_view text, Colour colour);
-// The width the 8x16 font draws a text in: 8 pixels a glyph, a UTF-8 letter one glyph.
-int text_pixel_width(std::string_view text);
 void draw_text(int x, int y, std::string_view text);
+// The width in pixels draw_text gives the text: 8 for each glyph.
+int text_width(std::string_view text);
 void set_text_colour(Colour foreground, Colour background);
 void print_line(std::string_view text);
 

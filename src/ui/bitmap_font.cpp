@@ -7,9 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "formats/utf8.hpp"
+
 namespace ui {
 
 platform::Image FontImage;
+platform::Image LettersImage;
 
 namespace {
 
@@ -102,11 +105,102 @@ bool tint_from_spare(const platform::ImageInfo& info, std::uint32_t colour) {
     return true;
 }
 
+// The letters' picture read: each glyph's code point, first column and width, in code point
+// order. Worked out again whenever the picture's pixels are new; tinted, when it is drawn, to
+// the colour the font was last given.
+struct Letter {
+    char32_t code;
+    int x;
+    int width;
+};
+struct Letters {
+    const std::uint32_t* pixels = nullptr;
+    std::size_t size = 0;
+    std::vector<Letter> glyphs;
+    bool tinted = false;       // the picture's glyph pixels are all `colour`
+    std::uint32_t colour = 0;
+};
+Letters letters;
+bool font_tinted = false;  // tint_font has given the font a colour: font_colour
+std::uint32_t font_colour = 0;
+
+constexpr int LettersVersion = 1;
+
+// The letters' index, read from the header row; empty for a picture that is not one.
+void index_letters(const platform::Image& image) {
+    letters.glyphs.clear();
+    letters.pixels = image.pixels.data();
+    letters.size = image.pixels.size();
+    letters.tinted = false;
+    if (image.width <= 0 || image.height < 2 || image.pixels.size() < std::size_t(image.width) * std::size_t(image.height))
+        return;
+    const std::uint32_t head = image.pixels[0];
+    if ((head & 0xFF) != LettersVersion) return;
+    const int count = std::min(int((head >> 8) & 0xFFFF), image.width - 1);
+    int x = 0;
+    for (int i = 1; i <= count; ++i) {
+        const std::uint32_t pixel = image.pixels[std::size_t(i)];
+        const char32_t code = pixel & 0xFFFFFF;
+        // Out of order, the header is broken from here on: the letters before it still draw.
+        if (!letters.glyphs.empty() && code <= letters.glyphs.back().code) break;
+        const int width = int(pixel >> 24);
+        letters.glyphs.push_back({code, x, width});
+        x += width;
+    }
+}
+
+const Letter* find_letter(char32_t code) {
+    const auto found = std::lower_bound(letters.glyphs.begin(), letters.glyphs.end(), code,
+                                        [](const Letter& letter, char32_t c) { return letter.code < c; });
+    return found != letters.glyphs.end() && found->code == code ? &*found : nullptr;
+}
+
+// The letters' picture ready to draw from: indexed, and in the font's colour.
+void ready_letters() {
+    platform::ImageInfo info;
+    if (!platform::image_info(LettersImage, info) || info.pixels == nullptr || info.bytes_per_pixel != 4) {
+        letters.glyphs.clear();
+        letters.pixels = nullptr;
+        return;
+    }
+    if (letters.pixels != LettersImage.pixels.data() || letters.size != LettersImage.pixels.size())
+        index_letters(LettersImage);
+    if (font_tinted && !(letters.tinted && letters.colour == font_colour)) {
+        tint_pixels(info.pixels, info.pixels, info, font_colour);
+        letters.tinted = true;
+        letters.colour = font_colour;
+    }
+}
+
+// Where one unit of a text is drawn from: the picture, its first column and its width (0 or less:
+// nothing drawn, nothing measured).
+struct GlyphPlace {
+    const platform::Image* image;
+    int x;
+    int width;
+};
+
+GlyphPlace place_of(formats::TextUnit unit, const int* offsets) {
+    if (unit.length == 1) {
+        const unsigned char c = static_cast<unsigned char>(unit.code);
+        return {&FontImage, offsets != nullptr ? offsets[c] : 0, char_width(FontImage, c)};
+    }
+    ready_letters();
+    const Letter* letter = find_letter(unit.code);
+    if (letter == nullptr) letter = find_letter(0xFFFD);
+    if (letter != nullptr) return {&LettersImage, letter->x, letter->width};
+    return place_of({'?', 1}, offsets);
+}
+
 }  // namespace
 
 void load_font() {
     FontImage = platform::create_image(FontImageWidth, FontImageHeight, platform::TransparentColour);
     platform::load_bmp(FontPath, FontImage);
+    LettersImage = platform::create_image(LettersImageWidth, LettersImageHeight, platform::TransparentColour);
+    platform::load_bmp(LettersPath, LettersImage);
+    letters = Letters{};
+    font_tinted = false;
     forget_tints();
     for (auto& spare : tints.spare) spare.assign(FontImage.pixels.size(), 0);
 }
@@ -122,6 +216,8 @@ void tint_font(int red, int green, int blue) {
     const std::uint32_t colour = std::uint32_t(std::clamp(red, 0, 255)) << 16 |
                                  std::uint32_t(std::clamp(green, 0, 255)) << 8 |
                                  std::uint32_t(std::clamp(blue, 0, 255));
+    font_tinted = true;
+    font_colour = colour;
     const bool known = tints.valid && tints.pixels == FontImage.pixels.data() && tints.size == FontImage.pixels.size();
     if (known && colour == tints.colour) return;
     if (!known) forget_tints();
@@ -139,7 +235,11 @@ void tint_font(int red, int green, int blue) {
 
 int font_text_width(std::string_view text) {
     int width = 0;
-    for (char c : text) width += std::max(0, char_width(FontImage, static_cast<unsigned char>(c)));
+    for (std::size_t at = 0; at < text.size();) {
+        const formats::TextUnit unit = formats::text_unit(text, at);
+        at += std::size_t(unit.length);
+        width += std::max(0, place_of(unit, nullptr).width);
+    }
     return width;
 }
 
@@ -160,15 +260,22 @@ void draw_font_text(int x, int y, std::string_view text) {
     const platform::ImageInfo screen = platform::screen_info();
     std::uint32_t* frame = platform::screen_pixels();
     if (frame == nullptr) return;
-    const int glyph_height = font.height - 1;
     int pen = x;
-    for (char ch : text) {
-        const unsigned char c = static_cast<unsigned char>(ch);
-        const int width = char_width(font, c);
+    for (std::size_t at = 0; at < text.size();) {
+        const formats::TextUnit unit = formats::text_unit(text, at);
+        at += std::size_t(unit.length);
+        const GlyphPlace place = place_of(unit, offsets);
+        const int width = place.width;
         if (width <= 0) continue;
+        const platform::Image& picture = *place.image;
+        const int glyph_height = picture.height - 1;
         // Glyph columns past the picture's right edge do not exist: clip to the picture.
-        const int source_x = offsets[c];
-        const int columns = std::min(width, font.width - source_x);
+        const int source_x = place.x;
+        const int columns = std::min(width, picture.width - source_x);
+        if (columns <= 0) {
+            pen += width;
+            continue;
+        }
         // The glyph's columns and rows that land on the screen.
         const int col_first = std::max(0, -pen);
         const int col_end = std::min(columns, screen.width - pen);
@@ -176,7 +283,7 @@ void draw_font_text(int x, int y, std::string_view text) {
         const int row_end = std::min(glyph_height, screen.height - y);
         for (int row = row_first; row < row_end; ++row) {
             const std::uint32_t* source =
-                &font.pixels[std::size_t(row + 1) * std::size_t(font.width) + std::size_t(source_x)];
+                &picture.pixels[std::size_t(row + 1) * std::size_t(picture.width) + std::size_t(source_x)];
             auto* line = reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(frame) +
                                                           std::size_t(y + row) * std::size_t(screen.bytes_per_row));
             for (int col = col_first; col < col_end; ++col) {

@@ -25,7 +25,7 @@ constexpr int LineChars = (RowWidth) / 8;
 
 // Text cut to what fits on one line of the page.
 std::string_view fit(std::string_view text, std::size_t chars = LineChars) {
-    return text.size() > chars ? text.substr(0, chars) : text;
+    return line_of(text, chars);
 }
 
 int row_under(const ChoicePage& page, int first, int x, int y) {
@@ -53,15 +53,17 @@ void draw_page(const ChoicePage& page, int first) {
     if (page.selection >= 0 && page.selection < static_cast<int>(page.rows.size())) {
         const std::string& detail = page.rows[page.selection].detail;
         platform::draw_text(RowX, DetailY, fit(detail), platform::White);
-        if (detail.size() > LineChars)
-            platform::draw_text(RowX, DetailY + 16, fit(std::string_view(detail).substr(LineChars)), platform::White);
+        const std::string_view rest = std::string_view(detail).substr(fit(detail).size());
+        if (!rest.empty()) platform::draw_text(RowX, DetailY + 16, fit(rest), platform::White);
     }
     // The notes, wrapped: three lines at most.
     int note_line = 0;
     for (const std::string& note : page.notes) {
-        for (std::size_t from = 0; from < note.size() && note_line < 3; from += LineChars)
-            platform::draw_text(RowX, NotesY + 16 * note_line++, fit(std::string_view(note).substr(from)),
-                                platform::Red);
+        for (std::size_t from = 0; from < note.size() && note_line < 3;) {
+            const std::string_view line = fit(std::string_view(note).substr(from));
+            platform::draw_text(RowX, NotesY + 16 * note_line++, line, platform::Red);
+            from += line.size();
+        }
     }
     // TRANSLATORS: the hint at the foot of the Practice page: fits 560 px.
     platform::draw_text(RowX, HintY, tr("Up and Down to choose, Enter or click to pick, Esc to go back"), platform::Amber);
@@ -192,7 +194,7 @@ void show_report_page(std::string_view title, const std::vector<std::string>& li
         const std::string& line = lines[i];
         if (i > 0 && !line.empty() && line[0] == '=') {
             // The double rule under the line before, in the foot of its glyphs' cells.
-            const int width = 8 * static_cast<int>(fit(lines[i - 1]).size());
+            const int width = platform::text_width(fit(lines[i - 1]));
             platform::draw_line(RowX, y - 3, RowX + width, y - 3, platform::Green, platform::LineShape::Line);
             platform::draw_line(RowX, y - 1, RowX + width, y - 1, platform::Green, platform::LineShape::Line);
             continue;

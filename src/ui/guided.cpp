@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "formats/font_8x16.hpp"
+#include "formats/utf8.hpp"
 #include "platform/colours.hpp"
 #include "platform/graphics.hpp"
 #include "ui/language.hpp"
@@ -147,7 +148,7 @@ void draw_counter_number(int x, int y, int value, int maximum, CounterWords word
                          : fill(trn("{count} left", "{count} left", value), {{"count", std::to_string(value)}});
         line = translated;
     }
-    const int width = platform::text_pixel_width(line);
+    const int width = platform::text_width(line);
     const int after_squares = x + 16 * std::max(maximum, 0) + 6;
     const int left = std::min(after_squares, StatusRight - width);
     // Squares running under the words give way to them: the number says how many there are.
@@ -162,7 +163,7 @@ void show_roll(int points) {
 }
 
 void show_message(std::string_view text) {
-    const std::size_t length = std::min(text.size(), Showing.message.size());
+    const std::size_t length = formats::fit_bytes(text, Showing.message.size()).size();
     std::copy_n(text.begin(), length, Showing.message.begin());
     Showing.message_length = int(length);
     Showing.message_left = MessageFrames;
@@ -174,7 +175,7 @@ void show_message_after(std::string_view text) {
         show_message(text);
         return;
     }
-    const std::size_t length = std::min(text.size(), Showing.next.size());
+    const std::size_t length = formats::fit_bytes(text, Showing.next.size()).size();
     std::copy_n(text.begin(), length, Showing.next.begin());
     Showing.next_length = int(length);
 }
@@ -187,7 +188,7 @@ void show_burst(int area, int col, int row) {
 }
 
 void draw_notice(std::string_view text) {
-    const int width = platform::text_pixel_width(text) + 24;
+    const int width = platform::text_width(text) + 24;
     const int x = (platform::ScreenWidth - width) / 2;
     draw_shaded_box(x, 6, width, 26, "");
     platform::draw_text(x + 12, 11, text, platform::White);

@@ -147,7 +147,7 @@ int draw_section(int y, const Section& section, bool draw = true) {
         return y + 30 + LineStep * lines + 14;
     }
     platform::draw_text(TextX - 8, y, heading, platform::Green);
-    const int rule = platform::text_pixel_width(heading);
+    const int rule = platform::text_width(heading);
     platform::draw_line(TextX - 8, y + 15, TextX - 8 + rule, y + 15, platform::Green, platform::LineShape::Line);
     int x = TextX - 8 + rule + 16;
     for (Art art : section.pictures) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "formats/utf8.hpp"
 #include "platform/colours.hpp"
 #include "platform/graphics.hpp"
 #include "ui/widgets.hpp"
@@ -21,8 +22,7 @@ Notice notice;
 
 bool draw_notice() {
     if (notice.frames_left <= 0) return false;
-    const int columns = int(std::max(notice.title.size(), notice.line.size()));
-    const int width = columns * 8 + 8;
+    const int width = std::max(platform::text_width(notice.title), platform::text_width(notice.line)) + 8;
     const int x = (platform::ScreenWidth - width) / 2;
     constexpr int y = 8;
     draw_panel(x, y, width, 36, notice.title);
@@ -33,11 +33,13 @@ bool draw_notice() {
 }  // namespace
 
 std::string shorten_middle(std::string_view text, std::size_t columns) {
-    if (text.size() <= columns) return std::string(text);
-    if (columns < 5) return std::string(text.substr(0, columns));
+    const std::size_t units = formats::text_units(text);
+    if (units <= columns) return std::string(text);
+    if (columns < 5) return std::string(formats::first_units(text, columns));
     const std::size_t tail = (columns - 3) / 2;
     const std::size_t head = columns - 3 - tail;
-    return std::string(text.substr(0, head)) + "..." + std::string(text.substr(text.size() - tail));
+    return std::string(formats::first_units(text, head)) + "..." +
+           std::string(text.substr(formats::first_units(text, units - tail).size()));
 }
 
 void show_notice(std::string_view title, std::string_view line) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "formats/text_mark.hpp"
+#include "formats/utf8.hpp"
 #include "platform/colours.hpp"
 #include "platform/graphics.hpp"
 #include "platform/input.hpp"
@@ -45,7 +46,7 @@ constexpr Captions EndingCaptions = {N_("Well done! You have saved everyone and 
 int caption_index(int frame) { return std::min(frame / CaptionFrames, 3); }
 
 // Guided play holds a caption until it has been read: about 60 ms a character, 3 s at least.
-int reading_frames(std::string_view caption) { return std::max(300, 6 * int(caption.size())); }
+int reading_frames(std::string_view caption) { return std::max(300, 6 * int(formats::text_units(caption))); }
 
 // Where a scene is: its own frame n, which runs as in a scene without holds, and how long the
 // caption has been up. Guided play stops n at the end of a caption not yet read, or until a

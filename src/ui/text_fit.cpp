@@ -8,7 +8,7 @@
 namespace ui {
 
 int text_width(TextFont font, std::string_view text) {
-    return font == TextFont::Fixed ? platform::text_pixel_width(text) : font_text_width(text);
+    return font == TextFont::Fixed ? platform::text_width(text) : font_text_width(text);
 }
 
 std::vector<std::string> wrap_text(std::string_view text, int width, TextFont font) {

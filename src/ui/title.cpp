@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "formats/text_mark.hpp"
+#include "formats/utf8.hpp"
 #include "platform/colours.hpp"
 #include "platform/input.hpp"
 #include "platform/sound.hpp"
@@ -104,10 +105,8 @@ void draw_title_cover(int selection, bool guided, std::string_view practice_line
     platform::draw_text(2, 464, VersionText, platform::Amber);
     platform::draw_text(490, 464, WebAddress, platform::Amber);
     if (!practice_line.empty()) {
-        if (practice_line.size() > 80) practice_line = practice_line.substr(0, 80);
-        while (!practice_line.empty() && platform::text_pixel_width(practice_line) > 640)
-            practice_line.remove_suffix(1);
-        platform::draw_text(320 - platform::text_pixel_width(practice_line) / 2, 238, practice_line, practice_colour);
+        practice_line = formats::first_units(practice_line, 80);
+        platform::draw_text(320 - platform::text_width(practice_line) / 2, 238, practice_line, practice_colour);
     }
     for (int i = 0; i < MenuItems; ++i) {
         draw_button(136, item_y(i), 368, 32, tr(MenuLabels[i]), ButtonStyle::Enabled, i == selection ? 1 : 0, 0);

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdint>
 
+#include "formats/utf8.hpp"
 #include "platform/colours.hpp"
 #include "platform/input.hpp"
 #include "ui/language.hpp"
@@ -21,7 +22,7 @@ Button make_button(int x, int y, int width, int height, std::string_view label, 
     button.y = y;
     button.width = width;
     button.height = height;
-    const std::size_t length = std::min(label.size(), button.label.size() - 1);
+    const std::size_t length = formats::fit_bytes(label, button.label.size() - 1).size();
     std::copy_n(label.begin(), length, button.label.begin());
     return button;
 }
@@ -88,6 +89,8 @@ void draw_button(int x, int y, int width, int height, std::string_view label, Bu
     platform::set_pixel(x + width, y + height, platform::Black);
 }
 
+std::string_view line_of(std::string_view text, std::size_t columns) { return formats::first_units(text, columns); }
+
 namespace {
 
 // The page's lines from the first: the heading green, a line of '=' its double rule as wide as
@@ -99,7 +102,7 @@ void draw_page_lines(int x, int y, const Line* lines, std::size_t count) {
     for (std::size_t i = 1; i < count; ++i) {
         const std::string_view line = lines[i];
         if (!line.empty() && line.front() == '=') {
-            const int w = platform::text_pixel_width(lines[i - 1]);
+            const int w = platform::text_width(lines[i - 1]);
             platform::draw_line(x, y + 13, x + w, y + 13, platform::Green, LineShape::Line);
             platform::draw_line(x, y + 15, x + w, y + 15, platform::Green, LineShape::Line);
         } else if (!line.empty()) {

@@ -42,6 +42,9 @@ void draw_shaded_box(int x, int y, int width, int height, std::string_view title
 // Disabled: dark grey; enabled: sky blue, or amber when hovered or selected. Black corners.
 void draw_button(int x, int y, int width, int height, std::string_view label, ButtonStyle style, int hovered,
                  int selected);
+// The start of the text that fills a line of `columns` glyphs of the built-in font, cut between
+// letters (never inside one's UTF-8 sequence); a wrapped text is these, one after another.
+std::string_view line_of(std::string_view text, std::size_t columns);
 // Green heading, "=" line as a double rule under it, white body lines 14 pixels apart.
 // An entry may hold several lines ('\n'); in another language than English the heading and
 // paragraphs are translated and wrapped to `width` pixels (ui/text_fit.hpp).

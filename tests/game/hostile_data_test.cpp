@@ -81,6 +81,7 @@ const char* const Slots[] = {
     "gfx/logo.bmp",
     "gfx/items/flake.bmp",
     "fonts/arial_16_white.bmp",
+    "fonts/arial_16_letters.bmp",
     "map/0.bmp",
     "snd/0.mp3",
     "snd/1.mp3",

@@ -84,6 +84,7 @@ Size created_size(const std::string& relative) {
     } specials[] = {
         {"gfx/items/flake.bmp", {8, 8}},          {"gfx/intro/ship.bmp", {128, 64}}, {"gfx/logo.bmp", {300, 100}},
         {"fonts/arial_16_white.bmp", {1073, 24}}, {"map/0.bmp", {64, 32}},
+        {"fonts/arial_16_letters.bmp", {ui::LettersImageWidth, ui::LettersImageHeight}},
     };
     for (const auto& s : specials)
         if (relative == s.path) return s.size;
@@ -110,7 +111,7 @@ TEST(DataPaths, EveryFileTheGameOpensIsThereAndDecodes) {
             if (c == '\\') c = '/';
         return path;
     };
-    std::vector<std::string> tables = {slashed(ui::FontPath), slashed(game::SongPath)};
+    std::vector<std::string> tables = {slashed(ui::FontPath), slashed(ui::LettersPath), slashed(game::SongPath)};
     for (const auto& p : game::PicturePaths) tables.push_back(slashed(p.path));
     for (const auto& p : world::TileFiles) tables.push_back(slashed(p.path));
     for (const auto& p : actors::PlayerPictureFiles) tables.push_back(slashed(p.path));

@@ -17,7 +17,7 @@ mv "$installed" "$prefix"
 fail() { echo "install: $*"; exit 1; }
 [[ -x $prefix/bin/kelvora && ! -L $prefix/bin/kelvora ]] || fail "no kelvora program in bin/"
 data=$prefix/share/kelvora
-for file in map/0.bmp fonts/arial_16_white.bmp music/tune.mid music/kelvora.sf2 snd/0.mp3 snd/7.mp3 \
+for file in map/0.bmp fonts/arial_16_white.bmp fonts/arial_16_letters.bmp music/tune.mid music/kelvora.sf2 snd/0.mp3 snd/7.mp3 \
             gfx/logo.bmp gfx/player/player.bmp gfx/cursors/target.bmp icon.bmp; do
   [[ -s $data/$file ]] || fail "share/kelvora lacks $file"
 done

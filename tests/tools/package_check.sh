@@ -43,6 +43,7 @@ fi
 # What it holds, and what it asks for: SDL2 from the libraries it links, the mixer only recommended.
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$scratch/files.txt"
 for file in /usr/games/kelvora /usr/share/games/kelvora/map/0.bmp /usr/share/games/kelvora/fonts/arial_16_white.bmp \
+            /usr/share/games/kelvora/fonts/arial_16_letters.bmp \
             /usr/share/games/kelvora/music/tune.mid /usr/share/games/kelvora/snd/0.mp3 /usr/share/games/kelvora/gfx/logo.bmp \
             /usr/share/games/kelvora/missions/all-tables.toml /usr/share/applications/org.example.kelvora.desktop \
             /usr/share/metainfo/org.example.kelvora.metainfo.xml /usr/share/man/man6/kelvora.6.gz \

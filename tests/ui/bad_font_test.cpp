@@ -178,4 +178,66 @@ TEST_F(BadFont, TintBeforeThePictureExistsReportsFontError) {
     EXPECT_EQ(headless::count_pixels(0, 40, 639, 479, 0xFF000000), 640 * 440);
 }
 
+// A letters' picture of the given width: the header's first pixel says `version` and `count`,
+// then one pixel a glyph (code point, width); each glyph a solid block of its columns.
+Bytes letters_file(int width, int version, int count, const std::vector<std::pair<char32_t, int>>& glyphs) {
+    platform::Image image = platform::create_image(width, 24, 0xFFFF00FF);
+    image.pixels[0] = std::uint32_t(version) | std::uint32_t(count) << 8;
+    int x = 0;
+    for (std::size_t i = 0; i < glyphs.size() && int(i) + 1 < width; ++i) {
+        image.pixels[i + 1] = std::uint32_t(glyphs[i].first) | std::uint32_t(glyphs[i].second) << 24;
+        for (int row = 1; row < 24; ++row)
+            for (int col = x; col < std::min(width, x + glyphs[i].second); ++col)
+                image.pixels[std::size_t(row) * std::size_t(width) + std::size_t(col)] = 0xFFFFFFFF;
+        x += glyphs[i].second;
+    }
+    return encoded(image);
+}
+
+// Broken letters' pictures: a letter measures as it draws, draws only what the picture holds,
+// and falls back to the hollow box's glyph, then to the ASCII font's question mark.
+TEST_F(BadFont, LettersPictureDrawsOnlyWhatItHolds) {
+    const std::string probe = "\xC5\xB9\xE4\xB8\xAD";  // Ź, which the pictures have, and 中, which none has
+    struct LettersCase {
+        const char* name;
+        std::optional<Bytes> file;
+        int width, ink;      // of the letters' own glyphs
+        int question_marks;  // drawn instead, from the ASCII font
+    };
+    const std::vector<LettersCase> cases = {
+        {"no letters' picture", std::nullopt, 0, 0, 2},
+        {"whole", letters_file(8, 1, 2, {{0x179, 5}, {0xFFFD, 3}}), 8, 8 * 23, 0},
+        {"not a letters' picture (version 0)", letters_file(8, 0, 2, {{0x179, 5}, {0xFFFD, 3}}), 0, 0, 2},
+        {"out of order after the first", letters_file(12, 1, 3, {{0x179, 5}, {0x100, 4}, {0xFFFD, 3}}), 5, 5 * 23, 1},
+        {"widths past the picture", letters_file(6, 1, 2, {{0x179, 5}, {0xFFFD, 3}}), 8, 6 * 23, 0},
+        {"count past the picture", letters_file(3, 1, 1000, {{0x179, 2}, {0xFFFD, 1}}), 3, 3 * 23, 0},
+        {"zero widths", letters_file(4, 1, 2, {{0x179, 0}, {0xFFFD, 0}}), 0, 0, 0},
+    };
+    install(font_file(fixture::FontSpec{}));
+    ui::load_font();
+    ui::tint_font(192, 192, 192);
+    const int question_width = ui::font_text_width("?");
+    platform::draw_line(0, 0, 639, 479, Screen, platform::LineShape::FilledBox);
+    ui::draw_font_text(100, 100, "?");
+    const int question_ink = headless::count_pixels(0, 0, 639, 479, Tinted);
+    ASSERT_GT(question_ink, 0);
+    for (const LettersCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(folder / "fonts" / "arial_16_letters.bmp");
+        if (c.file) {
+            std::ofstream file(folder / "fonts" / "arial_16_letters.bmp", std::ios::binary);
+            file.write(reinterpret_cast<const char*>(c.file->data()), std::streamsize(c.file->size()));
+        }
+        ui::load_font();
+        ui::tint_font(192, 192, 192);
+        EXPECT_EQ(ui::font_text_width(probe), c.width + c.question_marks * question_width);
+        platform::draw_line(0, 0, 639, 479, Screen, platform::LineShape::FilledBox);
+        ui::draw_font_text(100, 100, probe);
+        EXPECT_EQ(headless::count_pixels(0, 0, 639, 479, Tinted), c.ink + c.question_marks * question_ink);
+        EXPECT_EQ(headless::count_pixels(0, 0, 99, 479, Screen), 100 * 480) << "ink left of the pen";
+        ui::draw_font_text(630, 470, probe);
+        ui::draw_font_text(-100000, -5, probe);
+    }
+}
+
 }  // namespace

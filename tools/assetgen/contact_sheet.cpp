@@ -1,5 +1,6 @@
 // Writes DOCS/art.png: every picture under gfx/ and the font at 2x, each named with a tiny
-// built-in 3x5 lettering, magenta shown as a dark checker on a neutral grey.
+// built-in 3x5 lettering, magenta shown as a dark checker on a neutral grey; and DOCS/letters.png:
+// the letters past ASCII of both fonts, range by range, at 1x and 2x.
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "assetgen.hpp"
+#include "formats/font_8x16.hpp"
 #include "png_writer.hpp"
 
 namespace assetgen {
@@ -60,7 +62,7 @@ const std::map<char, const char*> Letters = {
     {'4', "#.# #.# ### ..# ..#"}, {'5', "### #.. ##. ..# ##."}, {'6', ".## #.. ### #.# ###"},
     {'7', "### ..# .#. .#. .#."}, {'8', "### #.# ### #.# ###"}, {'9', "### #.# ### ..# ##."},
     {'/', "..# ..# .#. #.. #.."}, {'_', "... ... ... ... ###"}, {'.', "... ... ... ... .#."},
-    {'-', "... ... ### ... ..."},
+    {'-', "... ... ### ... ..."}, {'+', "... .#. ### .#. ..."}, {',', "... ... ... .#. #.."},
 };
 
 struct Sheet {
@@ -94,6 +96,60 @@ struct Sheet {
         }
     }
 };
+
+// One glyph as the sheet shows it: its whole cell, the ink dark on a light cell.
+struct Cell {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> ink;  // width x height, 1 = glyph pixel
+};
+
+// The ranges of letters, as the sheet groups them.
+struct LetterRange {
+    const char* label;
+    std::vector<int> codes;
+};
+
+std::vector<LetterRange> letter_ranges() {
+    std::vector<LetterRange> ranges = {{"u+00a0-00ff latin-1", {}},
+                                       {"u+0100-017f latin extended-a", {}},
+                                       {"u+0400-045f, u+0490-0491 cyrillic", {}},
+                                       {"punctuation u+2013-2212, u+fffd for a letter with no glyph", {}}};
+    for (int c = 0xA0; c <= 0xFF; ++c) ranges[0].codes.push_back(c);
+    for (int c = 0x100; c <= 0x17F; ++c) ranges[1].codes.push_back(c);
+    for (int c = 0x400; c <= 0x45F; ++c) ranges[2].codes.push_back(c);
+    ranges[2].codes.insert(ranges[2].codes.end(), {0x490, 0x491});
+    ranges[3].codes = {0x2013, 0x2014, 0x2018, 0x2019, 0x201A, 0x201C, 0x201D, 0x201E, 0x2026, 0x2212, 0xFFFD};
+    return ranges;
+}
+
+Cell cell_8x16(int code) {
+    Cell cell{formats::GlyphWidth, formats::GlyphHeight, {}};
+    const std::uint8_t* rows = formats::letter_glyph_8x16(char32_t(code));
+    for (int y = 0; y < cell.height; ++y)
+        for (int x = 0; x < cell.width; ++x) cell.ink.push_back(rows != nullptr && (rows[y] & (0x80 >> x)) ? 1 : 0);
+    return cell;
+}
+
+// The letters' font picture's glyph of the code point: its columns, rows 1..height-1.
+Cell cell_of_picture(const Picture& font, int code) {
+    const int count = font.width > 0 ? int((font.pixels[0] >> 8) & 0xFFFF) : 0;
+    int x = 0;
+    for (int i = 1; i <= count && i < font.width; ++i) {
+        const std::uint32_t head = font.pixels[std::size_t(i)];
+        const int width = int(head >> 24);
+        if (int(head & 0xFFFFFF) == code) {
+            Cell cell{width, font.height - 1, {}};
+            for (int y = 1; y < font.height; ++y)
+                for (int c = 0; c < width; ++c) {
+                    const std::uint32_t pixel = font.pixels[std::size_t(y) * std::size_t(font.width) + std::size_t(x + c)];
+                    cell.ink.push_back((pixel & 0xFFFFFF) != 0xFF00FF ? 1 : 0);
+                }
+            return cell;
+        }
+        x += width;
+    }
+    return {};
+}
 
 std::string label_of(const fs::path& relative) {
     std::string s = relative.generic_string();
@@ -168,6 +224,70 @@ bool make_contact_sheet(const fs::path& out, const fs::path& docs) {
     }
     if (!write_png(docs / "art.png", sheet.width, sheet.height, sheet.pixels)) {
         std::fprintf(stderr, "assetgen: cannot write %s\n", (docs / "art.png").string().c_str());
+        return false;
+    }
+    return make_letters_sheet(out, docs);
+}
+
+bool make_letters_sheet(const fs::path& out, const fs::path& docs) {
+    Picture letters;
+    if (!read_bmp32(out / "fonts/arial_16_letters.bmp", letters)) {
+        std::fprintf(stderr, "assetgen: letters sheet: cannot read the letters' font picture\n");
+        return false;
+    }
+    constexpr int Width = 1100, Margin = 8, Label = 14, Gap = 2;
+    constexpr std::uint32_t Paper = 0xFFFFFFFF, CellColour = 0xFFDCE4F0, Ink = 0xFF101010;
+    Sheet sheet{Width, 4000, std::vector<std::uint32_t>(std::size_t(Width) * 4000, Paper)};
+    int y = Margin;
+    // The cells of one range in lines across the sheet, each pixel `scale` pixels square.
+    const auto cells = [&](const std::vector<Cell>& glyphs, int scale) {
+        int x = Margin, line = 0;
+        for (const Cell& cell : glyphs) {
+            if (x + cell.width * scale > Width - Margin) {
+                x = Margin;
+                y += line + Gap;
+            }
+            for (int j = 0; j < cell.height * scale; ++j)
+                for (int i = 0; i < cell.width * scale; ++i)
+                    sheet.set(x + i, y + j,
+                              cell.ink[std::size_t(j / scale) * std::size_t(cell.width) + std::size_t(i / scale)]
+                                  ? Ink
+                                  : CellColour);
+            x += cell.width * scale + Gap;
+            line = cell.height * scale;
+        }
+        y += line + Margin;
+    };
+    const struct {
+        const char* name;
+        Cell (*cell)(const Picture&, int);
+    } fonts[] = {
+        {"the built-in 8x16 font, formats/font_8x16_letters", [](const Picture&, int code) { return cell_8x16(code); }},
+        {"the bitmap font, fonts/arial_16_letters", cell_of_picture},
+    };
+    for (const auto& font : fonts) {
+        sheet.text(Margin, y, font.name);
+        y += Label + 4;
+        for (const LetterRange& range : letter_ranges()) {
+            std::vector<Cell> glyphs;
+            for (int code : range.codes) glyphs.push_back(font.cell(letters, code));
+            for (const Cell& cell : glyphs)
+                if (cell.width == 0) {
+                    std::fprintf(stderr, "assetgen: letters sheet: a letter of %s has no glyph\n", range.label);
+                    return false;
+                }
+            for (int scale : {1, 2}) {
+                sheet.text(Margin, y, std::string(range.label) + (scale == 1 ? " - 1x" : " - 2x"));
+                y += Label;
+                cells(glyphs, scale);
+            }
+        }
+        y += Margin;
+    }
+    sheet.height = y;
+    sheet.pixels.resize(std::size_t(Width) * std::size_t(y));
+    if (!write_png(docs / "letters.png", sheet.width, sheet.height, sheet.pixels)) {
+        std::fprintf(stderr, "assetgen: cannot write %s\n", (docs / "letters.png").string().c_str());
         return false;
     }
     return true;

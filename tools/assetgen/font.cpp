@@ -1,5 +1,7 @@
 // Writes fonts/arial_16_white.bmp: Liberation Sans Regular at 16 pixels, rendered hard-edged by
-// FreeType into the game's font picture (a header row of widths, then 23 rows of glyphs).
+// FreeType into the game's font picture (a header row of widths, then 23 rows of glyphs), and
+// fonts/arial_16_letters.bmp, the letters past ASCII in the same hand (a header row of code
+// points and widths, then the same 23 rows).
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -21,12 +23,28 @@ constexpr int Baseline = 16;  // glyph row of the baseline; the glyph rows are p
 constexpr std::uint32_t Clear = 0x00FF00FF;
 constexpr std::uint32_t Ink = 0xFFFFFFFF;
 
+// The letters drawn from UTF-8 text: Latin-1 Supplement, Latin Extended-A, Cyrillic with the
+// Ukrainian ghe, the punctuation of the languages written with them, and U+FFFD, what is drawn
+// for a code point with no glyph: Liberation Sans's hollow square.
+std::vector<int> letter_codes() {
+    std::vector<int> codes;
+    for (int c = 0x00A0; c <= 0x017F; ++c) codes.push_back(c);
+    for (int c = 0x0400; c <= 0x045F; ++c) codes.push_back(c);
+    for (int c : {0x0490, 0x0491, 0x2013, 0x2014, 0x2018, 0x2019, 0x201A, 0x201C, 0x201D, 0x201E, 0x2026, 0x2212,
+                  0xFFFD})
+        codes.push_back(c);
+    return codes;
+}
+constexpr int Replacement = 0xFFFD, ReplacementShape = 0x25A1;
+constexpr int LettersVersion = 1;
+
 struct Glyph {
     int width = 0;
     std::vector<std::uint8_t> ink;  // width x 23, 1 = glyph pixel
 };
 
 bool render_glyph(FT_Face face, int code, Glyph& glyph) {
+    if (FT_Get_Char_Index(face, FT_ULong(code)) == 0) return false;
     if (FT_Load_Char(face, FT_ULong(code), FT_LOAD_RENDER | FT_LOAD_TARGET_MONO)) return false;
     const FT_GlyphSlot g = face->glyph;
     const int advance = int((g->advance.x + 32) >> 6);
@@ -43,6 +61,54 @@ bool render_glyph(FT_Face face, int code, Glyph& glyph) {
                     1;
             }
         }
+    }
+    return true;
+}
+
+// The glyphs side by side from column 0 into rows 1.., after a header already in row 0.
+bool place_glyphs(const std::vector<Glyph>& glyphs, int width, std::vector<std::uint32_t>& pixels) {
+    int pen = 0;
+    for (const Glyph& g : glyphs) {
+        if (pen + g.width > width) {
+            std::fprintf(stderr, "assetgen: the font's glyphs do not fit %d pixels\n", width);
+            return false;
+        }
+        for (int y = 0; y < PictureHeight - 1; ++y) {
+            for (int x = 0; x < g.width; ++x) {
+                if (g.ink[std::size_t(y) * std::size_t(g.width) + std::size_t(x)]) {
+                    pixels[std::size_t(y + 1) * std::size_t(width) + std::size_t(pen + x)] = Ink;
+                }
+            }
+        }
+        pen += g.width;
+    }
+    return true;
+}
+
+// fonts/arial_16_letters.bmp: row 0 is one pixel of version and count (blue: the version,
+// green and red: the count, low byte first), then one pixel a glyph in code point order (blue,
+// green, red: the code point, low byte first; alpha: the width); the glyphs follow in that order.
+bool write_letters(FT_Face face, const fs::path& out) {
+    const std::vector<int> codes = letter_codes();
+    std::vector<Glyph> glyphs(codes.size());
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        const int shape = codes[i] == Replacement ? ReplacementShape : codes[i];
+        if (!render_glyph(face, shape, glyphs[i])) {
+            std::fprintf(stderr, "assetgen: Liberation Sans has no glyph for U+%04X\n", unsigned(shape));
+            return false;
+        }
+    }
+    int width = 0;
+    for (const Glyph& g : glyphs) width += g.width;
+    width = std::max(width, int(codes.size()) + 1);
+    std::vector<std::uint32_t> pixels(std::size_t(width) * PictureHeight, Clear);
+    pixels[0] = std::uint32_t(LettersVersion) | std::uint32_t(codes.size()) << 8;
+    for (std::size_t i = 0; i < codes.size(); ++i)
+        pixels[i + 1] = std::uint32_t(codes[i]) | std::uint32_t(glyphs[i].width) << 24;
+    if (!place_glyphs(glyphs, width, pixels)) return false;
+    if (!write_bmp32(out / "fonts/arial_16_letters.bmp", width, PictureHeight, pixels)) {
+        std::fprintf(stderr, "assetgen: cannot write the letters' font picture\n");
+        return false;
     }
     return true;
 }
@@ -66,6 +132,7 @@ bool make_font(const fs::path&, const fs::path& out) {
     bool ok = true;
     for (int code = FirstChar; code <= LastChar; ++code)
         ok = render_glyph(face, code, glyphs[std::size_t(code - FirstChar)]) && ok;
+    const bool letters = ok && write_letters(face, out);
     FT_Done_Face(face);
     FT_Done_FreeType(library);
     if (!ok) {
@@ -82,26 +149,12 @@ bool make_font(const fs::path&, const fs::path& out) {
         pixels[i / 4] = std::uint32_t(header[i]) | std::uint32_t(header[i + 1]) << 8 |
                         std::uint32_t(header[i + 2]) << 16 | std::uint32_t(header[i + 3]) << 24;
     }
-    int pen = 0;
-    for (const Glyph& g : glyphs) {
-        if (pen + g.width > PictureWidth) {
-            std::fprintf(stderr, "assetgen: the font's glyphs do not fit %d pixels\n", PictureWidth);
-            return false;
-        }
-        for (int y = 0; y < PictureHeight - 1; ++y) {
-            for (int x = 0; x < g.width; ++x) {
-                if (g.ink[std::size_t(y) * std::size_t(g.width) + std::size_t(x)]) {
-                    pixels[std::size_t(y + 1) * PictureWidth + std::size_t(pen + x)] = Ink;
-                }
-            }
-        }
-        pen += g.width;
-    }
+    if (!place_glyphs(glyphs, PictureWidth, pixels)) return false;
     if (!write_bmp32(out / "fonts/arial_16_white.bmp", PictureWidth, PictureHeight, pixels)) {
         std::fprintf(stderr, "assetgen: cannot write the font picture\n");
         return false;
     }
-    return true;
+    return letters;
 }
 
 }  // namespace assetgen
