@@ -182,12 +182,6 @@ std::vector<PracticeRow> practice_rows(const practice::MissionList& list) {
                         choose_guided_play(!own_choices().guided);
                         return false;  // the page again, with the row's new word
                     }});
-    // The language in its own name; picking the row takes the next one.
-    rows.push_back({ui::fill(ui::tr("Language: {language}"), {{"language", language_name(own_choices().language)}}),
-                    std::string(ui::tr("The language of the game. Enter or click for the next one.")), false, [] {
-                        choose_next_language();
-                        return false;
-                    }});
     rows.push_back(
         {std::string(ui::tr("Standard game")),
          std::string(ui::tr("The sums of the standard game, at the level chosen on the title menu.")), !c.mission, [] {
@@ -205,6 +199,12 @@ std::vector<PracticeRow> practice_rows(const practice::MissionList& list) {
                             return true;
                         }});
     }
+    // The language in its own name; picking the row takes the next one.
+    rows.push_back({ui::fill(ui::tr("Language: {language}"), {{"language", language_name(own_choices().language)}}),
+                    std::string(ui::tr("The language of the game. Enter or click for the next one.")), false, [] {
+                        choose_next_language();
+                        return false;
+                    }});
     rows.push_back({std::string(ui::tr("How to play")),
                     std::string(ui::tr("The turn, the six actions, duels, terminals, beacons and the teleporter (F1).")),
                     false, [] {
