@@ -35,13 +35,14 @@ struct DuelLayout {
     int result_row;
 };
 
-// TRANSLATORS: a duel's title fits 344 px; its instructions are wrapped to 328 px, 3 lines; the
-// result lines fit 328 px.
 constexpr DuelLayout PlayerAttack = {
+    // TRANSLATORS: a duel's title: fits 344 px.
     N_("Player Attacks!"),
     true,
+    // TRANSLATORS: a duel's instructions: wrapped to 328 px, 3 lines.
     N_("Get this question correct to hit enemy,\nan incorrect answer means you miss!"),
     184,
+    // TRANSLATORS: a duel's result: fits 328 px.
     N_("Attack hit!"),
     N_("Attack missed!"),
     false,
@@ -50,12 +51,15 @@ constexpr DuelLayout PlayerAttack = {
 };
 
 constexpr DuelLayout EnemyAttack = {
+    // TRANSLATORS: a duel's title: fits 344 px.
     N_("Enemy Attacks!"),
     false,
+    // TRANSLATORS: a duel's instructions: wrapped to 328 px, 3 lines.
     N_("Get this question correct to block\nthe enemy attack! Failure means\nyou lose a health point!"),
     200,
+    // TRANSLATORS: a duel's result: fits 328 px.
     N_("Sucessfully blocked!"),
-    // TRANSLATORS: the right answer follows: "Block failed! Correct answer : 56".
+    // TRANSLATORS: the right answer follows: "Block failed! Correct answer : 56"; fits 300 px.
     N_("Block failed! Correct answer : "),
     true,
     false,

@@ -210,6 +210,7 @@ std::string_view shown_operator(QuestionOperator op) {
     // TRANSLATORS: the signs of the operations as the pupils' schools write them, with a space
     // each side (" · " for times, " : " for division, where schools use them). Keys stay + - * /.
     switch (op) {
+        // TRANSLATORS: fits 24 px (a sign and its spaces).
         case QuestionOperator::Add: return ui::trc("addition sign", " + ");
         case QuestionOperator::Subtract: return ui::trc("subtraction sign", " - ");
         case QuestionOperator::Multiply: return ui::trc("multiplication sign", " x ");

@@ -55,6 +55,7 @@ void draw_block(std::string_view target_line, std::string_view guided_line = {})
     // TRANSLATORS: the teleporter's page: the heading fits 336 px; "To teleport..." fits 336 px
     // and the line after it begins "of squares : 1 / 2".
     const std::string_view lines[6] = {
+        // TRANSLATORS: the teleporter's heading and its first line: fit 344 px.
         ui::tr("Teleport Activation"), "===================", ui::tr("To teleport, highlight the following amount"),
         target_line,           guided_line,           "",
     };

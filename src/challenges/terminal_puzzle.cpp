@@ -24,11 +24,11 @@ namespace challenges {
 using formats::N_;
 namespace {
 
-// TRANSLATORS: the terminal's page: the heading fits 328 px; the paragraph is wrapped to 328 px
-// and fits 2 lines (the questions come under it).
 constexpr std::string_view TextBlock[11] = {
+    // TRANSLATORS: the terminal's heading: fits 328 px.
     N_("Terminal Access"),
     "===============",
+    // TRANSLATORS: the terminal's instructions: wrapped to 328 px, 2 lines (the questions follow).
     N_("To access this terminal, click on the\nmissing symbol for each question."),
     "",
     "",

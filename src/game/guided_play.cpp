@@ -70,6 +70,7 @@ void draw_guided_frame() {
     const int view_x = in_scan_view() ? world::ScanView.x : hero.view_x;
     const int view_y = in_scan_view() ? world::ScanView.y : hero.view_y;
     ui::draw_guided_overlays(CurrentArea, view_x, view_y);
+    // TRANSLATORS: guided play's notice at the top of the map: fits 600 px.
     if (GamePhase == phase::EnemyTurn || GamePhase == phase::EnemyAttack) ui::draw_notice(ui::tr("Invaders moving..."));
 }
 

@@ -104,6 +104,7 @@ bool open_player_page() {
     PracticeChoice& c = choice();
     const std::vector<practice::Player> players = practice::list_players(practice::players_folder());
     ui::ChoicePage page;
+    // TRANSLATORS: the player page's texts: each fits 560 px.
     page.title = ui::tr("Who is playing?");
     page.heading = ui::tr("Each player's answers are kept for their progress report.");
     for (const practice::Player& p : players) {

@@ -316,6 +316,7 @@ void player_attack_handler() {
         }
     }
     if (target.health > 0 && ActionPoints > 0) {
+        // TRANSLATORS: a question in a small panel: wrapped to 208 px, 2 lines.
         if (ui::confirm(ui::tr("Attack again?")) == 1) {
             ActionPoints -= 1;
             TargetRecord = target;

@@ -97,10 +97,10 @@ void draw_die(int x, int y, int size, int value) {
 
 void draw_roll_panel(int value) {
     constexpr int X = 504, Y = 262, Width = 128, Height = 82;
-    // TRANSLATORS: guided play's roll panel: the title fits 120 px; beside the die, "action" over
-    // "points" (two lines of 56 px each: 7 letters).
+    // TRANSLATORS: guided play's roll panel's title: fits 120 px.
     draw_panel(X, Y, Width, Height, tr("Dice roll"));
     draw_die(X + 10, Y + 24, 48, value);
+    // TRANSLATORS: beside the die, "action" over "points": wrapped to 56 px, 2 lines (7 letters each).
     std::string_view words = trn("action\npoint", "action\npoints", value);
     for (int row = 0; row < 2; ++row) {
         const std::size_t end = words.find('\n');
