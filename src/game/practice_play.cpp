@@ -1,6 +1,7 @@
 // The Practice page's rows, the mission and player chosen, and the session around a game.
 #include "game/practice_play.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -131,7 +132,7 @@ std::string practice_title_line() {
     const PracticeChoice& c = choice();
     if (!c.refusal.empty()) return c.refusal;
     std::string line;
-    if (c.mission) line = "Mission: " + c.mission->name;
+    if (c.mission) line = "Mission: " + std::string(practice::shown_name(*c.mission));
     if (c.player) line += (line.empty() ? "Player: " : "   Player: ") + c.player->name;
     return line;
 }
@@ -163,7 +164,8 @@ std::vector<PracticeRow> practice_rows(const practice::MissionList& list) {
          }});
     for (const practice::Mission& m : list.missions) {
         const bool marked = c.mission && c.mission->name == m.name;
-        rows.push_back({"Mission: " + m.name, m.description, marked, [m] {
+        rows.push_back({"Mission: " + std::string(practice::shown_name(m)), std::string(practice::shown_description(m)),
+                        marked, [m] {
                             choose_mission({true, m, {}});
                             return true;
                         }});
@@ -248,7 +250,10 @@ void end_practice_game(int game_outcome, bool show_summary) {
     c.session.finish(result);
     if (!show_summary || !c.mission) return;
     const practice::SessionTally& t = c.session.tally();
-    std::vector<std::string> lines = {c.mission->name, std::string(c.mission->name.size(), '=')};
+    const std::string_view name = practice::shown_name(*c.mission);
+    // Underlined letter for letter, not byte for byte.
+    const auto letters = std::count_if(name.begin(), name.end(), [](char b) { return (b & 0xC0) != 0x80; });
+    std::vector<std::string> lines = {std::string(name), std::string(std::size_t(letters), '=')};
     if (c.player) lines.push_back("Good practice, " + c.player->name + "!");
     lines.push_back("");
     lines.push_back("Sums asked: " + std::to_string(t.asked));
