@@ -52,7 +52,7 @@ std::string output_refusal(const std::string& path, const OwnKind& kind) {
         return ui::fill(ui::tr("{path} is {what}"), {{"path", path}, {"what", what}});
     std::string start, error;
     if (!formats::read_file_start(path, kind.look, start, error))
-        return error == "missing" ? "" : ui::fill(ui::tr("{path}: {why}"), {{"path", path}, {"why", error}});
+        return error == "missing" ? "" : ui::fill(ui::tr("{file}: {why}"), {{"file", path}, {"why", error}});
     if (!kind.ours(start))
         return ui::fill(ui::tr("{path} is not {what}, and is left alone"), {{"path", path}, {"what", ui::tr(kind.what)}});
     return "";

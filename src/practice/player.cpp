@@ -1,5 +1,6 @@
 // Player names, their folders, and the list of players.
 #include "practice/player.hpp"
+#include "ui/language.hpp"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -90,21 +91,22 @@ bool open_player(std::string_view name, const std::string& root, Player& player,
     player.name = clean_player_name(name);
     const std::string folder = player_folder_name(name);
     if (folder.empty()) {
-        why = "A player's name needs at least one letter or digit.";
+        why = ui::tr("A player's name needs at least one letter or digit.");
         return false;
     }
     if (root.empty()) {
-        why = "There is no home folder to keep players in.";
+        why = ui::tr("There is no home folder to keep players in.");
         return false;
     }
     player.folder = root + (root.back() == '/' ? "" : "/") + folder + "/";
     const std::string bare = player.folder.substr(0, player.folder.size() - 1);
     if (const std::string kind = formats::not_a_plain_file(bare); !kind.empty() && kind != "a folder") {
-        why = "The player's folder " + bare + " is " + kind + ", not a folder; it is not used.";
+        why = ui::fill(ui::tr("The player's folder {folder} is {kind}, not a folder; it is not used."),
+                       {{"folder", bare}, {"kind", kind}});
         return false;
     }
     if (const std::string error = formats::make_folders(player.folder, formats::Access::Private); !error.empty()) {
-        why = "Cannot make the player's folder " + player.folder + ": " + error + ".";
+        why = ui::fill(ui::tr("Cannot make the player's folder {folder}: {why}."), {{"folder", player.folder}, {"why", error}});
         return false;
     }
     keep_private(bare, 0700);
