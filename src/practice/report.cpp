@@ -263,8 +263,9 @@ std::string report_sections(const std::string& player, const ReportFigures& fig,
                "</span>";
     };
     html += "</div><div><p>" +
-            escape(ui::tr("Each square is one fact, such as 7 \xc3\x97 8, from the duels' multiplications and "
-                          "divisions.")) +
+            ui::fill(escape(ui::tr("Each square is one fact, such as {example}, from the duels' multiplications and "
+                                   "divisions.")),
+                     {{"example", "7 \xc3\x97 8"}}) +
             "<br>" + escape(ui::tr("The number is how well it is known, out of 100: recent answers count most.")) +
             "</p>\n<p class=\"key\">" + swatch("hsl(120,70%,62%)", ui::tr("known")) +
             swatch("hsl(60,70%,62%)", ui::tr("getting there")) + swatch("hsl(0,70%,62%)", ui::tr("needs practice")) +

@@ -24,27 +24,55 @@ struct DateForm {
 };
 
 constexpr DateForm Forms[] = {
-    {"de", ',', "{d}.{m}.{y}", "{d}.{m}.", "{day}. {month} {y}",
-     {"Januar", "Februar", "M\xc3\xa4rz", "April", "Mai", "Juni", "Juli", "August", "September", "Oktober",
-      "November", "Dezember"},
+    {"de",
+     ',',
+     "{d}.{m}.{y}",
+     "{d}.{m}.",
+     "{day}. {month} {y}",
+     {"Januar", "Februar", "M\xc3\xa4rz", "April", "Mai", "Juni", "Juli", "August", "September", "Oktober", "November",
+      "Dezember"},
      ""},
-    {"es", ',', "{d}/{m}/{y}", "{d}/{m}", "{day} de {month} de {y}",
-     {"enero", "febrero", "marzo", "abril", "mayo", "junio", "julio", "agosto", "septiembre", "octubre",
-      "noviembre", "diciembre"},
+    {"es",
+     ',',
+     "{d}/{m}/{y}",
+     "{d}/{m}",
+     "{day} de {month} de {y}",
+     {"enero", "febrero", "marzo", "abril", "mayo", "junio", "julio", "agosto", "septiembre", "octubre", "noviembre",
+      "diciembre"},
      ""},
-    {"fr", ',', "{d}/{m}/{y}", "{d}/{m}", "{day} {month} {y}",
+    {"fr",
+     ',',
+     "{d}/{m}/{y}",
+     "{d}/{m}",
+     "{day} {month} {y}",
      {"janvier", "f\xc3\xa9vrier", "mars", "avril", "mai", "juin", "juillet", "ao\xc3\xbbt", "septembre", "octobre",
-      "novembre", "d\xc3\xa9" "cembre"},
+      "novembre",
+      "d\xc3\xa9"
+      "cembre"},
      "1er"},
-    {"pl", ',', "{d}.{m}.{y}", "{d}.{m}", "{day} {month} {y}",
+    {"pl",
+     ',',
+     "{d}.{m}.{y}",
+     "{d}.{m}",
+     "{day} {month} {y}",
      {"stycznia", "lutego", "marca", "kwietnia", "maja", "czerwca", "lipca", "sierpnia", "wrze\xc5\x9bnia",
-      "pa\xc5\xba" "dziernika", "listopada", "grudnia"},
+      "pa\xc5\xba"
+      "dziernika",
+      "listopada", "grudnia"},
      ""},
-    {"pt-BR", ',', "{d}/{m}/{y}", "{d}/{m}", "{day} de {month} de {y}",
+    {"pt-BR",
+     ',',
+     "{d}/{m}/{y}",
+     "{d}/{m}",
+     "{day} de {month} de {y}",
      {"janeiro", "fevereiro", "mar\xc3\xa7o", "abril", "maio", "junho", "julho", "agosto", "setembro", "outubro",
       "novembro", "dezembro"},
      ""},
-    {"uk", ',', "{d}.{m}.{y}", "{d}.{m}", "{day} {month} {y} \xd1\x80.",
+    {"uk",
+     ',',
+     "{d}.{m}.{y}",
+     "{d}.{m}",
+     "{day} {month} {y} \xd1\x80.",
      {"\xd1\x81\xd1\x96\xd1\x87\xd0\xbd\xd1\x8f", "\xd0\xbb\xd1\x8e\xd1\x82\xd0\xbe\xd0\xb3\xd0\xbe",
       "\xd0\xb1\xd0\xb5\xd1\x80\xd0\xb5\xd0\xb7\xd0\xbd\xd1\x8f", "\xd0\xba\xd0\xb2\xd1\x96\xd1\x82\xd0\xbd\xd1\x8f",
       "\xd1\x82\xd1\x80\xd0\xb0\xd0\xb2\xd0\xbd\xd1\x8f", "\xd1\x87\xd0\xb5\xd1\x80\xd0\xb2\xd0\xbd\xd1\x8f",
@@ -81,9 +109,9 @@ std::string two_digits(int n) { return {char('0' + n / 10 % 10), char('0' + n % 
 
 std::string numeric(std::string_view form, std::int64_t ms) {
     const std::tm utc = utc_of(ms);
-    return fill(form, {{"d", two_digits(utc.tm_mday)},
-                       {"m", two_digits(utc.tm_mon + 1)},
-                       {"y", std::to_string(utc.tm_year + 1900)}});
+    return fill(
+        form,
+        {{"d", two_digits(utc.tm_mday)}, {"m", two_digits(utc.tm_mon + 1)}, {"y", std::to_string(utc.tm_year + 1900)}});
 }
 
 }  // namespace
