@@ -6,21 +6,23 @@
 
 #include "app/output_files.hpp"
 #include "formats/file_write.hpp"
+#include "formats/text_mark.hpp"
 #include "practice/class_report.hpp"
 #include "practice/report_text.hpp"
+#include "ui/language.hpp"
 
 namespace app {
 namespace {
 
-constexpr std::string_view PageStart = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
-
+// A class page of ours, in any of the languages.
 bool is_our_page(std::string_view start) {
-    return starts_with(start, PageStart) && starts_with(start.substr(PageStart.size()), practice::ClassGenerator);
+    std::string_view head;
+    return practice::starts_as_our_page(start, head) && starts_with(head, practice::ClassGenerator);
 }
 bool is_our_csv(std::string_view start) { return starts_with(start, practice::ClassCsvHeader); }
 
-constexpr OwnKind OurPage{"a class report of Crisis on Kelvora", is_our_page, 512};
-constexpr OwnKind OurCsv{"a class report of Crisis on Kelvora", is_our_csv, practice::ClassCsvHeader.size()};
+constexpr OwnKind OurPage{formats::N_("a class report of Crisis on Kelvora"), is_our_page, 512};
+constexpr OwnKind OurCsv{formats::N_("a class report of Crisis on Kelvora"), is_our_csv, practice::ClassCsvHeader.size()};
 
 // The report goes nowhere among the files it reads.
 std::string inside_a_source(const std::string& page, const std::vector<std::string>& folders) {
@@ -28,7 +30,8 @@ std::string inside_a_source(const std::string& page, const std::vector<std::stri
     for (const std::string& source : folders) {
         const std::string real = real_folder(source);
         if (!real.empty() && (folder == real || starts_with(folder, real + "/")))
-            return page + " is inside " + source + ", which the report reads: it writes nothing there";
+            return ui::fill(ui::tr("{page} is inside {folder}, which the report reads: it writes nothing there"),
+                            {{"page", page}, {"folder", source}});
     }
     return "";
 }
@@ -44,14 +47,17 @@ int run_class_report(const std::vector<std::string>& folders, const std::string&
     if (refusal.empty()) refusal = output_refusal(csv, OurCsv);
     if (refusal.empty()) refusal = inside_a_source(page, folders);
     if (!refusal.empty()) {
-        std::fprintf(stderr, "kelvora: the class report is not written: %s\n", refusal.c_str());
+        std::fprintf(stderr, "kelvora: %s\n",
+                     ui::fill(ui::tr("the class report is not written: {why}"), {{"why", refusal}}).c_str());
         return 1;
     }
     const practice::ClassFind found = practice::find_class(folders);
     for (const std::string& line : found.skipped) std::fprintf(stderr, "kelvora: %s\n", line.c_str());
     if (found.pupils.empty()) {
-        std::fprintf(stderr, "kelvora: no pupils found%s: the class report is not written\n",
-                     folders.empty() ? " on this machine" : " in those folders");
+        std::fprintf(stderr, "kelvora: %s\n",
+                     std::string(folders.empty() ? ui::tr("no pupils found on this machine: the class report is not written")
+                                                 : ui::tr("no pupils found in those folders: the class report is not written"))
+                         .c_str());
         return 1;
     }
     const std::int64_t now = now_ms();
@@ -64,12 +70,17 @@ int run_class_report(const std::vector<std::string>& folders, const std::string&
     if (outcome.ok) outcome = formats::put_staged_files(staged);
     if (!outcome.ok) {
         formats::discard_staged_files(staged);
-        std::fprintf(stderr, "kelvora: the class report is not written: %s: %s\n", outcome.path.c_str(),
-                     outcome.error.c_str());
+        std::fprintf(stderr, "kelvora: %s\n",
+                     ui::fill(ui::tr("the class report is not written: {file}: {why}"),
+                              {{"file", outcome.path}, {"why", outcome.error}})
+                         .c_str());
         return 1;
     }
-    std::printf("The class report of %s: %s (its table: %s)\n",
-                practice::counted(long(figures.pupils.size()), "pupil", "pupils").c_str(), page.c_str(), csv.c_str());
+    const long pupils = long(figures.pupils.size());
+    std::printf("%s\n", ui::fill(ui::trn("The class report of {n} pupil: {page} (its table: {csv})",
+                                         "The class report of {n} pupils: {page} (its table: {csv})", pupils),
+                                 {{"n", std::to_string(pupils)}, {"page", page}, {"csv", csv}})
+                            .c_str());
     return 0;
 }
 

@@ -6,10 +6,12 @@
 
 #include "app/output_files.hpp"
 #include "formats/file_write.hpp"
+#include "formats/text_mark.hpp"
 #include "practice/history_export.hpp"
 #include "practice/player.hpp"
 #include "practice/report.hpp"
 #include "practice/xapi.hpp"
+#include "ui/language.hpp"
 
 namespace app {
 namespace {
@@ -17,8 +19,8 @@ namespace {
 bool is_our_export(std::string_view start) { return starts_with(start, "K2\tp\t"); }
 bool is_our_statements(std::string_view start) { return starts_with(start, "[{\"actor\":") || start == "[]\n"; }
 
-constexpr OwnKind OurExport{"a pupil's export of Crisis on Kelvora", is_our_export, 5};
-constexpr OwnKind OurStatements{"an xAPI export of Crisis on Kelvora", is_our_statements, 16};
+constexpr OwnKind OurExport{formats::N_("a pupil's export of Crisis on Kelvora"), is_our_export, 5};
+constexpr OwnKind OurStatements{formats::N_("an xAPI export of Crisis on Kelvora"), is_our_statements, 16};
 
 // Writes the file piece by piece through a temporary file beside it, put in place at the end.
 bool write_out(const std::string& path, const std::function<bool(const std::function<bool(std::string_view)>&)>& make,
@@ -30,7 +32,7 @@ bool write_out(const std::string& path, const std::function<bool(const std::func
             outcome = formats::stage_write(staged[0], bytes(piece));
             return outcome.ok;
         });
-        if (!made && outcome.ok) outcome = {false, path, why.empty() ? "it could not be made" : why};
+        if (!made && outcome.ok) outcome = {false, path, why.empty() ? std::string(ui::tr("it could not be made")) : why};
     }
     if (outcome.ok) outcome = formats::stage_end(staged[0]);
     if (outcome.ok) outcome = formats::put_staged_files(staged);
@@ -60,7 +62,7 @@ bool export_statements(const practice::Player& player, const std::string& home_p
             }
         });
     if (read.unreadable) {
-        why = "the history in " + player.folder + " cannot be read";
+        why = ui::fill(ui::tr("the history in {folder} cannot be read"), {{"folder", player.folder}});
         return false;
     }
     text += "]\n";
@@ -73,7 +75,9 @@ int run_export(const std::string& name, const std::string& out, const std::strin
                const std::string& home_page) {
     const bool xapi = format == "xapi";
     if (xapi && home_page.empty()) {
-        std::fprintf(stderr, "kelvora: --format xapi wants --home-page, the school's address the accounts belong to\n");
+        std::fprintf(stderr, "kelvora: %s\n",
+                     std::string(ui::tr("--format xapi wants --home-page, the school's address the accounts belong to"))
+                         .c_str());
         return 2;
     }
     practice::Player player;
@@ -85,7 +89,8 @@ int run_export(const std::string& name, const std::string& out, const std::strin
     const std::string stem = "kelvora-" + practice::folder_name_of(player);
     const std::string path = out.empty() ? stem + (xapi ? ".json" : std::string(practice::ExportExtension)) : out;
     if (const std::string refusal = output_refusal(path, xapi ? OurStatements : OurExport); !refusal.empty()) {
-        std::fprintf(stderr, "kelvora: the export is not written: %s\n", refusal.c_str());
+        std::fprintf(stderr, "kelvora: %s\n",
+                     ui::fill(ui::tr("the export is not written: {why}"), {{"why", refusal}}).c_str());
         return 1;
     }
     const bool written = write_out(
@@ -96,16 +101,17 @@ int run_export(const std::string& name, const std::string& out, const std::strin
         },
         why);
     if (!written) {
-        std::fprintf(stderr, "kelvora: the export is not written: %s\n", why.c_str());
+        std::fprintf(stderr, "kelvora: %s\n", ui::fill(ui::tr("the export is not written: {why}"), {{"why", why}}).c_str());
         return 1;
     }
-    std::printf("%s's answers: %s\n", player.name.c_str(), path.c_str());
+    std::printf("%s\n", ui::fill(ui::tr("{player}'s answers: {file}"), {{"player", player.name}, {"file", path}}).c_str());
     return 0;
 }
 
 int run_import(const std::string& file, const std::string& name) {
     if (name.empty()) {
-        std::fprintf(stderr, "kelvora: --import wants --player NAME: the pupil the answers belong to\n");
+        std::fprintf(stderr, "kelvora: %s\n",
+                     std::string(ui::tr("--import wants --player NAME: the pupil the answers belong to")).c_str());
         return 2;
     }
     practice::Player player;
@@ -116,13 +122,23 @@ int run_import(const std::string& file, const std::string& name) {
     }
     const practice::ImportOutcome outcome = practice::import_history(file, player);
     if (!outcome.ok) {
-        std::fprintf(stderr, "kelvora: nothing imported: %s\n", outcome.error.c_str());
+        std::fprintf(stderr, "kelvora: %s\n",
+                     ui::fill(ui::tr("nothing imported: {why}"), {{"why", outcome.error}}).c_str());
         return 1;
     }
     if (outcome.damaged > 0)
-        std::fprintf(stderr, "kelvora: %s: %zu damaged line(s) passed over\n", file.c_str(), outcome.damaged);
-    std::printf("%s: %zu new record(s) added, %zu already there\n", player.name.c_str(), outcome.added,
-                outcome.already);
+        std::fprintf(stderr, "kelvora: %s\n",
+                     ui::fill(ui::trn("{file}: {n} damaged line(s) passed over", "{file}: {n} damaged line(s) passed over",
+                                      static_cast<long long>(outcome.damaged)),
+                              {{"file", file}, {"n", std::to_string(outcome.damaged)}})
+                         .c_str());
+    std::printf("%s\n", ui::fill(ui::trn("{player}: {added} new record(s) added, {already} already there",
+                                          "{player}: {added} new record(s) added, {already} already there",
+                                          static_cast<long long>(outcome.added)),
+                                 {{"player", player.name},
+                                  {"added", std::to_string(outcome.added)},
+                                  {"already", std::to_string(outcome.already)}})
+                            .c_str());
     return 0;
 }
 

@@ -84,7 +84,7 @@ std::string prepare_start(const Options& options, game::StartChoices& choices, s
     if (!options.data_folder.empty()) {
         struct stat info {};
         if (stat(options.data_folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
-            return "--data: there is no folder " + options.data_folder;
+            return ui::fill(ui::tr("--data: there is no folder {folder}"), {{"folder", options.data_folder}});
         platform::set_data_folder(options.data_folder);
     }
     use_settings_file(settings_path());
@@ -101,7 +101,13 @@ std::string prepare_start(const Options& options, game::StartChoices& choices, s
 }
 
 int run_program(int argc, const char* const* argv) {
-    const ParsedOptions parsed = parse_options(argc, argv);
+    ParsedOptions parsed = parse_options(argc, argv);
+    if (!parsed.error.empty() || parsed.options.help) {
+        // The help, and a complaint about the options, in the reader's language too.
+        start_language(parsed.options.language, load_settings(settings_path()).settings.language,
+                       environment_language());
+        parsed = parse_options(argc, argv);
+    }
     if (parsed.error.empty() && parsed.options.help) {
         std::fputs(help_text("kelvora").c_str(), stdout);
         return 0;
@@ -122,10 +128,11 @@ int run_program(int argc, const char* const* argv) {
     game::StartChoices choices;
     std::string error = parsed.error;
     if (error.empty() && !parsed.options.report_out.empty())
-        error = "--out is for --report, --class-report or --export";
+        error = ui::tr("--out is for --report, --class-report or --export");
     if (error.empty()) error = prepare_start(parsed.options, choices, environment_language());
     if (!error.empty()) {
-        std::fprintf(stderr, "kelvora: %s\nTry 'kelvora --help' for the options.\n", error.c_str());
+        std::fprintf(stderr, "kelvora: %s\n%s\n", error.c_str(),
+                     std::string(ui::tr("Try 'kelvora --help' for the options.")).c_str());
         return BadOptionStatus;
     }
     const Settings& settings = current_settings();

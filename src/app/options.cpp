@@ -5,7 +5,9 @@
 #include <charconv>
 #include <vector>
 
+#include "formats/text_mark.hpp"
 #include "game/startup.hpp"
+#include "ui/language.hpp"
 
 namespace app {
 namespace {
@@ -45,26 +47,26 @@ std::string set_scale(Options& o, std::string_view value) {
     int n = 0;
     const auto [end, fault] = std::from_chars(value.data(), value.data() + value.size(), n);
     if (fault != std::errc{} || end != value.data() + value.size() || n < 1 || n > LargestScale)
-        return "--scale wants a whole number from 1 to " + std::to_string(LargestScale) + ", not '" +
-               std::string(value) + "'";
+        return ui::fill(ui::tr("--scale wants a whole number from 1 to {most}, not '{value}'"),
+                        {{"most", std::to_string(LargestScale)}, {"value", value}});
     o.scale = n;
     return "";
 }
 
 std::string set_data(Options& o, std::string_view value) {
-    if (value.empty()) return "--data wants a folder";
+    if (value.empty()) return std::string(ui::tr("--data wants a folder"));
     o.data_folder = std::string(value);
     return "";
 }
 
 std::string set_mission(Options& o, std::string_view value) {
-    if (value.empty()) return "--mission wants a mission's name or file";
+    if (value.empty()) return std::string(ui::tr("--mission wants a mission's name or file"));
     o.mission = std::string(value);
     return "";
 }
 
 std::string set_player(Options& o, std::string_view value) {
-    if (value.empty()) return "--player wants a name";
+    if (value.empty()) return std::string(ui::tr("--player wants a name"));
     o.player = std::string(value);
     return "";
 }
@@ -75,7 +77,7 @@ std::string set_report(Options& o, std::string_view) {
 }
 
 std::string set_out(Options& o, std::string_view value) {
-    if (value.empty()) return "--out wants a file";
+    if (value.empty()) return std::string(ui::tr("--out wants a file"));
     o.report_out = std::string(value);
     return "";
 }
@@ -92,52 +94,53 @@ std::string set_export(Options& o, std::string_view) {
 
 std::string set_format(Options& o, std::string_view value) {
     if (value != "history" && value != "xapi")
-        return "--format wants history or xapi, not '" + std::string(value) + "'";
+        return ui::fill(ui::tr("--format wants history or xapi, not '{value}'"), {{"value", value}});
     o.export_format = std::string(value);
     return "";
 }
 
 std::string set_home_page(Options& o, std::string_view value) {
     if (!value.starts_with("https://") && !value.starts_with("http://"))
-        return "--home-page wants the address of the school's site (https://...), not '" + std::string(value) + "'";
+        return ui::fill(ui::tr("--home-page wants the address of the school's site (https://...), not '{value}'"),
+                        {{"value", value}});
     o.home_page = std::string(value);
     return "";
 }
 
 std::string set_import(Options& o, std::string_view value) {
-    if (value.empty()) return "--import wants a pupil's export file";
+    if (value.empty()) return std::string(ui::tr("--import wants a pupil's export file"));
     o.import_file = std::string(value);
     return "";
 }
 
 std::string set_language(Options& o, std::string_view value) {
-    if (value.empty()) return "--lang wants a language code, such as de or pt-BR";
+    if (value.empty()) return std::string(ui::tr("--lang wants a language code, such as de or pt-BR"));
     o.language = std::string(value);
     return "";
 }
 
 // To add an option: a field in Options, a setter above and a row here.
 constexpr OptionRow Table[] = {
-    {"--help", "", "show this help and quit", set_help},
-    {"--version", "", "show the version and quit", set_version},
-    {"--fullscreen", "", "start in fullscreen (F11 or Alt+Enter switches)", set_fullscreen},
-    {"--window", "", "start in a window", set_window},
-    {"--scale", "N", "show the 640 x 480 frame N times larger in a window (1 to 8)", set_scale},
-    {"--no-music", "", "start with the music off (M turns it on)", set_no_music},
-    {"--no-sound", "", "play no sound at all", set_no_sound},
-    {"--guided", "", "guided play for young players: numbers, hints, How to play (G on the title)", set_guided},
-    {"--lang", "CODE", "the game's language: en, de, es, fr, pl, pt-BR or uk (the desktop's by default)", set_language},
-    {"--data", "DIR", "read the game's data from DIR", set_data},
-    {"--mission", "NAME|FILE", "practise with a mission: its name (see the Practice page, P) or a file", set_mission},
-    {"--player", "NAME", "keep this player's answers for their progress report", set_player},
-    {"--report", "", "write the player's progress report (HTML and CSV) and quit", set_report},
-    {"--out", "FILE", "with --report, --class-report or --export: the file to write", set_out},
-    {"--class-report", "", "write one report for a class (HTML and CSV): FOLDER... after it, or every player here",
+    {"--help", "", formats::N_("show this help and quit"), set_help},
+    {"--version", "", formats::N_("show the version and quit"), set_version},
+    {"--fullscreen", "", formats::N_("start in fullscreen (F11 or Alt+Enter switches)"), set_fullscreen},
+    {"--window", "", formats::N_("start in a window"), set_window},
+    {"--scale", "N", formats::N_("show the 640 x 480 frame N times larger in a window (1 to 8)"), set_scale},
+    {"--no-music", "", formats::N_("start with the music off (M turns it on)"), set_no_music},
+    {"--no-sound", "", formats::N_("play no sound at all"), set_no_sound},
+    {"--guided", "", formats::N_("guided play for young players: numbers, hints, How to play (G on the title)"), set_guided},
+    {"--lang", "CODE", formats::N_("the game's language: en, de, es, fr, pl, pt-BR or uk (the desktop's by default)"), set_language},
+    {"--data", "DIR", formats::N_("read the game's data from DIR"), set_data},
+    {"--mission", "NAME|FILE", formats::N_("practise with a mission: its name (see the Practice page, P) or a file"), set_mission},
+    {"--player", "NAME", formats::N_("keep this player's answers for their progress report"), set_player},
+    {"--report", "", formats::N_("write the player's progress report (HTML and CSV) and quit"), set_report},
+    {"--out", "FILE", formats::N_("with --report, --class-report or --export: the file to write"), set_out},
+    {"--class-report", "", formats::N_("write one report for a class (HTML and CSV): FOLDER... after it, or every player here"),
      set_class_report},
-    {"--export", "", "write the player's answers to one file a teacher can collect (kelvora-NAME.history)", set_export},
-    {"--format", "FORMAT", "with --export: history (the default) or xapi (xAPI statements, JSON)", set_format},
-    {"--home-page", "URL", "with --format xapi: the school's address the pupils' accounts belong to", set_home_page},
-    {"--import", "FILE", "merge a pupil's export into the player given with --player", set_import},
+    {"--export", "", formats::N_("write the player's answers to one file a teacher can collect (kelvora-NAME.history)"), set_export},
+    {"--format", "FORMAT", formats::N_("with --export: history (the default) or xapi (xAPI statements, JSON)"), set_format},
+    {"--home-page", "URL", formats::N_("with --format xapi: the school's address the pupils' accounts belong to"), set_home_page},
+    {"--import", "FILE", formats::N_("merge a pupil's export into the player given with --player"), set_import},
 };
 
 const OptionRow* find_row(std::string_view name) {
@@ -168,18 +171,19 @@ ParsedOptions parse_options(std::span<const std::string_view> arguments) {
             continue;
         }
         if (!row) {
-            parsed.error = argument.starts_with("-") ? "unknown option '" + std::string(name) + "'"
-                                                     : "unexpected argument '" + std::string(argument) + "'";
+            parsed.error = argument.starts_with("-")
+                               ? ui::fill(ui::tr("unknown option '{option}'"), {{"option", name}})
+                               : ui::fill(ui::tr("unexpected argument '{argument}'"), {{"argument", argument}});
             return parsed;
         }
         if (row->value_name.empty()) {
             if (value) {
-                parsed.error = std::string(row->name) + " takes no value";
+                parsed.error = ui::fill(ui::tr("{option} takes no value"), {{"option", row->name}});
                 return parsed;
             }
         } else if (!value) {
             if (i + 1 >= arguments.size()) {
-                parsed.error = std::string(row->name) + " wants " + std::string(row->value_name);
+                parsed.error = ui::fill(ui::tr("{option} wants {value}"), {{"option", row->name}, {"value", row->value_name}});
                 return parsed;
             }
             value = arguments[++i];
@@ -199,8 +203,10 @@ ParsedOptions parse_options(int argc, const char* const* argv) {
 }
 
 std::string help_text(std::string_view program) {
-    std::string text = "Usage: " + std::string(program) + " [OPTION]...\n" + std::string(game::GameTitle) +
-                       ": a turn-based tactics game that practises arithmetic.\n\nOptions:\n";
+    std::string text = ui::fill(ui::tr("Usage: {program} [OPTION]..."), {{"program", program}}) + "\n" +
+                       ui::fill(ui::tr("{title}: a turn-based tactics game that practises arithmetic."),
+                                {{"title", game::GameTitle}}) +
+                       "\n\n" + std::string(ui::tr("Options:")) + "\n";
     std::size_t widest = 0;
     for (const OptionRow& row : Table)
         widest = std::max(widest, row.name.size() + (row.value_name.empty() ? 0 : row.value_name.size() + 1));
@@ -209,11 +215,13 @@ std::string help_text(std::string_view program) {
         left += row.name;
         if (!row.value_name.empty()) left.append(" ").append(row.value_name);
         left.resize(widest + 4, ' ');
-        text += left + std::string(row.help) + "\n";
+        text += left + std::string(ui::tr(row.help)) + "\n";
     }
-    text +=
-        "\nSettings (music, fullscreen, guided play) are kept in $XDG_CONFIG_HOME/kelvora/settings.toml;\n"
-        "screenshots (s) go to the pictures folder, under Kelvora/. See kelvora(6).\n";
+    text += "\n" +
+            std::string(ui::tr("Settings (music, fullscreen, guided play) are kept in "
+                               "$XDG_CONFIG_HOME/kelvora/settings.toml;\nscreenshots (s) go to the pictures folder, "
+                               "under Kelvora/. See kelvora(6).")) +
+            "\n";
     return text;
 }
 

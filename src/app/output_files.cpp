@@ -9,6 +9,7 @@
 
 #include "formats/file_write.hpp"
 #include "practice/player.hpp"
+#include "ui/language.hpp"
 
 namespace app {
 
@@ -38,17 +39,22 @@ std::int64_t now_ms() {
 }
 
 std::string output_refusal(const std::string& path, const OwnKind& kind) {
-    if (path.empty() || path.back() == '/') return "\"" + path + "\" names a folder, not a file";
+    if (path.empty() || path.back() == '/')
+        return ui::fill(ui::tr("\"{path}\" names a folder, not a file"), {{"path", path}});
     const std::string folder = real_folder(folder_of(path));
-    if (folder.empty()) return "there is no folder " + folder_of(path);
+    if (folder.empty()) return ui::fill(ui::tr("there is no folder {folder}"), {{"folder", folder_of(path)}});
     // The pupils' own files are the game's alone: nothing of a command goes among them.
     const std::string players = real_folder(practice::players_folder());
     if (!players.empty() && (folder == players || starts_with(folder, players + "/")))
-        return path + " is inside the players' folder " + players + ", where only the game writes";
-    if (const std::string what = formats::not_a_plain_file(path); !what.empty()) return path + " is " + what;
+        return ui::fill(ui::tr("{path} is inside the players' folder {folder}, where only the game writes"),
+                        {{"path", path}, {"folder", players}});
+    if (const std::string what = formats::not_a_plain_file(path); !what.empty())
+        return ui::fill(ui::tr("{path} is {what}"), {{"path", path}, {"what", what}});
     std::string start, error;
-    if (!formats::read_file_start(path, kind.look, start, error)) return error == "missing" ? "" : path + ": " + error;
-    if (!kind.ours(start)) return path + " is not " + std::string(kind.what) + ", and is left alone";
+    if (!formats::read_file_start(path, kind.look, start, error))
+        return error == "missing" ? "" : ui::fill(ui::tr("{file}: {why}"), {{"file", path}, {"why", error}});
+    if (!kind.ours(start))
+        return ui::fill(ui::tr("{path} is not {what}, and is left alone"), {{"path", path}, {"what", ui::tr(kind.what)}});
     return "";
 }
 

@@ -6,29 +6,30 @@
 
 #include "app/output_files.hpp"
 #include "formats/file_write.hpp"
+#include "formats/text_mark.hpp"
 #include "practice/player.hpp"
 #include "practice/report.hpp"
+#include "practice/report_text.hpp"
+#include "ui/language.hpp"
 
 namespace app {
 namespace {
 
-// The head every page of ours has begun with, before and since pages said who made them.
-constexpr std::string_view PageStart = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
 constexpr std::string_view EarlierTitle = "<title>Crisis on Kelvora: ";
 
-// A page an earlier report wrote: our head, then our generator line or (from before it was
-// added) our title within the next few lines.
+// A page an earlier report wrote, in any of the languages: our head, then our generator line or
+// (from before it was added) our title within the next few lines.
 bool is_our_page(std::string_view start) {
-    if (!starts_with(start, PageStart)) return false;
-    const std::string_view head = start.substr(PageStart.size());
+    std::string_view head;
+    if (!practice::starts_as_our_page(start, head)) return false;
     return starts_with(head, practice::ReportGenerator) ||
            head.substr(0, 400).find(EarlierTitle) != std::string_view::npos;
 }
 
 bool is_our_csv(std::string_view start) { return starts_with(start, practice::ReportCsvHeader); }
 
-constexpr OwnKind OurPage{"a report of Crisis on Kelvora", is_our_page, 1024};
-constexpr OwnKind OurCsv{"a report of Crisis on Kelvora", is_our_csv, practice::ReportCsvHeader.size()};
+constexpr OwnKind OurPage{formats::N_("a report of Crisis on Kelvora"), is_our_page, 1024};
+constexpr OwnKind OurCsv{formats::N_("a report of Crisis on Kelvora"), is_our_csv, practice::ReportCsvHeader.size()};
 
 }  // namespace
 
@@ -50,14 +51,17 @@ int run_report(const std::string& name, const std::string& out) {
     if (csv.size() > 5 && csv.compare(csv.size() - 5, 5, ".html") == 0) csv.resize(csv.size() - 5);
     csv += ".csv";
     if (const std::string refusal = report_refusal(page, csv); !refusal.empty()) {
-        std::fprintf(stderr, "kelvora: the report is not written: %s\n", refusal.c_str());
+        std::fprintf(stderr, "kelvora: %s\n",
+                     ui::fill(ui::tr("the report is not written: {why}"), {{"why", refusal}}).c_str());
         return 1;
     }
     formats::StagedFile staged[2];
     auto fail = [&](const formats::WriteOutcome& outcome) {
         formats::discard_staged_files(staged);
-        std::fprintf(stderr, "kelvora: the report is not written: %s: %s\n", outcome.path.c_str(),
-                     outcome.error.c_str());
+        std::fprintf(stderr, "kelvora: %s\n",
+                     ui::fill(ui::tr("the report is not written: {file}: {why}"),
+                              {{"file", outcome.path}, {"why", outcome.error}})
+                         .c_str());
         return 1;
     };
     formats::WriteOutcome outcome = formats::stage_begin(csv, formats::Access::Private, staged[0]);
@@ -78,7 +82,9 @@ int run_report(const std::string& name, const std::string& out) {
     if (outcome.ok) outcome = formats::put_staged_files(staged);
     if (!outcome.ok) return fail(outcome);
     for (const std::string& note : made.notes) std::fprintf(stderr, "kelvora: %s\n", note.c_str());
-    std::printf("%s's report: %s (every answer: %s)\n", player.name.c_str(), page.c_str(), csv.c_str());
+    std::printf("%s\n", ui::fill(ui::tr("{player}'s report: {page} (every answer: {csv})"),
+                                 {{"player", player.name}, {"page", page}, {"csv", csv}})
+                            .c_str());
     return 0;
 }
 

@@ -13,6 +13,7 @@
 
 #include "formats/file_write.hpp"
 #include "formats/user_folders.hpp"
+#include "ui/language.hpp"
 
 namespace app {
 namespace {
@@ -36,9 +37,9 @@ struct Current {
 };
 Current current;
 
-const char* kind_name(bool Settings::*) { return "true or false"; }
-const char* kind_name(int Settings::*) { return "a whole number"; }
-const char* kind_name(std::string Settings::*) { return "a quoted text"; }
+std::string_view kind_name(bool Settings::*) { return ui::tr("true or false"); }
+std::string_view kind_name(int Settings::*) { return ui::tr("a whole number"); }
+std::string_view kind_name(std::string Settings::*) { return ui::tr("a quoted text"); }
 
 template <typename Value>
 std::optional<Value> exact_value(const toml::node& node) {
@@ -67,8 +68,9 @@ SettingsLoad load_settings(const std::string& path) {
     std::string text, error;
     if (!formats::read_small_file(path, LargestFile, text, error)) {
         if (error != "missing") {
-            load.problems.push_back("the settings file " + path + " cannot be read (" + error +
-                                    "); using the defaults, and keeping no change over it");
+            load.problems.push_back(ui::fill(ui::tr("the settings file {file} cannot be read ({why}); using the "
+                                                    "defaults, and keeping no change over it"),
+                                             {{"file", path}, {"why", error}}));
             load.keep_off = true;
         }
         return load;
@@ -77,17 +79,23 @@ SettingsLoad load_settings(const std::string& path) {
     try {
         table = toml::parse(text, path);
     } catch (const toml::parse_error& fault) {
-        std::string line = "the settings file " + path + " is broken (line " +
-                           std::to_string(fault.source().begin.line) + ": " + std::string(fault.description()) + ")";
         const formats::WriteOutcome aside = formats::move_aside(path, ".broken");
-        line += aside.ok ? "; kept as " + aside.path + ", using the defaults"
-                         : "; using the defaults, and keeping no change over it (it could not be kept aside: " +
-                               aside.error + ")";
+        const std::string line = ui::fill(
+            aside.ok ? ui::tr("the settings file {file} is broken (line {line}: {fault}); kept as {aside}, using the "
+                              "defaults")
+                     : ui::tr("the settings file {file} is broken (line {line}: {fault}); using the defaults, and "
+                              "keeping no change over it (it could not be kept aside: {why})"),
+            {{"file", path},
+             {"line", std::to_string(fault.source().begin.line)},
+             {"fault", fault.description()},
+             {"aside", aside.path},
+             {"why", aside.error}});
         load.problems.push_back(line);
         load.keep_off = !aside.ok;
         if (aside.ok) {
             if (std::string saved = save_settings(path, load.settings); !saved.empty())
-                load.problems.push_back("the settings file " + path + " cannot be written (" + saved + ")");
+                load.problems.push_back(ui::fill(ui::tr("the settings file {file} cannot be written ({why})"),
+                                                 {{"file", path}, {"why", saved}}));
         }
         return load;
     }
@@ -99,8 +107,8 @@ SettingsLoad load_settings(const std::string& path) {
                 using Value = std::remove_reference_t<decltype(load.settings.*field)>;
                 if (auto value = exact_value<Value>(*node)) load.settings.*field = *value;
                 else
-                    load.problems.push_back("the settings file " + path + ": " + std::string(row.key) + " should be " +
-                                            kind_name(field) + "; using its default");
+                    load.problems.push_back(ui::fill(ui::tr("the settings file {file}: {key} should be {kind}; using its default"),
+                                                     {{"file", path}, {"key", row.key}, {"kind", kind_name(field)}}));
             },
             row.field);
     }
@@ -119,7 +127,7 @@ std::string settings_text(const Settings& settings) {
 }
 
 std::string save_settings(const std::string& path, const Settings& settings) {
-    if (path.empty()) return "no folder to keep it in";
+    if (path.empty()) return std::string(ui::tr("no folder to keep it in"));
     if (std::string error = formats::make_folders(folder_of(path), formats::Access::Private); !error.empty())
         return error;
     // A settings file linked from elsewhere (a folder of dotfiles) is replaced where it lives.
@@ -127,7 +135,7 @@ std::string save_settings(const std::string& path, const Settings& settings) {
     std::string target = path;
     if (std::filesystem::is_symlink(path, fault)) {
         const auto real = std::filesystem::canonical(path, fault);
-        if (fault) return "it is a link to nowhere";
+        if (fault) return std::string(ui::tr("it is a link to nowhere"));
         target = real.string();
     }
     const std::string text = settings_text(settings);
@@ -153,8 +161,10 @@ void save_current_settings() {
     if (current.path.empty() || current.settings == current.saved) return;
     if (std::string error = save_settings(current.path, current.settings); !error.empty()) {
         if (!current.failure_said)
-            std::fprintf(stderr, "kelvora: the settings file %s cannot be written (%s)\n", current.path.c_str(),
-                         error.c_str());
+            std::fprintf(stderr, "kelvora: %s\n",
+                         ui::fill(ui::tr("the settings file {file} cannot be written ({why})"),
+                                  {{"file", current.path}, {"why", error}})
+                             .c_str());
         current.failure_said = true;
         return;
     }

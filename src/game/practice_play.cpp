@@ -1,6 +1,7 @@
 // The Practice page's rows, the mission and player chosen, and the session around a game.
 #include "game/practice_play.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -157,7 +158,7 @@ std::string practice_title_line() {
     if (!c.refusal.empty()) return c.refusal;
     std::string line;
     // TRANSLATORS: the title's line over the menu: fits 636 px together.
-    if (c.mission) line = ui::fill(ui::tr("Mission: {name}"), {{"name", ui::tr(c.mission->name)}});
+    if (c.mission) line = ui::fill(ui::tr("Mission: {name}"), {{"name", practice::shown_name(*c.mission)}});
     if (c.player) line += (line.empty() ? "" : "   ") + ui::fill(ui::tr("Player: {name}"), {{"name", c.player->name}});
     return line;
 }
@@ -194,7 +195,8 @@ std::vector<PracticeRow> practice_rows(const practice::MissionList& list) {
          }});
     for (const practice::Mission& m : list.missions) {
         const bool marked = c.mission && c.mission->name == m.name;
-        rows.push_back({ui::fill(ui::tr("Mission: {name}"), {{"name", ui::tr(m.name)}}), std::string(ui::tr(m.description)),
+        rows.push_back({ui::fill(ui::tr("Mission: {name}"), {{"name", practice::shown_name(m)}}),
+                        std::string(practice::shown_description(m)),
                         marked, [m] {
                             choose_mission({true, m, {}});
                             return true;
@@ -289,8 +291,10 @@ void end_practice_game(int game_outcome, bool show_summary) {
     if (!show_summary || !c.mission) return;
     const practice::SessionTally& t = c.session.tally();
     // TRANSLATORS: the summary after a mission game: each line fits 560 px.
-    const std::string name(ui::tr(c.mission->name));
-    std::vector<std::string> lines = {name, std::string(ui::language_in_force() == "en" ? name.size() : 3, '=')};
+    const std::string_view name = practice::shown_name(*c.mission);
+    // Underlined letter for letter, not byte for byte.
+    const auto letters = std::count_if(name.begin(), name.end(), [](char b) { return (b & 0xC0) != 0x80; });
+    std::vector<std::string> lines = {std::string(name), std::string(std::size_t(letters), '=')};
     if (c.player) lines.push_back(ui::fill(ui::tr("Good practice, {name}!"), {{"name", c.player->name}}));
     lines.push_back("");
     lines.push_back(ui::fill(ui::tr("Sums asked: {count}"), {{"count", std::to_string(t.asked)}}));

@@ -14,6 +14,8 @@
 #include "practice/player.hpp"
 #include "practice/report.hpp"
 #include "practice/report_text.hpp"
+#include "ui/language.hpp"
+#include "ui/locale_format.hpp"
 
 namespace practice {
 namespace {
@@ -53,7 +55,7 @@ void add_player_folder(Walk& w, const std::string& folder) {
 void add_export(Walk& w, const std::string& path) {
     const ExportHeader header = read_export_header(path);
     if (!header.ok) {
-        w.skipped.push_back(path + ": " + header.error + ", passed over");
+        w.skipped.push_back(ui::fill(ui::tr("{file}: {problem}, passed over"), {{"file", path}, {"problem", header.error}}));
         return;
     }
     w.found.push_back({header.name, {header.player_id}, {path, true}});
@@ -64,7 +66,7 @@ void walk(Walk& w, const std::string& folder, int depth) {
     if (is_kind(folder + HistoryFileName, S_IFREG)) add_player_folder(w, folder);
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) {
-        w.skipped.push_back(folder + ": cannot be read, passed over");
+        w.skipped.push_back(ui::fill(ui::tr("{folder}: cannot be read, passed over"), {{"folder", folder}}));
         return;
     }
     std::vector<std::string> names;
@@ -72,8 +74,8 @@ void walk(Walk& w, const std::string& folder, int depth) {
         const std::string name = entry->d_name;
         if (name == "." || name == "..") continue;
         if (++w.entries > MostClassEntries) {
-            w.skipped.push_back("more than " + std::to_string(MostClassEntries) +
-                                " files and folders: looked no further than " + folder);
+            w.skipped.push_back(ui::fill(ui::tr("more than {most} files and folders: looked no further than {folder}"),
+                                         {{"most", std::to_string(MostClassEntries)}, {"folder", folder}}));
             w.stopped = true;
             break;
         }
@@ -87,16 +89,17 @@ void walk(Walk& w, const std::string& folder, int depth) {
         if (::lstat(path.c_str(), &info) != 0) continue;
         if (S_ISLNK(info.st_mode)) {
             if (name.ends_with(ExportExtension) || is_kind(path + "/" + HistoryFileName, S_IFREG) || depth == 0)
-                w.skipped.push_back(path + ": a link, not followed");
+                w.skipped.push_back(ui::fill(ui::tr("{path}: a link, not followed"), {{"path", path}}));
             continue;
         }
         if (S_ISDIR(info.st_mode)) {
             if (depth + 1 < MostClassDepth) walk(w, path + "/", depth + 1);
             else
-                w.skipped.push_back(path + ": deeper than " + std::to_string(MostClassDepth) + " folders, passed over");
+                w.skipped.push_back(ui::fill(ui::tr("{path}: deeper than {most} folders, passed over"),
+                                             {{"path", path}, {"most", std::to_string(MostClassDepth)}}));
         } else if (name.ends_with(ExportExtension)) {
             if (S_ISREG(info.st_mode)) add_export(w, path);
-            else w.skipped.push_back(path + ": not a plain file, passed over");
+            else w.skipped.push_back(ui::fill(ui::tr("{path}: not a plain file, passed over"), {{"path", path}}));
         } else if (name != HistoryFileName && name != "name.txt" && name != PlayerIdFile) {
             ++w.other_files;
         }
@@ -129,7 +132,8 @@ std::vector<ClassPupil> join(std::vector<Found>& found) {
                             (i + 1 < pupils.size() && pupils[i + 1].name == pupils[i].name);
         if (!shared) continue;
         ClassPupil& p = pupils[i];
-        p.told_apart = !p.ids.empty() ? "player " + p.ids[0].substr(0, 8) : "from " + p.sources[0].path;
+        p.told_apart = !p.ids.empty() ? ui::fill(ui::tr("player {id}"), {{"id", p.ids[0].substr(0, 8)}})
+                                      : ui::fill(ui::tr("from {place}"), {{"place", p.sources[0].path}});
     }
     return pupils;
 }
@@ -176,22 +180,25 @@ ClassFind find_class(const std::vector<std::string>& folders) {
         }
         if (folder.back() != '/') folder += '/';
         if (is_kind(folder.substr(0, folder.size() - 1), S_IFLNK)) {
-            w.skipped.push_back(folder + ": a link, not followed");
+            w.skipped.push_back(ui::fill(ui::tr("{path}: a link, not followed"), {{"path", folder}}));
             continue;
         }
         if (!is_kind(folder.substr(0, folder.size() - 1), S_IFDIR)) {
-            w.skipped.push_back(folder + ": no such folder");
+            w.skipped.push_back(ui::fill(ui::tr("{folder}: no such folder"), {{"folder", folder}}));
             continue;
         }
         walk(w, folder, 0);
     }
     if (w.other_files > 0)
-        w.skipped.push_back(counted(long(w.other_files), "other file", "other files") + " passed over");
+        w.skipped.push_back(counted(long(w.other_files), ui::trn("{n} other file passed over", "{n} other files passed over",
+                                                                 long(w.other_files))));
     ClassFind found;
     found.pupils = join(w.found);
     if (found.pupils.size() > MostPupils) {
-        found.skipped.push_back(std::to_string(found.pupils.size() - MostPupils) + " pupils past the first " +
-                                std::to_string(MostPupils) + " by name left out");
+        const long past = long(found.pupils.size() - MostPupils);
+        found.skipped.push_back(ui::fill(ui::trn("{n} pupil past the first {most} by name left out",
+                                                 "{n} pupils past the first {most} by name left out", past),
+                                         {{"n", std::to_string(past)}, {"most", std::to_string(MostPupils)}}));
         found.pupils.resize(MostPupils);
     }
     found.skipped.insert(found.skipped.begin(), w.skipped.begin(), w.skipped.end());
@@ -258,24 +265,31 @@ ClassFigures class_figures(const ClassFind& found, std::int64_t now_ms) {
 std::string class_report_html(const ClassFigures& cf, const std::string& csv_name, std::int64_t now_ms) {
     std::string html;
     html.reserve(64 * 1024 + cf.pupils.size() * 48 * 1024);
-    html += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
+    html += page_start();
     html += std::string(ClassGenerator) + "\n";
     html += "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'\">\n";
     html += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
-    html += "<title>Crisis on Kelvora: the class's progress</title>\n";
+    html += "<title>" + escape(ui::tr("Crisis on Kelvora: the class's progress")) + "</title>\n";
     html += std::string(ReportStyle) + "\n" + std::string(ClassStyle) + "\n</head>\n<body>\n";
-    html += "<h1 id=\"class\">The class's progress in Crisis on Kelvora</h1>\n<p class=\"lead\">" +
-            counted(long(cf.pupils.size()), "pupil", "pupils") + ", made on " + date_text(now_ms, "%d %B %Y") +
-            ". Each name leads to that pupil's own report below.</p>\n";
+    const long pupils = long(cf.pupils.size());
+    html += "<h1 id=\"class\">" + escape(ui::tr("The class's progress in Crisis on Kelvora")) + "</h1>\n<p class=\"lead\">" +
+            ui::fill(escape(ui::trn("{n} pupil, made on {date}. Each name leads to that pupil's own report below.",
+                                    "{n} pupils, made on {date}. Each name leads to that pupil's own report below.",
+                                    pupils)),
+                     {{"n", std::to_string(pupils)}, {"date", escape(ui::long_date(now_ms))}}) +
+            "</p>\n";
     constexpr std::size_t MostNotes = 40;
     for (std::size_t i = 0; i < cf.skipped.size() && i < MostNotes; ++i)
         html += "<p class=\"note\">" + escape(cf.skipped[i]) + "</p>\n";
     if (cf.skipped.size() > MostNotes)
-        html += "<p class=\"note\">and " + std::to_string(cf.skipped.size() - MostNotes) + " more passed over.</p>\n";
+        html += "<p class=\"note\">" +
+                escape(ui::fill(ui::tr("and {n} more passed over."), {{"n", std::to_string(cf.skipped.size() - MostNotes)}})) +
+                "</p>\n";
 
-    html +=
-        "<h2>The class</h2>\n<table class=\"class\"><tr><th>Pupil</th><th>Games</th><th>Won</th><th>Answers</th>"
-        "<th>Right</th><th>Median answer</th><th>Fluent facts</th><th>Last played</th>";
+    html += "<h2>" + escape(ui::tr("The class")) + "</h2>\n<table class=\"class\"><tr>";
+    for (std::string_view words : {ui::tr("Pupil"), ui::tr("Games"), ui::tr("Won"), ui::tr("Answers"), ui::tr("Right"),
+                                   ui::tr("Median answer"), ui::tr("Fluent facts"), ui::tr("Last played")})
+        html += "<th>" + escape(words) + "</th>";
     for (int t = 1; t <= 12; ++t) html += "<th>" + std::to_string(t) + "</th>";
     html += "</tr>\n";
     for (std::size_t i = 0; i < cf.pupils.size(); ++i) {
@@ -286,36 +300,49 @@ std::string class_report_html(const ClassFigures& cf, const std::string& csv_nam
         html += "</td><td class=\"n\">" + std::to_string(f.games_played) + "</td><td class=\"n\">" +
                 std::to_string(f.games_won) + "</td><td class=\"n\">" + std::to_string(f.answers) +
                 "</td><td class=\"n\">" + percent(f.right, f.answers) + "</td><td class=\"n\">" +
-                (f.median_took_ms < 0 ? std::string("-") : number(f.median_took_ms / 1000.0, 1) + " s") +
-                "</td><td class=\"n\">" + std::to_string(f.fact_states[3]) + " of " +
-                std::to_string(f.fact_states[1] + f.fact_states[2] + f.fact_states[3]) + "</td><td>" +
-                (f.answers + f.games_played == 0 ? std::string("-") : date_text(f.last_ms, "%d %b %Y")) + "</td>";
+                (f.median_took_ms < 0
+                     ? std::string("-")
+                     : escape(ui::fill(ui::tr("{seconds} s"), {{"seconds", ui::decimal(f.median_took_ms / 1000.0, 1)}}))) +
+                "</td><td class=\"n\">" +
+                escape(ui::fill(ui::tr("{fluent} of {met}"),
+                                {{"fluent", std::to_string(f.fact_states[3])},
+                                 {"met", std::to_string(f.fact_states[1] + f.fact_states[2] + f.fact_states[3])}})) +
+                "</td><td>" + (f.answers + f.games_played == 0 ? std::string("-") : ui::short_date(f.last_ms)) +
+                "</td>";
         for (int t = 1; t <= 12; ++t) {
             const int m = table_mastery(f, t);
-            html += "<td class=\"t\"><i style=\"background:" + mastery_colour(m) + "\" title=\"" + std::to_string(t) +
-                    " times table: " + (m < 0 ? std::string("not asked yet") : std::to_string(m) + " of 100") +
+            const std::string title =
+                m < 0 ? ui::fill(ui::tr("{table} times table: not asked yet"), {{"table", std::to_string(t)}})
+                      : ui::fill(ui::tr("{table} times table: {mastery} of 100"),
+                                 {{"table", std::to_string(t)}, {"mastery", std::to_string(m)}});
+            html += "<td class=\"t\"><i style=\"background:" + mastery_colour(m) + "\" title=\"" + escape(title) +
                     "\"></i></td>";
         }
         html += "</tr>\n";
     }
-    html +=
-        "</table>\n<p class=\"small\">The coloured squares are the times tables 1 to 12, as each pupil's own "
-        "report colours their facts: green known, yellow getting there, red needs practice, grey not asked "
-        "yet.</p>\n";
+    html += "</table>\n<p class=\"small\">" +
+            escape(ui::tr("The coloured squares are the times tables 1 to 12, as each pupil's own report colours "
+                          "their facts: green known, yellow getting there, red needs practice, grey not asked yet.")) +
+            "</p>\n";
 
-    html += "<h2>What to teach next</h2>\n";
+    html += "<h2>" + escape(ui::tr("What to teach next")) + "</h2>\n";
     if (cf.teach_next.empty()) {
-        html += "<p>No times-table fact is still to learn for anyone yet.</p>\n";
+        html += "<p>" + escape(ui::tr("No times-table fact is still to learn for anyone yet.")) + "</p>\n";
     } else {
-        html +=
-            "<p>The facts most pupils have missed and not yet learned (known less than 75 of 100):</p>\n<ul "
-            "class=\"teach\">\n";
+        html += "<p>" +
+                escape(ui::tr("The facts most pupils have missed and not yet learned (known less than 75 of 100):")) +
+                "</p>\n<ul class=\"teach\">\n";
         for (const FactToTeach& fact : cf.teach_next) {
-            html += "<li><b>" + std::to_string(fact.a) + " \xc3\x97 " + std::to_string(fact.b) + " = " +
-                    std::to_string(fact.a * fact.b) + "</b>: " + counted(long(fact.pupils.size()), "pupil", "pupils") +
-                    " (";
-            for (std::size_t i = 0; i < fact.pupils.size(); ++i) html += (i ? ", " : "") + escape(fact.pupils[i]);
-            html += ")</li>\n";
+            std::string names;
+            for (std::size_t i = 0; i < fact.pupils.size(); ++i) names += (i ? ", " : "") + escape(fact.pupils[i]);
+            const long n = long(fact.pupils.size());
+            html += "<li>" +
+                    ui::fill(escape(ui::trn("{fact}: {n} pupil ({names})", "{fact}: {n} pupils ({names})", n)),
+                             {{"fact", "<b>" + std::to_string(fact.a) + " \xc3\x97 " + std::to_string(fact.b) +
+                                           " = " + std::to_string(fact.a * fact.b) + "</b>"},
+                              {"n", std::to_string(n)},
+                              {"names", names}}) +
+                    "</li>\n";
         }
         html += "</ul>\n";
     }
@@ -325,12 +352,17 @@ std::string class_report_html(const ClassFigures& cf, const std::string& csv_nam
         html += report_sections(pupil_label(p.pupil), p.figures, p.read);
         if (p.duplicates > 0)
             html += "<p class=\"small\">" +
-                    counted(long(p.duplicates), "record was found in two places", "records were found in two places") +
-                    " and counted once.</p>\n";
-        html += "<p class=\"back\"><a href=\"#class\">Back to the class</a></p>\n</section>\n";
+                    escape(counted(long(p.duplicates),
+                                   ui::trn("{n} record was found in two places and counted once.",
+                                           "{n} records were found in two places and counted once.",
+                                           long(p.duplicates)))) +
+                    "</p>\n";
+        html += "<p class=\"back\"><a href=\"#class\">" + escape(ui::tr("Back to the class")) + "</a></p>\n</section>\n";
     }
-    html += "<p class=\"small\">The class's table, for a spreadsheet: <a href=\"" + escape(csv_name) + "\">" +
-            escape(csv_name) + "</a>. Times are UTC.</p>\n" + std::string(ReportFooter) + "\n</body>\n</html>\n";
+    html += "<p class=\"small\">" +
+            ui::fill(escape(ui::tr("The class's table, for a spreadsheet: {file}. Times are UTC.")),
+                     {{"file", "<a href=\"" + escape(csv_name) + "\">" + escape(csv_name) + "</a>"}}) +
+            "</p>\n" + report_footer() + "\n</body>\n</html>\n";
     return html;
 }
 

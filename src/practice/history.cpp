@@ -1,5 +1,6 @@
 // The history file: formatting, checking, reading and appending its lines.
 #include "practice/history.hpp"
+#include "ui/language.hpp"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -430,13 +431,14 @@ bool HistoryWriter::open(const std::string& path) {
     // hold the game up.
     fd_ = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK, 0600);
     if (fd_ < 0) {
-        note_ = "Cannot write the history " + path + ": answers are not recorded this time.";
+        note_ = ui::fill(ui::tr("Cannot write the history {file}: answers are not recorded this time."), {{"file", path}});
         return false;
     }
     struct stat info {};
     if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
         close();
-        note_ = "The history " + path + " is not a regular file: answers are not recorded this time.";
+        note_ = ui::fill(ui::tr("The history {file} is not a regular file: answers are not recorded this time."),
+                         {{"file", path}});
         return false;
     }
     // Made by an older game, or copied in: the pupil's answers are theirs alone.

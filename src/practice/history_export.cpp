@@ -1,5 +1,6 @@
 // The export file and its import.
 #include "practice/history_export.hpp"
+#include "ui/language.hpp"
 
 #include <array>
 #include <charconv>
@@ -41,12 +42,12 @@ ExportHeader read_export_header(const std::string& path) {
     ExportHeader header;
     std::string start, error;
     if (!formats::read_file_start(path, 512, start, error)) {
-        header.error = error == "missing" ? "no such file" : error;
+        header.error = error == "missing" ? std::string(ui::tr("no such file")) : error;
         return header;
     }
     const std::string_view line = std::string_view(start).substr(0, start.find('\n'));
     if (line.size() == start.size() || !line.starts_with(HeaderTag)) {
-        header.error = "not a pupil's export of Crisis on Kelvora";
+        header.error = ui::tr("not a pupil's export of Crisis on Kelvora");
         return header;
     }
     const std::string_view text = line.ends_with('\r') ? line.substr(0, line.size() - 1) : line;
@@ -64,7 +65,7 @@ ExportHeader read_export_header(const std::string& path) {
     const auto [end, fault] = std::from_chars(f[2].data(), f[2].data() + f[2].size(), when);
     if (text.substr(last_tab + 1) != hex_sum(body) || count != 5 || fault != std::errc() ||
         end != f[2].data() + f[2].size() || !is_player_id(f[3]) || clean_player_name(f[4]).empty()) {
-        header.error = "its first line, which names the pupil, is damaged";
+        header.error = ui::tr("its first line, which names the pupil, is damaged");
         return header;
     }
     header.ok = true;
@@ -78,7 +79,7 @@ bool export_history(const Player& player, std::int64_t now_ms, const std::functi
                     std::string& why) {
     const std::vector<std::string> ids = player_ids(player.folder);
     if (ids.empty()) {
-        why = "the player's folder " + player.folder + " has no player id";
+        why = ui::fill(ui::tr("the player's folder {folder} has no player id"), {{"folder", player.folder}});
         return false;
     }
     std::string text = export_header_line(ids[0], player.name, now_ms);
@@ -92,11 +93,11 @@ bool export_history(const Player& player, std::int64_t now_ms, const std::functi
             }
         });
     if (read.unreadable) {
-        why = "the history in " + player.folder + " cannot be read";
+        why = ui::fill(ui::tr("the history in {folder} cannot be read"), {{"folder", player.folder}});
         return false;
     }
     if (taken && !text.empty()) taken = sink(text);
-    if (!taken) why = "the export could not be written";
+    if (!taken) why = ui::tr("the export could not be written");
     return taken;
 }
 
@@ -104,7 +105,7 @@ ImportOutcome import_history(const std::string& export_path, const Player& playe
     ImportOutcome outcome;
     const ExportHeader header = read_export_header(export_path);
     if (!header.ok) {
-        outcome.error = export_path + ": " + header.error;
+        outcome.error = ui::fill(ui::tr("{file}: {why}"), {{"file", export_path}, {"why", header.error}});
         return outcome;
     }
     const std::string history = player.folder + HistoryFileName;
@@ -112,7 +113,7 @@ ImportOutcome import_history(const std::string& export_path, const Player& playe
     const HistoryScan own = scan_history_lines(
         history, [&](const HistoryRecord&, std::string_view line) { held.insert(answer_identity(line)); });
     if (own.unreadable) {
-        outcome.error = "the history in " + player.folder + " cannot be read";
+        outcome.error = ui::fill(ui::tr("the history in {folder} cannot be read"), {{"folder", player.folder}});
         return outcome;
     }
     HistoryWriter writer;
@@ -133,7 +134,8 @@ ImportOutcome import_history(const std::string& export_path, const Player& playe
     outcome.damaged = read.damaged + read.cut + (read.cut_tail ? 1 : 0);
     if (read.unreadable || !written) {
         outcome.error =
-            read.unreadable ? export_path + ": cannot be read" : "the history " + history + " cannot be written";
+            read.unreadable ? ui::fill(ui::tr("{file}: cannot be read"), {{"file", export_path}})
+                            : ui::fill(ui::tr("the history {file} cannot be written"), {{"file", history}});
         return outcome;
     }
     const std::vector<std::string> ids = player_ids(player.folder);

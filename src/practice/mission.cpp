@@ -13,6 +13,7 @@
 #include "formats/file_write.hpp"
 #include "platform/host.hpp"
 #include "practice/player.hpp"
+#include "ui/language.hpp"
 
 namespace practice {
 namespace {
@@ -25,7 +26,7 @@ struct Refusal {
 
 int line_of(const toml::node& node) { return static_cast<int>(node.source().begin.line); }
 
-[[noreturn]] void refuse(const toml::node& node, std::string what) { throw Refusal{line_of(node), std::move(what)}; }
+[[noreturn]] void refuse(const toml::node& node, std::string_view what) { throw Refusal{line_of(node), std::string(what)}; }
 
 constexpr const char* OperatorNames[challenges::OperatorCount] = {"add", "subtract", "multiply", "divide"};
 
@@ -40,7 +41,19 @@ std::optional<int> operator_named(std::string_view word) {
     return std::nullopt;
 }
 
-const char* operator_words = "add, subtract, multiply or divide";
+// The operators' words stay English in every language: they are what a mission file says.
+constexpr std::string_view OperatorWords = "add, subtract, multiply or divide";
+
+// The language a translation's key names ("name_de", "description_pt-BR"), or "" when it is none.
+std::string_view translation_code(std::string_view key) {
+    for (std::string_view start : {"name_", "description_"}) {
+        if (!key.starts_with(start)) continue;
+        const std::string_view code = key.substr(start.size());
+        for (const ui::Language& l : ui::Languages)
+            if (l.code == code) return l.code;
+    }
+    return {};
+}
 
 constexpr std::string_view MissionSettings[] = {"name",   "description", "operators",  "ranges",
                                                 "tables", "fractions",   "difficulty", "missed_sums_come_back",
@@ -48,82 +61,136 @@ constexpr std::string_view MissionSettings[] = {"name",   "description", "operat
 
 // A setting of the mission's own written below a [table] line: TOML puts it in that table.
 void refuse_setting_in_table(const toml::node& node, std::string_view key, std::string_view table) {
-    if (std::find(std::begin(MissionSettings), std::end(MissionSettings), key) == std::end(MissionSettings)) return;
-    refuse(node, std::string(key) + " belongs above the [" + std::string(table) + "] line: every line after [" +
-                     std::string(table) + "] sets part of " + std::string(table));
+    if (std::find(std::begin(MissionSettings), std::end(MissionSettings), key) == std::end(MissionSettings) &&
+        translation_code(key).empty())
+        return;
+    refuse(node, ui::fill(ui::tr("{key} belongs above the [{table}] line: every line after [{table}] sets part of {table}"),
+                          {{"key", key}, {"table", table}}));
 }
 
-// Printable text of at most limit characters, no control characters or tabs.
-std::string checked_text(const toml::node& node, std::string_view key, std::size_t limit) {
+// Printable text of at most limit characters, no control characters or tabs: plain ASCII, or for
+// a translation (any_letters) the letters of any language, counted as letters, not bytes.
+std::string checked_text(const toml::node& node, std::string_view key, std::size_t limit, bool any_letters = false) {
+    auto say = [&](std::string_view what) { refuse(node, ui::fill(what, {{"key", key}, {"limit", std::to_string(limit)}})); };
     const auto* value = node.as_string();
-    if (!value) refuse(node, std::string(key) + " must be text in quotes");
+    if (!value) say(ui::tr("{key} must be text in quotes"));
     const std::string& text = value->get();
-    if (text.empty()) refuse(node, std::string(key) + " is empty");
-    if (text.find_first_not_of(' ') == std::string::npos) refuse(node, std::string(key) + " is blank: only spaces");
-    if (text.size() > limit)
-        refuse(node, std::string(key) + " is longer than " + std::to_string(limit) + " characters");
-    for (unsigned char c : text) {
-        if (c < 32 || c == 127) refuse(node, std::string(key) + " has a control character in it");
-        if (c >= 128) refuse(node, std::string(key) + " may use only plain letters, digits and punctuation");
+    if (text.empty()) say(ui::tr("{key} is empty"));
+    if (text.find_first_not_of(' ') == std::string::npos) say(ui::tr("{key} is blank: only spaces"));
+    std::size_t letters = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        // U+0080 to U+009F, the second set of controls, are C2 80 to C2 9F in UTF-8.
+        const bool c1 = c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0;
+        if (c < 32 || c == 127 || c1) say(ui::tr("{key} has a control character in it"));
+        if (c >= 128 && !any_letters) say(ui::tr("{key} may use only plain letters, digits and punctuation"));
+        if ((c & 0xC0) != 0x80) ++letters;
     }
+    if (letters > limit) say(ui::tr("{key} is longer than {limit} characters"));
     return text;
+}
+
+// The key of a line when it gives a translation's text: "name_de = " before the quote.
+bool translation_line(std::string_view before_quote) {
+    std::size_t end = before_quote.find_last_not_of(" \t");
+    if (end == std::string_view::npos || before_quote[end] != '=') return false;
+    before_quote = before_quote.substr(0, end);
+    end = before_quote.find_last_not_of(" \t");
+    const std::size_t start = before_quote.find_first_not_of(" \t");
+    if (end == std::string_view::npos) return false;
+    return !translation_code(before_quote.substr(start, end - start + 1)).empty();
+}
+
+// One UTF-8 letter at the start of text as a TOML escape (\u00e4), so that the reader is given
+// ASCII alone; 0 when it is not a whole, shortest-form letter outside the controls.
+std::size_t escaped_letter(std::string_view text, std::string& plain) {
+    const auto b = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = b(0);
+    const std::size_t size = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 && lead < 0xE0 ? 2 : 0;
+    if (size == 0 || text.size() < size || lead > 0xF4) return 0;
+    std::uint32_t code = lead & (0x7F >> size);
+    for (std::size_t i = 1; i < size; ++i) {
+        if ((b(i) & 0xC0) != 0x80) return 0;
+        code = code << 6 | (b(i) & 0x3F);
+    }
+    const std::uint32_t least[5] = {0, 0, 0xA0, 0x800, 0x10000};
+    if (code < least[size] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+    constexpr char Hex[] = "0123456789abcdef";
+    const int digits = code > 0xFFFF ? 8 : 4;
+    plain += digits == 8 ? "\\U" : "\\u";
+    for (int d = digits - 1; d >= 0; --d) plain += Hex[code >> (4 * d) & 0xF];
+    return size;
 }
 
 std::int64_t whole_number(const toml::node& node, std::string_view what, std::int64_t low, std::int64_t high) {
     const auto* value = node.as_integer();
-    if (!value) refuse(node, std::string(what) + " must be a whole number");
+    if (!value) refuse(node, ui::fill(ui::tr("{what} must be a whole number"), {{"what", what}}));
     const std::int64_t n = value->get();
     if (n < low || n > high)
-        refuse(node, std::string(what) + " must be from " + std::to_string(low) + " to " + std::to_string(high) +
-                         ", not " + std::to_string(n));
+        refuse(node, ui::fill(ui::tr("{what} must be from {low} to {high}, not {n}"),
+                              {{"what", what},
+                               {"low", std::to_string(low)},
+                               {"high", std::to_string(high)},
+                               {"n", std::to_string(n)}}));
     return n;
 }
 
 void read_operators(const toml::node& node, challenges::QuestionRules& rules) {
     rules.weights = {0, 0, 0, 0};
     if (const auto* list = node.as_array()) {
-        if (list->empty()) refuse(node, "operators lists none: give at least one of " + std::string(operator_words));
+        if (list->empty())
+            refuse(node, ui::fill(ui::tr("operators lists none: give at least one of {words}"), {{"words", OperatorWords}}));
         for (const toml::node& item : *list) {
             const auto* word = item.as_string();
-            if (!word) refuse(item, "each operator must be a word in quotes: " + std::string(operator_words));
+            if (!word)
+                refuse(item, ui::fill(ui::tr("each operator must be a word in quotes: {words}"), {{"words", OperatorWords}}));
             const auto op = operator_named(word->get());
-            if (!op) refuse(item, "unknown operator \"" + word->get() + "\": use " + operator_words);
+            if (!op)
+                refuse(item, ui::fill(ui::tr("unknown operator \"{word}\": use {words}"),
+                                      {{"word", word->get()}, {"words", OperatorWords}}));
             rules.weights[*op] = 1;
         }
         return;
     }
     const auto* table = node.as_table();
-    if (!table) refuse(node, "operators must be a list such as [\"add\", \"subtract\"] or a table of weights");
+    if (!table) refuse(node, ui::tr("operators must be a list such as [\"add\", \"subtract\"] or a table of weights"));
     std::array<bool, challenges::OperatorCount> given{};
     for (const auto& [key, value] : *table) {
         refuse_setting_in_table(value, key.str(), "operators");
         const auto op = operator_named(key.str());
-        if (!op) refuse(value, "unknown operator \"" + std::string(key.str()) + "\": use " + operator_words);
-        if (given[*op]) refuse(value, "the weight of " + std::string(OperatorNames[*op]) + " is given twice");
+        if (!op)
+            refuse(value, ui::fill(ui::tr("unknown operator \"{word}\": use {words}"),
+                                   {{"word", key.str()}, {"words", OperatorWords}}));
+        if (given[*op])
+            refuse(value, ui::fill(ui::tr("the weight of {operator} is given twice"), {{"operator", OperatorNames[*op]}}));
         given[*op] = true;
         rules.weights[*op] =
-            static_cast<std::int32_t>(whole_number(value, "the weight of " + std::string(key.str()), 0, 100));
+            static_cast<std::int32_t>(whole_number(value, ui::fill(ui::tr("the weight of {operator}"), {{"operator", key.str()}}), 0, 100));
     }
     if (std::all_of(rules.weights.begin(), rules.weights.end(), [](std::int32_t w) { return w == 0; }))
-        refuse(node, "every operator has weight 0: at least one must be above 0");
+        refuse(node, ui::tr("every operator has weight 0: at least one must be above 0"));
 }
 
 void read_ranges(const toml::node& node, challenges::QuestionRules& rules) {
     const auto* table = node.as_table();
-    if (!table) refuse(node, "ranges must be a table such as [ranges] with add = [1, 10]");
+    if (!table) refuse(node, ui::tr("ranges must be a table such as [ranges] with add = [1, 10]"));
     for (const auto& [key, value] : *table) {
         refuse_setting_in_table(value, key.str(), "ranges");
         const auto op = operator_named(key.str());
-        if (!op) refuse(value, "unknown operator \"" + std::string(key.str()) + "\" in ranges: use " + operator_words);
-        if (rules.has_range[*op]) refuse(value, "the range of " + std::string(OperatorNames[*op]) + " is given twice");
+        if (!op)
+            refuse(value, ui::fill(ui::tr("unknown operator \"{word}\" in ranges: use {words}"),
+                                   {{"word", key.str()}, {"words", OperatorWords}}));
+        if (rules.has_range[*op])
+            refuse(value, ui::fill(ui::tr("the range of {operator} is given twice"), {{"operator", OperatorNames[*op]}}));
         const auto* pair = value.as_array();
         if (!pair || pair->size() != 2)
-            refuse(value, "the range of " + std::string(OperatorNames[*op]) +
-                              " must be two numbers, lowest and highest, such as [1, 10]");
+            refuse(value, ui::fill(ui::tr("the range of {operator} must be two numbers, lowest and highest, such as [1, 10]"),
+                                   {{"operator", OperatorNames[*op]}}));
         const std::int64_t low_end = *op == 3 ? 1 : 0;
-        const std::int64_t low = whole_number((*pair)[0], "the lowest number", low_end, 999);
-        const std::int64_t high = whole_number((*pair)[1], "the highest number", low_end, 999);
-        if (low > high) refuse(value, "the range of " + std::string(OperatorNames[*op]) + " starts above its end");
+        const std::int64_t low = whole_number((*pair)[0], ui::tr("the lowest number"), low_end, 999);
+        const std::int64_t high = whole_number((*pair)[1], ui::tr("the highest number"), low_end, 999);
+        if (low > high)
+            refuse(value, ui::fill(ui::tr("the range of {operator} starts above its end"), {{"operator", OperatorNames[*op]}}));
         rules.has_range[*op] = true;
         rules.ranges[*op] = {static_cast<std::int32_t>(low), static_cast<std::int32_t>(high)};
     }
@@ -131,10 +198,10 @@ void read_ranges(const toml::node& node, challenges::QuestionRules& rules) {
 
 void read_tables(const toml::node& node, challenges::QuestionRules& rules) {
     const auto* list = node.as_array();
-    if (!list) refuse(node, "tables must be a list of numbers such as [2, 5, 10]");
-    if (list->empty()) refuse(node, "tables lists none: give at least one table from 1 to 12");
+    if (!list) refuse(node, ui::tr("tables must be a list of numbers such as [2, 5, 10]"));
+    if (list->empty()) refuse(node, ui::tr("tables lists none: give at least one table from 1 to 12"));
     for (const toml::node& item : *list) {
-        const auto n = whole_number(item, "a times table", 1, challenges::TableCount);
+        const auto n = whole_number(item, ui::tr("a times table"), 1, challenges::TableCount);
         rules.tables |= static_cast<std::uint16_t>(1u << (n - 1));
     }
 }
@@ -142,12 +209,12 @@ void read_tables(const toml::node& node, challenges::QuestionRules& rules) {
 // "1/2", "3/4", "5/16", "1": a number of sixteenths from 1 to 16.
 void read_fractions(const toml::node& node, challenges::QuestionRules& rules) {
     const auto* list = node.as_array();
-    if (!list) refuse(node, "fractions must be a list such as [\"1/2\", \"1/4\", \"3/4\"]");
-    if (list->empty()) refuse(node, "fractions lists none: give at least one, such as \"1/2\"");
+    if (!list) refuse(node, ui::tr("fractions must be a list such as [\"1/2\", \"1/4\", \"3/4\"]"));
+    if (list->empty()) refuse(node, ui::tr("fractions lists none: give at least one, such as \"1/2\""));
     rules.fraction_squares = 0;
     for (const toml::node& item : *list) {
         const auto* text = item.as_string();
-        if (!text) refuse(item, "each fraction must be in quotes, such as \"3/4\"");
+        if (!text) refuse(item, ui::tr("each fraction must be in quotes, such as \"3/4\""));
         const std::string& f = text->get();
         const auto slash = f.find('/');
         auto number = [&](std::string_view digits) -> int {
@@ -161,14 +228,16 @@ void read_fractions(const toml::node& node, challenges::QuestionRules& rules) {
         };
         const int top = number(std::string_view(f).substr(0, slash));
         const int bottom = slash == std::string::npos ? 1 : number(std::string_view(f).substr(slash + 1));
-        if (top < 0 || bottom < 0) refuse(item, "\"" + f + "\" is not a fraction such as \"3/4\"");
-        if (bottom == 0) refuse(item, "\"" + f + "\" divides by nothing");
-        if (top == 0 || top > bottom) refuse(item, "\"" + f + "\" must be more than nothing and at most one whole");
+        if (top < 0 || bottom < 0) refuse(item, ui::fill(ui::tr("\"{fraction}\" is not a fraction such as \"3/4\""), {{"fraction", f}}));
+        if (bottom == 0) refuse(item, ui::fill(ui::tr("\"{fraction}\" divides by nothing"), {{"fraction", f}}));
+        if (top == 0 || top > bottom)
+            refuse(item, ui::fill(ui::tr("\"{fraction}\" must be more than nothing and at most one whole"), {{"fraction", f}}));
         if ((top * challenges::FractionSquares) % bottom != 0)
             refuse(
                 item,
-                "\"" + f +
-                    "\" cannot be made from the teleporter's 16 squares (use halves, quarters, eighths or sixteenths)");
+                ui::fill(ui::tr("\"{fraction}\" cannot be made from the teleporter's 16 squares (use halves, quarters, "
+                                "eighths or sixteenths)"),
+                         {{"fraction", f}}));
         rules.fraction_squares |= 1u << (top * challenges::FractionSquares / bottom - 1);
     }
 }
@@ -178,10 +247,14 @@ void read_fractions(const toml::node& node, challenges::QuestionRules& rules) {
 // patches that, and this keeps the reader on ground every version handles). A comment may hold any
 // letters (they become spaces); quotes may hold the signs \u00f7 and \u00d7 (they become "/" and "x",
 // the same operators); anything else outside plain ASCII, and any control character but tabs
-// and line ends, is refused. Returns the line to blame, or 0 with plain filled.
+// and line ends, is refused. A translation's text in quotes (name_de = "...") may hold the letters of
+// any language: each is given to the reader as its escape. Returns the line to blame, or 0 with
+// plain filled.
 int plain_ascii(std::string_view text, std::string& plain, std::string& what) {
     enum class In { Plain, Comment, Basic, Literal, LongBasic, LongLiteral } in = In::Plain;
     int line = 1;
+    std::size_t line_start = 0;
+    bool translation = false;  // the quote open is a translation's text
     plain.clear();
     plain.reserve(text.size());
     auto quotes_at = [&](std::size_t i, char q) { return i + 2 < text.size() && text[i + 1] == q && text[i + 2] == q; };
@@ -189,7 +262,7 @@ int plain_ascii(std::string_view text, std::string& plain, std::string& what) {
         const char c = text[i];
         const auto byte = static_cast<unsigned char>(c);
         if ((byte < 32 && c != '\t' && c != '\n' && c != '\r') || byte == 127) {
-            what = "a control character (only tabs and line ends may be used)";
+            what = ui::tr("a control character (only tabs and line ends may be used)");
             return line;
         }
         if (byte >= 0x80) {
@@ -197,13 +270,21 @@ int plain_ascii(std::string_view text, std::string& plain, std::string& what) {
                 plain += ' ';
                 continue;
             }
+            if (in == In::Basic && translation) {
+                if (const std::size_t size = escaped_letter(text.substr(i), plain)) {
+                    i += size - 1;
+                    continue;
+                }
+                what = ui::tr("a translation's text must be letters in UTF-8, with no control characters");
+                return line;
+            }
             const std::string_view rest = text.substr(i);
             const bool sign = in != In::Plain && (rest.starts_with("\xc3\xb7") || rest.starts_with("\xc3\x97"));
             if (!sign) {
                 what = in == In::Plain
-                           ? "a character outside plain letters, digits and punctuation, not in quotes or a comment"
-                           : "only plain letters, digits and punctuation may be used in quotes (and the signs for "
-                             "divide and times)";
+                           ? ui::tr("a character outside plain letters, digits and punctuation, not in quotes or a comment")
+                           : ui::tr("only plain letters, digits and punctuation may be used in quotes (and the signs for "
+                                    "divide and times)");
                 return line;
             }
             plain += rest[1] == '\xb7' ? '/' : 'x';
@@ -213,6 +294,7 @@ int plain_ascii(std::string_view text, std::string& plain, std::string& what) {
         plain += c;
         if (c == '\n') {
             ++line;
+            line_start = i + 1;
             if (in != In::LongBasic && in != In::LongLiteral) in = In::Plain;
             continue;
         }
@@ -223,6 +305,7 @@ int plain_ascii(std::string_view text, std::string& plain, std::string& what) {
                     const bool long_string = quotes_at(i, c);
                     in = c == '"' ? (long_string ? In::LongBasic : In::Basic)
                                   : (long_string ? In::LongLiteral : In::Literal);
+                    translation = in == In::Basic && translation_line(text.substr(line_start, i - line_start));
                     if (long_string) {
                         plain.append(2, c);
                         i += 2;
@@ -283,6 +366,13 @@ Mission check_mission(const toml::table& top, std::string_view file) {
         const std::string_view k = key.str();
         if (k == "name") m.name = checked_text(value, "name", MissionNameLimit);
         else if (k == "description") m.description = checked_text(value, "description", MissionDescriptionLimit);
+        else if (const std::string_view code = translation_code(k); !code.empty()) {
+            auto words = std::find_if(m.translations.begin(), m.translations.end(),
+                                      [&](const Mission::Words& w) { return w.code == code; });
+            if (words == m.translations.end()) words = m.translations.insert(m.translations.end(), {code, "", ""});
+            if (k.starts_with("name_")) words->name = checked_text(value, k, MissionNameLimit, true);
+            else words->description = checked_text(value, k, MissionDescriptionLimit, true);
+        }
         else if (k == "operators") read_operators(value, rules);
         else if (k == "ranges") {
             read_ranges(value, rules);
@@ -297,32 +387,56 @@ Mission check_mission(const toml::table& top, std::string_view file) {
             if (w == "easy") rules.difficulty = 0;
             else if (w == "normal") rules.difficulty = 1;
             else if (w == "hard") rules.difficulty = 2;
-            else refuse(value, "difficulty must be \"easy\", \"normal\" or \"hard\"");
+            else refuse(value, ui::tr("difficulty must be \"easy\", \"normal\" or \"hard\""));
         } else if (k == "missed_sums_come_back") {
             const auto* flag = value.as_boolean();
-            if (!flag) refuse(value, "missed_sums_come_back must be true or false (no quotes)");
+            if (!flag) refuse(value, ui::fill(ui::tr("{key} must be true or false (no quotes)"), {{"key", k}}));
             rules.missed_come_back = flag->get();
         } else if (k == "guided") {
             const auto* flag = value.as_boolean();
-            if (!flag) refuse(value, "guided must be true or false (no quotes)");
+            if (!flag) refuse(value, ui::fill(ui::tr("{key} must be true or false (no quotes)"), {{"key", k}}));
             m.guided = flag->get();
         } else if (k == "review") {
             const auto* flag = value.as_boolean();
-            if (!flag) refuse(value, "review must be true or false (no quotes)");
+            if (!flag) refuse(value, ui::fill(ui::tr("{key} must be true or false (no quotes)"), {{"key", k}}));
             m.review = flag->get();
         } else {
-            refuse(value, "unknown setting \"" + std::string(k) +
-                              "\" (a mission may set name, description, operators, ranges, tables, fractions, "
-                              "difficulty, missed_sums_come_back, guided and review)");
+            refuse(value, ui::fill(ui::tr("unknown setting \"{key}\" (a mission may set name, description, operators, "
+                                          "ranges, tables, fractions, difficulty, missed_sums_come_back, guided and "
+                                          "review, and name_CODE and description_CODE in another language: {codes})"),
+                                   {{"key", k}, {"codes", "de, es, fr, pl, pt-BR, uk"}}));
         }
     }
-    if (tables && multiply_range) refuse(*tables, "give either tables or a range for multiply and divide, not both");
+    if (tables && multiply_range) refuse(*tables, ui::tr("give either tables or a range for multiply and divide, not both"));
     if (tables && rules.weights[2] == 0 && rules.weights[3] == 0)
-        refuse(*tables, "tables are for multiply and divide, but operators asks neither");
+        refuse(*tables, ui::tr("tables are for multiply and divide, but operators asks neither"));
     return m;
 }
 
 }  // namespace
+
+namespace {
+
+const Mission::Words* words_in_force(const Mission& m) {
+    for (const Mission::Words& w : m.translations)
+        if (w.code == ui::language_in_force()) return &w;
+    return nullptr;
+}
+
+// A mission of the game's own, whose name and description the catalogue holds.
+bool shipped(const Mission& m) { return m.file.starts_with(platform::program_path("missions/")); }
+
+}  // namespace
+
+std::string_view shown_name(const Mission& m) {
+    if (const Mission::Words* w = words_in_force(m); w && !w->name.empty()) return w->name;
+    return shipped(m) ? ui::tr(m.name) : std::string_view(m.name);
+}
+
+std::string_view shown_description(const Mission& m) {
+    if (const Mission::Words* w = words_in_force(m); w && !w->description.empty()) return w->description;
+    return shipped(m) && !m.description.empty() ? ui::tr(m.description) : std::string_view(m.description);
+}
 
 std::string MissionError::message() const {
     if (line > 0) return file + ":" + std::to_string(line) + ": " + what;
@@ -356,10 +470,11 @@ MissionRead parse_mission(std::string_view text, std::string_view file) {
 MissionRead read_mission_file(const std::string& path) {
     std::string text, error;
     if (formats::read_small_file(path, MissionFileLimit, text, error)) return parse_mission(text, path);
-    if (error == "missing") return {false, {}, {path, 0, "no such mission file"}};
+    if (error == "missing") return {false, {}, {path, 0, std::string(ui::tr("no such mission file"))}};
     if (error == "it is too big")
-        return {false, {}, {path, 0, "longer than " + std::to_string(MissionFileLimit / 1024) + " KB: not a mission"}};
-    return {false, {}, {path, 0, "cannot be read: " + error}};
+        return {false, {}, {path, 0, ui::fill(ui::tr("longer than {size} KB: not a mission"),
+                                              {{"size", std::to_string(MissionFileLimit / 1024)}})}};
+    return {false, {}, {path, 0, ui::fill(ui::tr("cannot be read: {why}"), {{"why", error}})}};
 }
 
 std::vector<std::string> mission_folders() {
@@ -383,9 +498,16 @@ MissionList find_missions(const std::vector<std::string>& folders) {
         ::closedir(dir);
         std::sort(files.begin(), files.end());
         if (files.size() > MostMissionFiles) {
-            list.not_read.push_back(std::to_string(files.size() - MostMissionFiles) + " mission files in " + folder +
-                                    " not read: the first " + std::to_string(MostMissionFiles) + " by name are, from " +
-                                    files.front() + " to " + files[MostMissionFiles - 1]);
+            list.not_read.push_back(ui::fill(ui::trn("{n} mission files in {folder} not read: the first {most} by name are, "
+                                                     "from {first} to {last}",
+                                                     "{n} mission files in {folder} not read: the first {most} by name are, "
+                                                     "from {first} to {last}",
+                                                     static_cast<long long>(files.size() - MostMissionFiles)),
+                                             {{"n", std::to_string(files.size() - MostMissionFiles)},
+                                              {"folder", folder},
+                                              {"most", std::to_string(MostMissionFiles)},
+                                              {"first", files.front()},
+                                              {"last", files[MostMissionFiles - 1]}}));
             files.resize(MostMissionFiles);
         }
         for (const std::string& name : files) {
@@ -420,7 +542,7 @@ MissionRead find_mission(std::string_view name_or_file, const std::vector<std::s
         if (lower(m.name) == lower(wanted) || lower(file_stem(m.file)) == lower(wanted))
             return {true, std::move(m), {}};
     }
-    return {false, {}, {wanted, 0, "no mission of that name (the missions are listed on the Practice page)"}};
+    return {false, {}, {wanted, 0, std::string(ui::tr("no mission of that name (the missions are listed on the Practice page)"))}};
 }
 
 }  // namespace practice

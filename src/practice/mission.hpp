@@ -17,6 +17,12 @@ struct Mission {
     bool guided = false;  // the mission's games are played in guided play
     // The duels draw first the facts due for review for this player (practice/fact_states.hpp).
     bool review = false;
+    // The name and description in other languages (name_de = "...", description_pt-BR = "...").
+    struct Words {
+        std::string_view code;  // one of ui::Languages' codes, never "en"
+        std::string name, description;
+    };
+    std::vector<Words> translations;
 };
 
 // A refusal: the file, the line (1 for the first; 0 when no line is to blame) and what is wrong.
@@ -39,6 +45,11 @@ inline constexpr std::size_t MissionFileLimit = 64 * 1024;
 // The longest name and description shown.
 inline constexpr std::size_t MissionNameLimit = 32;
 inline constexpr std::size_t MissionDescriptionLimit = 72;
+
+// The name and description shown in the language in force: the mission's own words in that
+// language, else the catalogue's for a mission that comes with the game, else as written.
+std::string_view shown_name(const Mission& mission);
+std::string_view shown_description(const Mission& mission);
 
 // Reads a mission from its text; file names it in messages and supplies the default name.
 MissionRead parse_mission(std::string_view text, std::string_view file);

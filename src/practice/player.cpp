@@ -1,5 +1,6 @@
 // Player names, their folders, and the list of players.
 #include "practice/player.hpp"
+#include "ui/language.hpp"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -234,17 +235,17 @@ bool open_player(std::string_view name, const std::string& root, Player& player,
     // Bytes that are no UTF-8 (a name from a terminal in another encoding) are refused, not
     // dropped: "Zo\xEB" must not become the player "Zo".
     if (!formats::is_valid_utf8(name)) {
-        why = "A player's name must be UTF-8 text; this one has bytes that are not.";
+        why = ui::tr("A player's name must be UTF-8 text; this one has bytes that are not.");
         return false;
     }
     player.name = clean_player_name(name);
     const std::vector<std::string> folders = folder_choices(name);
     if (folders.empty()) {
-        why = "A player's name needs at least one letter or digit.";
+        why = ui::tr("A player's name needs at least one letter or digit.");
         return false;
     }
     if (root.empty()) {
-        why = "There is no home folder to keep players in.";
+        why = ui::tr("There is no home folder to keep players in.");
         return false;
     }
     // The player's own folder, wherever it is among the folders the name may have; else the
@@ -257,7 +258,8 @@ bool open_player(std::string_view name, const std::string& root, Player& player,
             std::string kind;
             const Claim claim = claim_of(path, folder, name, kind);
             if (claim == Claim::NotAFolder) {
-                why = "The player's folder " + path + " is " + kind + ", not a folder; it is not used.";
+                why = ui::fill(ui::tr("The player's folder {folder} is {kind}, not a folder; it is not used."),
+                               {{"folder", path}, {"kind", kind}});
                 return false;
             }
             if (claim == Claim::Ours || (pass == 1 && claim == Claim::Unnamed)) {
@@ -266,7 +268,7 @@ bool open_player(std::string_view name, const std::string& root, Player& player,
             }
             if (pass == 0 || claim != Claim::Missing) continue;
             if (const std::string error = formats::make_folders(root, formats::Access::Private); !error.empty()) {
-                why = "Cannot make the player's folder " + path + "/: " + error + ".";
+                why = ui::fill(ui::tr("Cannot make the player's folder {folder}: {why}."), {{"folder", path + "/"}, {"why", error}});
                 return false;
             }
             // Made here and now, or another game made it a moment ago: then it is looked at again.
@@ -276,7 +278,8 @@ bool open_player(std::string_view name, const std::string& root, Player& player,
                 break;
             }
             if (errno != EEXIST) {
-                why = "Cannot make the player's folder " + path + "/: " + std::strerror(errno) + ".";
+                why = ui::fill(ui::tr("Cannot make the player's folder {folder}: {why}."),
+                               {{"folder", path + "/"}, {"why", std::strerror(errno)}});
                 return false;
             }
             if (claim_of(path, folder, name, kind) == Claim::Ours) {
@@ -286,7 +289,7 @@ bool open_player(std::string_view name, const std::string& root, Player& player,
         }
     }
     if (chosen.empty()) {
-        why = "Every folder for the name " + player.name + " is another player's.";
+        why = ui::fill(ui::tr("Every folder for the name {name} is another player's."), {{"name", player.name}});
         return false;
     }
     player.folder = chosen + "/";

@@ -20,7 +20,7 @@ namespace practice {
 inline constexpr std::string_view ReportGenerator =
     "<meta name=\"generator\" content=\"Crisis on Kelvora progress report\">";
 // The last line of every report page: the version of the game that wrote it.
-inline constexpr std::string_view ReportFooter = "<p class=\"small\">Written by Crisis on Kelvora " KELVORA_VERSION ".</p>";
+std::string report_footer();
 std::string report_html(const std::string& player, const ReportFigures& figures, const HistoryScan& read,
                         const std::string& csv_name);
 // The page's sections alone, from the player's heading to the games: a class's page holds one
@@ -38,7 +38,8 @@ svg text{font-family:inherit}.axis{font-size:14px;font-weight:bold;text-anchor:m
 .key span{display:inline-block;margin-right:16px}.swatch{display:inline-block;width:14px;height:14px;border-radius:3px;vertical-align:-2px;margin-right:5px}
 .note{color:#a00}.small{font-size:13px;color:#666}
 </style>)";
-// The CSV's first line, and every record after it. A text cell that a spreadsheet would take
+// The CSV's first line, and every record after it. The CSV is a file for spreadsheets and
+// scripts: its column names and its words (answer, easy, won...) stay English in every language. A text cell that a spreadsheet would take
 // for a formula (starting with = + - @, a tab or a carriage return) starts with an apostrophe.
 inline constexpr std::string_view ReportCsvHeader =
     "when_utc,kind,mission,difficulty,place,question,answer,typed,right,seconds,outcome,asked,answered_right\r\n";

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "ui/language.hpp"
+
 namespace practice {
 
 std::string escape(std::string_view text) {
@@ -80,8 +82,23 @@ std::string number(double value, int decimals) {
     return buf;
 }
 
-std::string counted(long n, const char* one, const char* many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
+std::string counted(long n, std::string_view form) { return ui::fill(form, {{"n", std::to_string(n)}}); }
+
+std::string page_start() {
+    return std::string(PageOpening) + std::string(ui::language_in_force()) + "\">\n<head>\n<meta charset=\"utf-8\">\n";
+}
+
+bool starts_as_our_page(std::string_view start, std::string_view& rest) {
+    if (!start.starts_with(PageOpening)) return false;
+    start.remove_prefix(PageOpening.size());
+    for (const ui::Language& language : ui::Languages) {
+        const std::string head = std::string(language.code) + "\">\n<head>\n<meta charset=\"utf-8\">\n";
+        if (start.starts_with(head)) {
+            rest = start.substr(head.size());
+            return true;
+        }
+    }
+    return false;
 }
 
 std::string percent(int part, int whole) {

@@ -19,8 +19,15 @@ std::size_t write_utc_time(char* out, std::int64_t ms);
 // The whole number appended, with leading zeros to width digits.
 void append_number(std::string& text, std::int64_t n, int width = 0);
 std::string number(double value, int decimals);
-// "1 answer", "2 answers".
-std::string counted(long n, const char* one, const char* many);
+// A count's text with its number put in: form is the catalogue's form for n, such as
+// ui::trn("{n} answer", "{n} answers", n).
+std::string counted(long n, std::string_view form);
+// The page's head, from <!DOCTYPE html> to <meta charset>, its lang the language in force.
+std::string page_start();
+// The start of every page a report of ours has written, before its language: a later run knows it.
+inline constexpr std::string_view PageOpening = "<!DOCTYPE html>\n<html lang=\"";
+// True when start begins as page_start() does in one of the shipped languages; rest is what follows.
+bool starts_as_our_page(std::string_view start, std::string_view& rest);
 // "67%", or "-" of nothing.
 std::string percent(int part, int whole);
 // A quoted CSV cell; text a spreadsheet would take for a formula (= + - @, a tab, a carriage

@@ -14,7 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/host.hpp"
+#include "support/catalogue_bytes.hpp"
 #include "support/scratch_folder.hpp"
+#include "ui/language.hpp"
 
 namespace {
 
@@ -256,6 +259,84 @@ TEST_F(MissionFolders, AFileTooLongIsRefusedUnread) {
     const practice::MissionRead read = practice::read_mission_file(root + "/game/big.toml");
     EXPECT_FALSE(read.ok);
     EXPECT_NE(read.error.what.find("longer than 64 KB"), std::string::npos) << read.error.message();
+}
+
+}  // namespace
+
+namespace {
+
+// A teacher's mission in three languages: each shown in its own, the plain words elsewhere.
+constexpr const char* ThreeLanguages =
+    "name = \"Doubles\"\n"
+    "description = \"The 2 and 4 times tables\"\n"
+    "name_de = \"Verdoppeln f\xc3\xbcr \xc3\x9c" "bung\"\n"
+    "description_de = \"Die Zweier- und Viererreihe\"\n"
+    "name_uk = \"\xd0\x9f\xd0\xbe\xd0\xb4\xd0\xb2\xd0\xbe\xd1\x94\xd0\xbd\xd0\xbd\xd1\x8f\"\n"
+    "name_pt-BR = \"Dobros\"  # a Portuguese name, no description: the plain one stands\n"
+    "tables = [2, 4]\n";
+
+TEST(Mission, EachLanguageShowsItsOwnWordsAndTheOthersThePlainOnes) {
+    const practice::MissionRead read = parse_mission(ThreeLanguages, "doubles.toml");
+    ASSERT_TRUE(read.ok) << read.error.message();
+    struct Shown {
+        const char* code;
+        const char* name;
+        const char* description;
+    };
+    const Shown cases[] = {
+        {"en", "Doubles", "The 2 and 4 times tables"},
+        {"de", "Verdoppeln f\xc3\xbcr \xc3\x9c" "bung", "Die Zweier- und Viererreihe"},
+        {"uk", "\xd0\x9f\xd0\xbe\xd0\xb4\xd0\xb2\xd0\xbe\xd1\x94\xd0\xbd\xd0\xbd\xd1\x8f", "The 2 and 4 times tables"},
+        {"pt-BR", "Dobros", "The 2 and 4 times tables"},
+        {"fr", "Doubles", "The 2 and 4 times tables"},
+    };
+    // The catalogue knows "Doubles", but this mission is the teacher's, not the game's: its own words stand.
+    const std::string catalogue = test_support::catalogue_bytes({{"Doubles", "Le catalogue"}});
+    for (const Shown& c : cases) {
+        std::string why;
+        if (std::string_view(c.code) == "en") ASSERT_TRUE(ui::use_language("en", why));
+        else ASSERT_TRUE(ui::use_catalogue_bytes(c.code, catalogue, why)) << why;
+        EXPECT_EQ(practice::shown_name(read.mission), c.name) << c.code;
+        EXPECT_EQ(practice::shown_description(read.mission), c.description) << c.code;
+    }
+    std::string why;
+    ui::use_language("en", why);
+}
+
+TEST(Mission, AGameMissionsWordsComeFromTheCatalogue) {
+    practice::MissionRead read =
+        parse_mission("name = \"Tables 4 and 8\"\n", platform::program_path("missions/tables.toml"));
+    ASSERT_TRUE(read.ok) << read.error.message();
+    std::string why;
+    ASSERT_TRUE(ui::use_catalogue_bytes("fr", test_support::catalogue_bytes({{"Tables 4 and 8", "Tables de 4 et 8"}}), why));
+    EXPECT_EQ(practice::shown_name(read.mission), "Tables de 4 et 8");
+    ui::use_language("en", why);
+}
+
+TEST(Mission, ATranslationsMistakesAreRefusedWithTheirLine) {
+    const std::vector<Broken> cases = {
+        {"name_de = 5\n", 1, "name_de must be text in quotes"},
+        {"\nname_de = \"  \"\n", 2, "name_de is blank"},
+        {"name_de = \"\xc3\x9c\xc3\x9c\xc3\x9c\xc3\x9c\xc3\x9c\xc3\x9c\xc3\x9c\xc3\x9c\xc3\x9c\xc3\x9c\xc3\x9c\xc3\x9c"
+         "\xc3\x9c\xc3\x9c\xc3\x9c\xc3\x9c\xc3\x9c\xc3\x9c\xc3\x9c\xc3\x9c\xc3\x9c\xc3\x9c\xc3\x9c\xc3\x9c\xc3\x9c\xc3\x9c"
+         "\xc3\x9c\xc3\x9c\xc3\x9c\xc3\x9c\xc3\x9c\xc3\x9c\xc3\x9c\"\n",
+         1, "longer than 32"},  // 33 letters, 66 bytes
+        {"name_de = \"bad \xc3(\"\n", 1, "letters in UTF-8"},
+        {"name_de = \"\xc0\xaf\"\n", 1, "letters in UTF-8"},       // an overlong slash
+        {"name_de = \"\xed\xa0\x80\"\n", 1, "letters in UTF-8"},   // a lone surrogate
+        {"name_de = \"\xc2\x85\"\n", 1, "letters in UTF-8"},       // a control of the second set
+        {"name_de = \"a\\u0001\"\n", 1, "control character"},     // written as an escape
+        {"name_xx = \"Doubles\"\n", 1, "unknown setting \"name_xx\""},
+        {"name_de = '\xc3\xbc'\n", 1, "only plain letters"},       // letters only in double quotes
+        {"name = \"\xc3\xbc\"\n", 1, "only plain letters"},        // the plain name stays plain
+        {"[ranges]\nadd = [1, 5]\nname_de = \"Doppel\"\n", 3, "name_de belongs above the [ranges] line"},
+    };
+    for (const Broken& c : cases) {
+        const practice::MissionRead read = parse_mission(c.text, "teacher.toml");
+        ASSERT_FALSE(read.ok) << c.text;
+        EXPECT_EQ(read.error.line, c.line) << c.text << " -> " << read.error.message();
+        EXPECT_NE(read.error.what.find(c.says), std::string::npos) << c.text << " -> " << read.error.message();
+    }
 }
 
 }  // namespace
