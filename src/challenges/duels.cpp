@@ -13,6 +13,7 @@
 #include "platform/graphics.hpp"
 #include "platform/input.hpp"
 #include "ui/choices.hpp"
+#include "ui/read_aloud.hpp"
 #include "ui/widgets.hpp"
 
 namespace challenges {
@@ -109,6 +110,7 @@ std::int32_t run_duel(const DuelLayout& layout, const actors::Enemy& enemy, std:
     std::string line;
     platform::EdgeLatch enter;
     bool finished = false;
+    ui::say_lines({layout.title, q.text});
     for (int frame = 0; !finished; ++frame) {
         platform::lock_screen();
         draw_duel_frame(layout, enemy.kind);
@@ -138,11 +140,15 @@ std::int32_t run_duel(const DuelLayout& layout, const actors::Enemy& enemy, std:
     if (guided) draw_answer_box(layout, q, typed, false, 0);
     if (right) {
         draw_clipped_text(TextX, layout.result_row, layout.right_line, colour);
+        ui::say(layout.right_line);
     } else {
         std::string line(layout.wrong_line);
         if (layout.wrong_line_has_result) line += answer;
         draw_clipped_text(TextX, layout.result_row, line, colour);
         if (layout.extra_line) draw_clipped_text(TextX, ExtraRow, "The correct answer was " + answer, colour);
+        // Said as the judgement, then the sum with its answer, whichever way the screen puts it.
+        const std::string_view judgement = layout.wrong_line.substr(0, layout.wrong_line.find('!') + 1);
+        ui::say_lines({judgement, q.text + " = " + answer});
     }
     platform::unlock_screen();
 

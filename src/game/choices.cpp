@@ -1,8 +1,13 @@
 // The player's choices in force, and the one place they change.
 #include "game/choices.hpp"
 
+#include "platform/speech.hpp"
+
 namespace game {
 namespace {
+
+// The voice reads the English texts until the game speaks other languages.
+constexpr const char* SpeechLanguage = "en";
 
 ui::Choices own;
 bool mission_guided = false;
@@ -12,6 +17,7 @@ void (*keeper)(const ui::Choices&) = nullptr;
 void update_in_force() {
     in_force = own;
     in_force.guided = own.guided || mission_guided;
+    if (platform::speech_on() != in_force.read_aloud) platform::set_speech(in_force.read_aloud, SpeechLanguage);
 }
 
 }  // namespace
@@ -27,6 +33,12 @@ void start_with_choices(const ui::Choices& chosen) {
 
 void choose_guided_play(bool on) {
     own.guided = on;
+    update_in_force();
+    if (keeper) keeper(own);
+}
+
+void choose_read_aloud(bool on) {
+    own.read_aloud = on;
     update_in_force();
     if (keeper) keeper(own);
 }

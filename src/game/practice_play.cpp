@@ -168,6 +168,11 @@ std::vector<PracticeRow> practice_rows(const practice::MissionList& list) {
                             return true;
                         }});
     }
+    rows.push_back({own_choices().read_aloud ? "Read aloud: on" : "Read aloud: off",
+                    "A voice reads the sums, answers, messages and pages (F2 says the last again).", false, [] {
+                        choose_read_aloud(!own_choices().read_aloud);
+                        return false;
+                    }});
     rows.push_back(
         {"How to play", "The turn, the six actions, duels, terminals, beacons and the teleporter (F1).", false, [] {
              ui::show_how_to_play();

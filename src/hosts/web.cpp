@@ -381,6 +381,8 @@ constexpr Host WebHost{
     wait_for_input,
     file_coming,
     wait_for_file,
+    web_speech::speak,
+    web_speech::stop,
 };
 
 }  // namespace

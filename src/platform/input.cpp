@@ -8,6 +8,7 @@
 
 #include "platform/graphics.hpp"
 #include "platform/host.hpp"
+#include "platform/speech.hpp"
 #include "platform/sound.hpp"
 
 namespace platform {
@@ -81,7 +82,10 @@ char scan_code_character(int scan_code) {
 
 void host_key(int scan_code, bool down) {
     if (scan_code <= 0 || scan_code >= KeyCount) return;
-    if (down && !input.held[scan_code]) ++input.presses;
+    if (down && !input.held[scan_code]) {
+        ++input.presses;
+        if (scan_code == RepeatSpeechKey) repeat_speech();
+    }
     input.held[scan_code] = down;
 }
 

@@ -6,7 +6,8 @@
 namespace ui {
 
 struct Choices {
-    bool guided = false;  // guided play: numbers, hints and held captions for young players
+    bool guided = false;      // guided play: numbers, hints and held captions for young players
+    bool read_aloud = false;  // the questions, answers, messages and pages said by a voice
     bool operator==(const Choices&) const = default;
 };
 

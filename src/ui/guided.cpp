@@ -10,6 +10,7 @@
 #include "formats/font_8x16.hpp"
 #include "platform/colours.hpp"
 #include "platform/graphics.hpp"
+#include "ui/read_aloud.hpp"
 #include "ui/widgets.hpp"
 
 namespace ui {
@@ -147,6 +148,7 @@ void show_message(std::string_view text) {
     Showing.message_length = int(length);
     Showing.message_left = MessageFrames;
     Showing.next_length = 0;
+    say(text);
 }
 
 void show_message_after(std::string_view text) {

@@ -1,6 +1,8 @@
 // The two "How to play" pages and their loop.
 #include "ui/how_to_play.hpp"
 
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "actors/enemies.hpp"
@@ -9,6 +11,8 @@
 #include "platform/graphics.hpp"
 #include "platform/input.hpp"
 #include "platform/sound_effects.hpp"
+#include "platform/speech.hpp"
+#include "ui/read_aloud.hpp"
 #include "ui/widgets.hpp"
 #include "world/tiles.hpp"
 
@@ -131,6 +135,18 @@ int draw_section(int y, const Section& section) {
     return y + 14;
 }
 
+// A page read aloud: each heading, then its lines as the sentences they make.
+void say_page(int page) {
+    if (!platform::speech_on()) return;
+    std::string text = page == 0 ? "How to play, page 1 of 2." : "How to play, page 2 of 2.";
+    for (const Section& s : page == 0 ? std::span<const Section>(PageOne) : std::span<const Section>(PageTwo)) {
+        text += " " + std::string(s.heading) + ".";
+        for (std::string_view line : s.lines)
+            if (!line.empty()) text += " " + std::string(line);
+    }
+    say(text);
+}
+
 }  // namespace
 
 void draw_how_to_play(int page) {
@@ -156,6 +172,7 @@ void show_how_to_play() {
     int page = 0;
     bool done = false;
     platform::play_sound(platform::SoundEffect::Click);
+    say_page(page);
     while (!done) {
         const platform::MouseState mouse = platform::get_mouse();
         platform::lock_screen();
@@ -181,6 +198,7 @@ void show_how_to_play() {
             else if (page + turn >= 0) {
                 page += turn;
                 platform::play_sound(platform::SoundEffect::Click);
+                say_page(page);
             }
         }
         platform::sleep_ms(10, platform::SleepKind::Hard);

@@ -9,6 +9,7 @@
 #include "actors/enemies.hpp"
 #include "platform/colours.hpp"
 #include "platform/graphics.hpp"
+#include "ui/read_aloud.hpp"
 #include "ui/widgets.hpp"
 
 namespace ui {
@@ -184,15 +185,19 @@ void show_dice_roll_help(int points) {
 
 void show_scan_info(InfoKey key) {
     draw_panel(144, 56, 352, 240, "Information Scan #" + std::to_string(key));
-    if (const Lines* lines = find_page(InfoPages, fold_info_key(key))) draw_text_page(160, 82, *lines);
+    const Lines* lines = find_page(InfoPages, fold_info_key(key));
+    if (lines) draw_text_page(160, 82, *lines);
     platform::draw_text(160, 280, "Click to continue!", platform::Amber);
+    if (lines) say_text_page("Information scan", lines->data(), int(lines->size()));
 }
 
 void show_item_message(int object_code) {
     if (object_code == 5) return;
     draw_panel(144, 56, 352, 240, "Item Collected!");
-    if (const Lines* lines = find_page(ItemPages, object_code)) draw_text_page(160, 82, *lines);
+    const Lines* lines = find_page(ItemPages, object_code);
+    if (lines) draw_text_page(160, 82, *lines);
     platform::draw_text(160, 280, "Click to continue!", platform::Amber);
+    if (lines) say_text_page("Item Collected!", lines->data(), int(lines->size()));
 }
 
 void draw_hover_info(int cell_x, int cell_y, InfoKey key) {

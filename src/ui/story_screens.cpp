@@ -11,6 +11,7 @@
 #include "platform/input.hpp"
 #include "ui/bitmap_font.hpp"
 #include "ui/guided.hpp"
+#include "ui/read_aloud.hpp"
 #include "ui/title.hpp"
 #include "ui/widgets.hpp"
 
@@ -101,6 +102,13 @@ void draw_shown_stars() {
     }
 }
 
+// A caption read aloud once, as it comes up.
+void say_caption(std::string_view caption, std::string_view& said) {
+    if (caption.data() == said.data()) return;
+    said = caption;
+    say(caption);
+}
+
 void draw_hold_hint(bool hold) {
     if (hold) platform::draw_text(2, 24, "Press Space to go on", platform::Amber);
 }
@@ -148,7 +156,9 @@ void play_scene_one(bool guided) {
     SkipLatches latches;
     int sink = 0;
     ShownStars = StarField;
+    std::string_view said;
     for (SceneClock clock{.guided = guided}; clock.n < SceneFrames;) {
+        say_caption(SceneOneCaptions[clock.caption], said);
         const bool hold = holding(clock, SceneOneCaptions);
         platform::lock_screen();
         if (!hold) draw_star_field();
@@ -171,7 +181,9 @@ void play_scene_two(bool guided) {
     SkipLatches latches;
     int ground = 0;
     int walked = 0;
+    std::string_view said;
     for (SceneClock clock{.guided = guided}; clock.n < SceneFrames;) {
+        say_caption(SceneTwoCaptions[clock.caption], said);
         const bool hold = holding(clock, SceneTwoCaptions);
         platform::lock_screen();
         draw_sky();
@@ -200,6 +212,7 @@ void show_thank_you_page() {
     draw_font_text_centred(232, "Thank you for playing!");
     tint_font(128, 128, 128);
     draw_font_text_centred(460, "Click to return to the main menu...");
+    say("Thank you for playing!");
     wait_for_click();
 }
 
@@ -216,6 +229,7 @@ void show_win_screen() {
                                            "invaders have been defeated.", "All thanks to your hard work!"};
     draw_text_page(166, 138, lines, 5);
     platform::draw_text(166, 224, "Click to continue!", platform::Amber);
+    say_lines({"Well Done!", lines[0], std::string(lines[2]) + " " + std::string(lines[3]), lines[4]});
     wait_for_click();
 }
 
@@ -225,6 +239,7 @@ void show_lose_screen() {
                                            "invaders this time..."};
     draw_text_page(176, 138, lines, 4);
     platform::draw_text(176, 224, "Click to continue!", platform::Amber);
+    say_lines({"Game Over!", lines[0], std::string(lines[2]) + " " + std::string(lines[3])});
     wait_for_click();
 }
 
@@ -234,7 +249,10 @@ void play_ending_story() {
     platform::EdgeLatch mouse_latch;
     int ground = 0;
     int ship_y = 352;
+    std::string_view said;
     for (int n = 0; n < SceneFrames; ++n) {
+        // The first two captions are the same words: said once.
+        if (EndingCaptions[caption_index(n)] != said) say_caption(EndingCaptions[caption_index(n)], said);
         const platform::MouseState mouse = platform::get_mouse();
         platform::lock_screen();
         draw_star_field();

@@ -7,6 +7,7 @@
 
 #include "platform/colours.hpp"
 #include "platform/input.hpp"
+#include "ui/read_aloud.hpp"
 
 namespace ui {
 
@@ -126,6 +127,7 @@ void show_attention(std::string_view message) {
     draw_panel(150, 112, 340, 128, "Attention!");
     platform::draw_text(166, 176, message, platform::White);
     platform::draw_text(166, 208, "Click to continue!", platform::Amber);
+    say_lines({"Attention!", message});
     wait_for_click();
 }
 
@@ -137,6 +139,7 @@ int confirm(std::string_view message) {
     int hovered = Yes;  // as if the pointer were on "Yes": resting there at open selects nothing
     platform::EdgeLatch right, left, yes_key, no_key, space, enter, mouse_latch;
     bool close = false;
+    say_lines({message, "Yes or no?"});
     while (!close) {
         const platform::MouseState mouse = platform::get_mouse();
         platform::lock_screen();
