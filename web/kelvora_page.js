@@ -305,6 +305,8 @@
   page.speech = {
     said: [],        // the texts handed to the browser, with their languages, oldest first
     silentSaid: false,
+    on: false,       // reading aloud is on (the game says so as it switches)
+    request: null,   // the Read aloud button's wish, true or false, taken up at the next frame's end
     speak(text, language) {
       page.speech.said.push({ text: text, language: language });
       const synth = window.speechSynthesis;

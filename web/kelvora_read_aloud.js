@@ -1,4 +1,4 @@
-// The Read aloud button beside the frame: it switches the game's own choice (the one the
+// The Read aloud button beside the frame: it asks the game to switch its own choice (the one the
 // Practice page shows and settings.toml keeps), and shows whether a voice reads now.
 (function () {
   "use strict";
@@ -15,21 +15,23 @@
     "#read-aloud:focus-visible{outline:2px solid #ffc800}";
   document.head.appendChild(style);
   // Until the game has started there is nothing to ask it.
-  const ready = () => window.kelvora && window.kelvora.firstFrameAt !== null && Module._kelvora_reading_aloud;
+  const speech = () => (window.kelvora && window.kelvora.firstFrameAt !== null ? window.kelvora.speech : null);
   const show = () => {
-    button.disabled = !ready();
-    const on = ready() && Module._kelvora_reading_aloud() === 1;
+    const s = speech();
+    button.disabled = !s;
+    const on = s !== null && s.on;
     button.textContent = on ? "Read aloud: on" : "Read aloud: off";
     button.setAttribute("aria-pressed", on ? "true" : "false");
   };
-  // Called straight, as the records' menu calls its commands: the game sleeps in its frame loop.
+  // The game takes the wish up at the end of its frame (it is asleep in its frame loop now, and
+  // is never called into from here); the button follows once it has.
   button.addEventListener("click", () => {
-    if (!ready()) return;
-    Module._kelvora_read_aloud(Module._kelvora_reading_aloud() === 1 ? 0 : 1);
-    show();
+    const s = speech();
+    if (!s) return;
+    s.request = !s.on;
     Module.canvas.focus();
   });
   show();
   // The Practice page switches it too: the button follows.
-  setInterval(show, 500);
+  setInterval(show, 200);
 })();

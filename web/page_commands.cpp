@@ -1,6 +1,5 @@
 // What the page around the frame asks of the game in the browser: a pupil's export and their
-// progress report, and an export imported, through the very commands of the desktop's program;
-// and the Read aloud button's switch, the player's own choice.
+// progress report, and an export imported, through the very commands of the desktop's program.
 #include <emscripten/emscripten.h>
 
 #include <cstdio>
@@ -8,7 +7,6 @@
 
 #include "app/history_commands.hpp"
 #include "app/report_command.hpp"
-#include "game/choices.hpp"
 #include "practice/history_export.hpp"
 
 extern "C" {
@@ -29,9 +27,5 @@ EMSCRIPTEN_KEEPALIVE int kelvora_import(const char* file) {
     }
     return app::run_import(file, header.name);
 }
-
-// The Read aloud button: switches the choice (kept in the settings like the Practice page's row).
-EMSCRIPTEN_KEEPALIVE void kelvora_read_aloud(int on) { game::choose_read_aloud(on != 0); }
-EMSCRIPTEN_KEEPALIVE int kelvora_reading_aloud() { return game::own_choices().read_aloud ? 1 : 0; }
 
 }  // extern "C"

@@ -15,6 +15,7 @@
 #include "game/practice_play.hpp"
 #include "platform/host.hpp"
 #include "platform/sound.hpp"
+#include "platform/speech.hpp"
 #include "platform/window_mode.hpp"
 
 namespace app {
@@ -30,6 +31,7 @@ void keep_fullscreen(bool fullscreen) {
 void keep_choices(const ui::Choices& own) {
     current_settings().guided = own.guided;
     current_settings().read_aloud = own.read_aloud;
+    current_settings().marks = own.marks;
     save_current_settings();
 }
 
@@ -49,6 +51,7 @@ ui::Choices make_choices(const Options& options, const Settings& settings) {
     ui::Choices made;
     made.guided = options.guided || settings.guided;
     made.read_aloud = options.read_aloud || settings.read_aloud;
+    made.marks = options.marks || settings.marks;
     return made;
 }
 
@@ -69,6 +72,7 @@ std::string prepare_start(const Options& options, game::StartChoices& choices) {
     platform::set_window_mode({options.fullscreen.value_or(settings.fullscreen), options.scale});
     platform::set_fullscreen_listener(&keep_fullscreen);
     game::set_choices_keeper(&keep_choices);
+    platform::set_speech_request_listener(&game::choose_read_aloud);
     game::set_music_keeper(&keep_music);
     game::set_practice_keeper(&keep_practice);
     return "";

@@ -46,6 +46,11 @@ std::string set_read_aloud(Options& o, std::string_view) {
     return "";
 }
 
+std::string set_marks(Options& o, std::string_view) {
+    o.marks = true;
+    return "";
+}
+
 std::string set_scale(Options& o, std::string_view value) {
     int n = 0;
     const auto [end, fault] = std::from_chars(value.data(), value.data() + value.size(), n);
@@ -126,6 +131,8 @@ constexpr OptionRow Table[] = {
     {"--no-sound", "", "play no sound at all", set_no_sound},
     {"--guided", "", "guided play for young players: numbers, hints, How to play (G on the title)", set_guided},
     {"--read-aloud", "", "a voice reads the questions, answers and messages (F2 says the last again)", set_read_aloud},
+    {"--marks", "", "a tick beside every right answer and a cross beside every wrong one, as well as the colour",
+     set_marks},
     {"--data", "DIR", "read the game's data from DIR", set_data},
     {"--mission", "NAME|FILE", "practise with a mission: its name (see the Practice page, P) or a file", set_mission},
     {"--player", "NAME", "keep this player's answers for their progress report", set_player},

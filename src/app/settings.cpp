@@ -22,6 +22,7 @@ constexpr SettingRow Table[] = {
     {"fullscreen", &Settings::fullscreen},
     {"guided", &Settings::guided},
     {"read_aloud", &Settings::read_aloud},
+    {"marks", &Settings::marks},
     {"last_mission", &Settings::last_mission},
     {"last_player", &Settings::last_player},
 };

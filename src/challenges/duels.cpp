@@ -104,7 +104,7 @@ void draw_answer_box(const DuelLayout& layout, const ArithmeticQuestion& q, cons
 }
 
 std::int32_t run_duel(const DuelLayout& layout, const actors::Enemy& enemy, std::int32_t difficulty,
-                      bool lose_fast_keys, QuestionPlace place, bool guided) {
+                      bool lose_fast_keys, QuestionPlace place, bool guided, bool marks) {
     const ArithmeticQuestion q = ask_duel_question(question_level_for(enemy, difficulty), place);
     std::string typed;
     std::string line;
@@ -138,6 +138,12 @@ std::int32_t run_duel(const DuelLayout& layout, const actors::Enemy& enemy, std:
     platform::lock_screen();
     draw_question_line(layout, q, typed, colour, line);
     if (guided) draw_answer_box(layout, q, typed, false, 0);
+    if (marks) {
+        // Past the typed answer, and past guided play's answer box when it is drawn.
+        const int answer_x = TextX + 8 * int(q.text.size() + 3);
+        const int box_end = answer_x + 8 * std::max<int>(int(typed.size()) + 1, 5) + 4;
+        ui::draw_mark(guided ? box_end + 6 : TextX + 8 * int(line.size()) + 6, layout.question_row + 2, right, colour);
+    }
     if (right) {
         draw_clipped_text(TextX, layout.result_row, layout.right_line, colour);
         ui::say(layout.right_line);
@@ -159,11 +165,11 @@ std::int32_t run_duel(const DuelLayout& layout, const actors::Enemy& enemy, std:
 }  // namespace
 
 std::int32_t player_attack_duel(const actors::Enemy& enemy, std::int32_t difficulty, const ui::Choices& choices) {
-    return run_duel(PlayerAttack, enemy, difficulty, false, QuestionPlace::Attack, choices.guided);
+    return run_duel(PlayerAttack, enemy, difficulty, false, QuestionPlace::Attack, choices.guided, choices.marks);
 }
 
 std::int32_t enemy_attack_duel(const actors::Enemy& enemy, std::int32_t difficulty, const ui::Choices& choices) {
-    return run_duel(EnemyAttack, enemy, difficulty, true, QuestionPlace::Block, choices.guided);
+    return run_duel(EnemyAttack, enemy, difficulty, true, QuestionPlace::Block, choices.guided, choices.marks);
 }
 
 }  // namespace challenges

@@ -67,6 +67,12 @@ void draw_grid(const Grid& g, platform::Colour fill, int cursor) {
     }
 }
 
+// Each lit square of the result marked in black: a tick when access is granted, a cross when not.
+void draw_grid_marks(const Grid& g, bool granted) {
+    for (int i = 0; i < Squares; ++i)
+        if (g.selected[i]) ui::draw_mark(square_x(i) + 10, square_y(i) + 10, granted, platform::Black);
+}
+
 // Finds what the pointer is over; entering a different square moves the cursor there.
 void find_hover(Grid& g, const platform::MouseState& mouse) {
     const int previous = g.hovered;
@@ -217,12 +223,14 @@ std::int32_t teleport_activation_puzzle(const ui::Choices& choices) {
     if (granted) {
         ui::draw_panel(136, 16, 368, 320, "Teleporter link established...");
         draw_grid(g, platform::Green, -1);
+        if (choices.marks) draw_grid_marks(g, true);
         draw_clipped_text(TextX, 256, "Teleporter access GRANTED!", platform::Green);
         draw_clipped_text(TextX, 272, std::to_string(target.required) + " squares were required.", platform::Green);
         ui::draw_button(152, 296, 336, 32, "Teleport", ui::ButtonStyle::Enabled, 1, 0);
     } else {
         ui::draw_panel(136, 16, 368, 320, "Failed to connect to teleporter...");
         draw_grid(g, platform::Red, -1);
+        if (choices.marks) draw_grid_marks(g, false);
         draw_clipped_text(TextX, 256, "Teleporter access DENIED.", platform::Red);
         draw_clipped_text(
             TextX, 272,

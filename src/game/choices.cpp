@@ -43,6 +43,12 @@ void choose_read_aloud(bool on) {
     if (keeper) keeper(own);
 }
 
+void choose_marks(bool on) {
+    own.marks = on;
+    update_in_force();
+    if (keeper) keeper(own);
+}
+
 void set_choices_keeper(void (*keep)(const ui::Choices& own)) { keeper = keep; }
 
 void lend_mission_guided_play(bool guided) {

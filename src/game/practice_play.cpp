@@ -173,6 +173,11 @@ std::vector<PracticeRow> practice_rows(const practice::MissionList& list) {
                         choose_read_aloud(!own_choices().read_aloud);
                         return false;
                     }});
+    rows.push_back({own_choices().marks ? "Ticks and crosses: on" : "Ticks and crosses: off",
+                    "A tick beside each right answer and a cross beside each wrong one, not colour alone.", false, [] {
+                        choose_marks(!own_choices().marks);
+                        return false;
+                    }});
     rows.push_back(
         {"How to play", "The turn, the six actions, duels, terminals, beacons and the teleporter (F1).", false, [] {
              ui::show_how_to_play();

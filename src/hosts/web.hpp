@@ -15,6 +15,7 @@ void install_web_host();
 namespace web_speech {
 void speak(const char* text, const char* language);
 void stop();
+void switched(bool on);
 }  // namespace web_speech
 
 // The web host's audio functions (web_audio.cpp).

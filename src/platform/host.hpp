@@ -55,6 +55,8 @@ struct Host {
     // stopping what it was saying, and returns at once; stop_speech stops it.
     void (*speak)(const char* text, const char* language) = nullptr;
     void (*stop_speech)() = nullptr;
+    // Optional: told when reading aloud is switched on or off (the browser's button shows it).
+    void (*speech_switched)(bool on) = nullptr;
 };
 
 // Thrown out of a host call (a poll, a wait or a present) once the program has been asked to end

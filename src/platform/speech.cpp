@@ -13,6 +13,7 @@ struct Speech {
     std::string last_language;
 };
 Speech speech;
+void (*request_listener)(bool) = nullptr;
 
 void host_speak(const std::string& text, const std::string& language) {
     if (const Host& host = current_host(); host.speak) host.speak(text.c_str(), language.c_str());
@@ -22,6 +23,7 @@ void host_speak(const std::string& text, const std::string& language) {
 
 void set_speech(bool on, std::string_view language) {
     if (speech.on && !on) stop_speaking();
+    if (const Host& host = current_host(); host.speech_switched && speech.on != on) host.speech_switched(on);
     speech.on = on;
     speech.language = std::string(language);
     if (!on) speech.last.clear();
@@ -46,5 +48,11 @@ void repeat_speech() {
 }
 
 const std::string& last_spoken() { return speech.last; }
+
+void host_speech_request(bool on) {
+    if (request_listener) request_listener(on);
+}
+
+void set_speech_request_listener(void (*listener)(bool on)) { request_listener = listener; }
 
 }  // namespace platform

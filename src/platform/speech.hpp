@@ -16,6 +16,11 @@ void set_speech(bool on, std::string_view language);
 bool speech_on();
 const std::string& speech_language();
 
+// The player asked the host for reading aloud on or off (the browser's button): handed to the
+// listener, which makes it the player's choice. The host calls it between frames.
+void host_speech_request(bool on);
+void set_speech_request_listener(void (*listener)(bool on));
+
 // Says the text (words already as they are to be read) in the language, in place of whatever
 // is being said; it returns at once, the host speaks while the game goes on. Nothing when off
 // or the text is empty.

@@ -8,6 +8,7 @@ namespace ui {
 struct Choices {
     bool guided = false;      // guided play: numbers, hints and held captions for young players
     bool read_aloud = false;  // the questions, answers, messages and pages said by a voice
+    bool marks = false;       // right and wrong shown by a tick or a cross too, never by colour alone
     bool operator==(const Choices&) const = default;
 };
 

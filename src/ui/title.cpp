@@ -11,6 +11,7 @@
 #include "platform/sound_effects.hpp"
 #include "ui/bitmap_font.hpp"
 #include "ui/how_to_play.hpp"
+#include "ui/read_aloud.hpp"
 #include "ui/widgets.hpp"
 
 namespace ui {
@@ -263,7 +264,9 @@ int title_menu(bool& guided, std::string_view practice_line, platform::Colour pr
     Outcome outcome = Outcome::None;
     int difficulty = 0;
     platform::EdgeLatch up, down, space, enter, mouse_latch, help, g_key;
-    while (outcome == Outcome::None) {
+    say_lines({"Crisis on Kelvora", MenuLabels[selection],
+               "Up and Down to choose, Enter to pick, P for Practice, F1 for How to play"});
+    for (int said = selection; outcome == Outcome::None; said = selection) {
         platform::FSOUND_Update();
         const platform::MouseState mouse = platform::get_mouse();
         platform::lock_screen();
@@ -290,6 +293,7 @@ int title_menu(bool& guided, std::string_view practice_line, platform::Colour pr
         if (platform::poll_edge(g_key, platform::key_down(G)) == platform::Edge::Press) {
             guided = !guided;
             platform::play_sound(platform::SoundEffect::Click);
+            say(guided ? "Guided play on" : "Guided play off");
         }
         int chosen = -1;
         const bool space_released = platform::poll_edge(space, platform::key_down(Space)) == platform::Edge::Release;
@@ -311,6 +315,7 @@ int title_menu(bool& guided, std::string_view practice_line, platform::Colour pr
         const std::string key = platform::read_key();
         if (key == platform::CloseKey) outcome = Outcome::Quit;
         else if (outcome == Outcome::None && (key == "p" || key == "P")) outcome = Outcome::Practice;
+        if (outcome == Outcome::None && selection != said) say(MenuLabels[selection]);
         platform::sleep_ms(10, platform::SleepKind::Hard);
     }
     platform::empty_key_buffer();

@@ -131,6 +131,18 @@ void show_attention(std::string_view message) {
     wait_for_click();
 }
 
+void draw_mark(int x, int y, bool right, platform::Colour colour) {
+    for (int d = 0; d < 2; ++d) {
+        if (right) {
+            platform::draw_line(x + d, y + 6, x + 4 + d, y + 11, colour, platform::LineShape::Line);
+            platform::draw_line(x + 4 + d, y + 11, x + 10 + d, y, colour, platform::LineShape::Line);
+        } else {
+            platform::draw_line(x + d, y, x + 10 + d, y + 11, colour, platform::LineShape::Line);
+            platform::draw_line(x + 10 + d, y, x + d, y + 11, colour, platform::LineShape::Line);
+        }
+    }
+}
+
 int confirm(std::string_view message) {
     enum { Yes = 0, No = 1, None = -1 };
     const std::array<Button, 2> buttons = {make_button(216, 184, 64, 32, "Yes"),

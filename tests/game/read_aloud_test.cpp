@@ -22,6 +22,7 @@
 #include "ui/notice.hpp"
 #include "ui/number_words.hpp"
 #include "ui/story_screens.hpp"
+#include "ui/title.hpp"
 #include "ui/widgets.hpp"
 
 namespace {
@@ -108,6 +109,15 @@ const std::vector<Screen>& screens() {
         {"a guided message",
          [] { ui::show_message("Health restored! You have 3 health"); },
          {"Health restored! You have three health"}},
+        {"the title menu as the highlight moves",
+         [] {
+             headless::set_script(taps({{3, platform::scan::Down}, {6, platform::scan::G}, {9, platform::scan::Escape}}));
+             bool guided = false;
+             ui::title_menu(guided);
+         },
+         {"Crisis on Kelvora. Start Game - Easy. Up and Down to choose, Enter to pick, P for Practice, F1 for How to "
+          "play.",
+          "Start Game - Normal", "Guided play on"}},
         {"a notice", [] { ui::show_notice("Screenshot saved", "~/Pictures/Kelvora/screen1.bmp"); }, {"Screenshot saved"}},
         {"the attention panel",
          [] {

@@ -628,6 +628,59 @@ if (process.env.KELVORA_PROGRAM) {
   fs.rmSync(desk, { recursive: true, force: true });
 }
 
+// ---- 7. read aloud: the button switches it on, and a duel's sum is said in words ----
+{
+  const page = await browser.newPage();
+  const errors = [];
+  page.on("console", (message) => { if (message.type() === "error") errors.push(message.text()); });
+  page.on("pageerror", (error) => errors.push(String(error)));
+  // Every text handed to the browser's voice, recorded as it is spoken.
+  await page.evaluateOnNewDocument(() => {
+    window.spokenTexts = [];
+    if (!window.speechSynthesis) return;
+    const speak = window.speechSynthesis.speak.bind(window.speechSynthesis);
+    window.speechSynthesis.speak = (utterance) => {
+      window.spokenTexts.push({ text: utterance.text, lang: utterance.lang });
+      speak(utterance);
+    };
+  });
+  await page.goto(`${base}?seed=${desktopSeed}`, { waitUntil: "load" });
+  await page.waitForFunction(() => window.kelvora && window.kelvora.firstFrameAt !== null, { timeout: 20000 });
+  const pause = (ms) => new Promise((r) => setTimeout(r, ms));
+  const button = await page.waitForSelector("#read-aloud:not([disabled])", { timeout: 5000 });
+  const offLabel = await page.evaluate(() => document.getElementById("read-aloud").textContent);
+  await button.click();
+  await page.waitForFunction(() => window.kelvora.speech.on, { timeout: 5000 }).catch(() => {});
+  await pause(300);
+  const onLabel = await page.evaluate(() => document.getElementById("read-aloud").textContent);
+  // Start Easy, Space past the story and the roll's pages, Attack, and a click on the invader
+  // above the hero (the frame's cell 9, 2).
+  const box = await page.evaluate(() => {
+    const r = document.getElementById("screen").getBoundingClientRect();
+    return { left: r.left, top: r.top, width: r.width, height: r.height };
+  });
+  const duel = (said) => said.find((s) => /^Player Attacks! [a-z -]+ (plus|minus|times|divided by) [a-z -]+\.$/.test(s.text));
+  await page.keyboard.press("Enter");
+  for (let i = 0; i < 12 && !duel(await page.evaluate(() => window.spokenTexts)); i++) {
+    await pause(500);
+    await page.keyboard.press("Space");
+    await pause(300);
+    await page.keyboard.press("Digit4");
+    await pause(200);
+    await page.mouse.click(box.left + 304.5 * box.width / W, box.top + 80.5 * box.height / H);
+  }
+  const said = await page.evaluate(() => window.spokenTexts);
+  const asked = duel(said);
+  check(offLabel === "Read aloud: off" && onLabel === "Read aloud: on", "the Read aloud button beside the frame switches it on",
+    `${offLabel} -> ${onLabel}`);
+  check(said.some((s) => s.text.startsWith("Heading home")), "the story's captions are said", JSON.stringify(said.slice(0, 3)));
+  check(asked !== undefined && asked.lang === "en", "the page says a duel's sum in words, in the game's language",
+    JSON.stringify(said.map((s) => s.text)).slice(0, 400));
+  report.spoken_duel = asked ? asked.text : null;
+  check(errors.length === 0, "no console errors while reading aloud", errors.join("; "));
+  await page.close();
+}
+
 await browser.close();
 server.close();
 fs.rmSync(profile, { recursive: true, force: true });
