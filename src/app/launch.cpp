@@ -14,6 +14,7 @@
 #include "game/game_cycle.hpp"
 #include "game/practice_play.hpp"
 #include "platform/host.hpp"
+#include "platform/input.hpp"
 #include "platform/sound.hpp"
 #include "platform/speech.hpp"
 #include "platform/window_mode.hpp"
@@ -70,6 +71,8 @@ std::string prepare_start(const Options& options, game::StartChoices& choices) {
     choices.sound = !options.no_sound;
     game::start_with_choices(make_choices(options, settings));
     platform::set_window_mode({options.fullscreen.value_or(settings.fullscreen), options.scale});
+    if (const std::string problems = platform::remap_keys(settings.keys); !problems.empty())
+        std::fprintf(stderr, "kelvora: settings.toml keys: %s", problems.c_str());
     platform::set_fullscreen_listener(&keep_fullscreen);
     game::set_choices_keeper(&keep_choices);
     platform::set_speech_request_listener(&game::choose_read_aloud);

@@ -23,6 +23,7 @@ constexpr SettingRow Table[] = {
     {"guided", &Settings::guided},
     {"read_aloud", &Settings::read_aloud},
     {"marks", &Settings::marks},
+    {"keys", &Settings::keys},
     {"last_mission", &Settings::last_mission},
     {"last_player", &Settings::last_player},
 };

@@ -17,6 +17,7 @@ struct Settings {
     bool guided = false;       // switched on the title menu (G)
     bool read_aloud = false;   // switched on the Practice page
     bool marks = false;        // ticks and crosses beside right and wrong, switched on the Practice page
+    std::string keys;          // remapped keys, "ArrowUp=KeyW Enter=KeyJ": written by hand, never by the game
     std::string last_mission;  // the mission file chosen last, "" for the standard game
     std::string last_player;   // the player chosen last, "" for none
     bool operator==(const Settings&) const = default;

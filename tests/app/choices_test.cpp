@@ -137,6 +137,31 @@ TEST_F(ShellStart, ReadAloudComesFromTheCommandLineOverTheSettingsAndThePractice
     EXPECT_FALSE(game::choices().read_aloud);
 }
 
+// Ticks and crosses: the option or the settings switch them on, the Practice page's row switches
+// them and keeps them.
+TEST_F(ShellStart, TicksAndCrossesComeFromTheCommandLineOrTheSettingsAndThePracticePageSwitchesThem) {
+    const std::string_view marks[] = {"--marks"};
+    EXPECT_TRUE(app::parse_options(marks).options.marks);
+    write_text(path, "marks = true\n");
+    start();
+    EXPECT_TRUE(game::choices().marks);
+    std::filesystem::remove(path);
+    start(app::parse_options(marks).options);
+    EXPECT_TRUE(game::choices().marks);
+    start();
+    EXPECT_FALSE(game::choices().marks);
+    auto row = [] {
+        for (game::PracticeRow& r : game::practice_rows())
+            if (bot::starts_with(r.label, "Ticks and crosses: ")) return r;
+        return game::PracticeRow{};
+    };
+    EXPECT_EQ(row().label, "Ticks and crosses: off");
+    EXPECT_FALSE(row().choose());
+    EXPECT_TRUE(game::choices().marks);
+    EXPECT_TRUE(kept().marks);
+    EXPECT_EQ(row().label, "Ticks and crosses: on");
+}
+
 // The Practice page has a row for guided play beside the player; a mission may ask for guided
 // play, for its own game only, and never into the next one.
 TEST_F(ShellStart, ThePracticePageSwitchesGuidedPlayAndAMissionLendsIt) {

@@ -629,6 +629,8 @@ if (process.env.KELVORA_PROGRAM) {
 }
 
 // ---- 7. read aloud: the button switches it on, and a duel's sum is said in words ----
+// Stepped with the route's seed and frames, so the invaders stand where the route's "scan" frame
+// shows them; the Attack button, then a click on the invader at the frame's cell 10, 7.
 {
   const page = await browser.newPage();
   const errors = [];
@@ -644,33 +646,47 @@ if (process.env.KELVORA_PROGRAM) {
       speak(utterance);
     };
   });
-  await page.goto(`${base}?seed=${desktopSeed}`, { waitUntil: "load" });
+  await page.goto(`${base}?step&seed=${desktopSeed}`, { waitUntil: "load" });
   await page.waitForFunction(() => window.kelvora && window.kelvora.firstFrameAt !== null, { timeout: 20000 });
-  const pause = (ms) => new Promise((r) => setTimeout(r, ms));
-  const button = await page.waitForSelector("#read-aloud:not([disabled])", { timeout: 5000 });
-  const offLabel = await page.evaluate(() => document.getElementById("read-aloud").textContent);
-  await button.click();
-  await page.waitForFunction(() => window.kelvora.speech.on, { timeout: 5000 }).catch(() => {});
-  await pause(300);
-  const onLabel = await page.evaluate(() => document.getElementById("read-aloud").textContent);
-  // Start Easy, Space past the story and the roll's pages, Attack, and a click on the invader
-  // above the hero (the frame's cell 9, 2).
   const box = await page.evaluate(() => {
     const r = document.getElementById("screen").getBoundingClientRect();
     return { left: r.left, top: r.top, width: r.width, height: r.height };
   });
-  const duel = (said) => said.find((s) => /^Player Attacks! [a-z -]+ (plus|minus|times|divided by) [a-z -]+\.$/.test(s.text));
+  const at = (x, y) => [box.left + (x + 0.5) * box.width / W, box.top + (y + 0.5) * box.height / H];
+  const click = async (x, y) => {
+    await page.mouse.move(...at(x, y));
+    await page.mouse.down();
+    await page.mouse.up();
+  };
+  await runTo(page, 150);
+  const offLabel = await page.evaluate(() => document.getElementById("read-aloud").textContent);
+  await page.click("#read-aloud");
+  await runTo(page, 152);
+  await page.waitForFunction(() => document.getElementById("read-aloud").textContent === "Read aloud: on", { timeout: 2000 })
+    .catch(() => {});
+  const onLabel = await page.evaluate(() => document.getElementById("read-aloud").textContent);
+  // The route's way to the map: Enter, Space, a click, Space, Space.
+  await runTo(page, 300);
   await page.keyboard.press("Enter");
-  for (let i = 0; i < 12 && !duel(await page.evaluate(() => window.spokenTexts)); i++) {
-    await pause(500);
-    await page.keyboard.press("Space");
-    await pause(300);
-    await page.keyboard.press("Digit4");
-    await pause(200);
-    await page.mouse.click(box.left + 304.5 * box.width / W, box.top + 80.5 * box.height / H);
-  }
+  await runTo(page, 360);
+  await page.keyboard.press("Space");
+  await runTo(page, 410);
+  await click(320, 240);
+  await runTo(page, 415);
+  await page.mouse.move(box.left / 2, box.top / 2);
+  await runTo(page, 460);
+  await page.keyboard.press("Space");
+  await runTo(page, 510);
+  await page.keyboard.press("Space");
+  await runTo(page, 560);
+  await click(370, 368);
+  await runTo(page, 570);
+  await page.mouse.move(...at(336, 240));
+  await runTo(page, 580);
+  await click(336, 240);
+  await runTo(page, 620);
   const said = await page.evaluate(() => window.spokenTexts);
-  const asked = duel(said);
+  const asked = said.find((s) => /^Player Attacks! [a-z -]+ (plus|minus|times|divided by) [a-z -]+\.$/.test(s.text));
   check(offLabel === "Read aloud: off" && onLabel === "Read aloud: on", "the Read aloud button beside the frame switches it on",
     `${offLabel} -> ${onLabel}`);
   check(said.some((s) => s.text.startsWith("Heading home")), "the story's captions are said", JSON.stringify(said.slice(0, 3)));
