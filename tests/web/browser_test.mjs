@@ -659,6 +659,8 @@ if (process.env.KELVORA_PROGRAM) {
     await page.mouse.up();
   };
   await runTo(page, 150);
+  // The button is enabled once the page has seen the game's first frame.
+  await page.waitForSelector("#read-aloud:not([disabled])", { timeout: 5000 });
   const offLabel = await page.evaluate(() => document.getElementById("read-aloud").textContent);
   await page.click("#read-aloud");
   await runTo(page, 152);
