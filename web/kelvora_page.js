@@ -301,6 +301,33 @@
     });
   });
 
+  // The voice: each text said in its language, in place of the one before (the Web Speech API).
+  page.speech = {
+    said: [],        // the texts handed to the browser, with their languages, oldest first
+    silentSaid: false,
+    on: false,       // reading aloud is on (the game says so as it switches)
+    request: null,   // the Read aloud button's wish, true or false, taken up at the next frame's end
+    speak(text, language) {
+      page.speech.said.push({ text: text, language: language });
+      const synth = window.speechSynthesis;
+      if (!synth || typeof SpeechSynthesisUtterance !== "function") return page.speech.silent("this browser has no speech");
+      synth.cancel();
+      const utterance = new SpeechSynthesisUtterance(text);
+      utterance.lang = language;
+      utterance.onerror = (event) => {
+        if (event.error !== "canceled" && event.error !== "interrupted") page.speech.silent("no voice (" + event.error + ")");
+      };
+      synth.speak(utterance);
+    },
+    stop() {
+      if (window.speechSynthesis) window.speechSynthesis.cancel();
+    },
+    silent(why) {
+      if (!page.speech.silentSaid) console.warn("kelvora: " + why + ": reading aloud is silent");
+      page.speech.silentSaid = true;
+    },
+  };
+
   Module.kelvora = page;
   window.kelvora = page;
 })();

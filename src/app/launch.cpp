@@ -15,7 +15,9 @@
 #include "game/game_cycle.hpp"
 #include "game/practice_play.hpp"
 #include "platform/host.hpp"
+#include "platform/input.hpp"
 #include "platform/sound.hpp"
+#include "platform/speech.hpp"
 #include "platform/window_mode.hpp"
 #include "ui/language.hpp"
 
@@ -35,6 +37,8 @@ std::string_view started_language = "en";
 void keep_choices(const ui::Choices& own) {
     current_settings().guided = own.guided;
     if (own.language != started_language) current_settings().language = std::string(own.language);
+    current_settings().read_aloud = own.read_aloud;
+    current_settings().marks = own.marks;
     save_current_settings();
 }
 
@@ -55,6 +59,8 @@ ui::Choices make_choices(const Options& options, const Settings& settings, std::
     made.guided = options.guided || settings.guided;
     start_language(options.language, settings.language, desktop);
     made.language = started_language = ui::language_in_force();
+    made.read_aloud = options.read_aloud || settings.read_aloud;
+    made.marks = options.marks || settings.marks;
     return made;
 }
 
@@ -93,8 +99,11 @@ std::string prepare_start(const Options& options, game::StartChoices& choices, s
     choices.sound = !options.no_sound;
     game::start_with_choices(make_choices(options, settings, desktop));
     platform::set_window_mode({options.fullscreen.value_or(settings.fullscreen), options.scale});
+    if (const std::string problems = platform::remap_keys(settings.keys); !problems.empty())
+        std::fprintf(stderr, "kelvora: settings.toml keys: %s", problems.c_str());
     platform::set_fullscreen_listener(&keep_fullscreen);
     game::set_choices_keeper(&keep_choices);
+    platform::set_speech_request_listener(&game::choose_read_aloud);
     game::set_music_keeper(&keep_music);
     game::set_practice_keeper(&keep_practice);
     return "";

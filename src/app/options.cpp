@@ -43,6 +43,16 @@ std::string set_guided(Options& o, std::string_view) {
     return "";
 }
 
+std::string set_read_aloud(Options& o, std::string_view) {
+    o.read_aloud = true;
+    return "";
+}
+
+std::string set_marks(Options& o, std::string_view) {
+    o.marks = true;
+    return "";
+}
+
 std::string set_scale(Options& o, std::string_view value) {
     int n = 0;
     const auto [end, fault] = std::from_chars(value.data(), value.data() + value.size(), n);
@@ -129,6 +139,10 @@ constexpr OptionRow Table[] = {
     {"--no-music", "", formats::N_("start with the music off (M turns it on)"), set_no_music},
     {"--no-sound", "", formats::N_("play no sound at all"), set_no_sound},
     {"--guided", "", formats::N_("guided play for young players: numbers, hints, How to play (G on the title)"), set_guided},
+    {"--read-aloud", "", formats::N_("a voice reads the questions, answers and messages (F2 says the last again)"),
+     set_read_aloud},
+    {"--marks", "", formats::N_("a tick beside every right answer and a cross beside every wrong one, as well as the colour"),
+     set_marks},
     {"--lang", "CODE", formats::N_("the game's language: en, de, es, fr, pl, pt-BR or uk (the desktop's by default)"), set_language},
     {"--data", "DIR", formats::N_("read the game's data from DIR"), set_data},
     {"--mission", "NAME|FILE", formats::N_("practise with a mission: its name (see the Practice page, P) or a file"), set_mission},
@@ -218,7 +232,7 @@ std::string help_text(std::string_view program) {
         text += left + std::string(ui::tr(row.help)) + "\n";
     }
     text += "\n" +
-            std::string(ui::tr("Settings (music, fullscreen, guided play) are kept in "
+            std::string(ui::tr("Settings (music, fullscreen, guided play, read aloud) are kept in "
                                "$XDG_CONFIG_HOME/kelvora/settings.toml;\nscreenshots (s) go to the pictures folder, "
                                "under Kelvora/. See kelvora(6).")) +
             "\n";

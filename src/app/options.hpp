@@ -19,6 +19,8 @@ struct Options {
     bool no_music = false;
     bool no_sound = false;
     bool guided = false;                     // --guided: guided play for this run, whatever the settings say
+    bool read_aloud = false;                 // --read-aloud: a voice reads for this run, whatever the settings say
+    bool marks = false;                      // --marks: ticks and crosses beside right and wrong answers
     std::string data_folder;                 // --data DIR; "": found beside the program
     std::string mission;                     // --mission NAME|FILE; "": as chosen last time, or none
     std::string player;                      // --player NAME; "": as chosen last time, or none

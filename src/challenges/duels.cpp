@@ -15,6 +15,7 @@
 #include "platform/input.hpp"
 #include "ui/choices.hpp"
 #include "ui/language.hpp"
+#include "ui/read_aloud.hpp"
 #include "ui/widgets.hpp"
 
 namespace challenges {
@@ -113,12 +114,13 @@ void draw_answer_box(const DuelLayout& layout, const ArithmeticQuestion& q, cons
 }
 
 std::int32_t run_duel(const DuelLayout& layout, const actors::Enemy& enemy, std::int32_t difficulty,
-                      bool lose_fast_keys, QuestionPlace place, bool guided) {
+                      bool lose_fast_keys, QuestionPlace place, bool guided, bool marks) {
     const ArithmeticQuestion q = ask_duel_question(question_level_for(enemy, difficulty), place);
     std::string typed;
     std::string line, shown;
     platform::EdgeLatch enter;
     bool finished = false;
+    ui::say_lines({ui::tr(layout.title), q.text});
     for (int frame = 0; !finished; ++frame) {
         platform::lock_screen();
         draw_duel_frame(layout, enemy.kind);
@@ -146,8 +148,17 @@ std::int32_t run_duel(const DuelLayout& layout, const actors::Enemy& enemy, std:
     platform::lock_screen();
     draw_question_line(layout, q, typed, colour, line);
     if (guided) draw_answer_box(layout, q, typed, false, 0, shown);
+    if (marks) {
+        // Past the typed answer, and past guided play's answer box when it is drawn.
+        shown_question(q, shown);
+        const int answer_x = TextX + platform::text_width(shown) + 24;
+        const int box_end = answer_x + 8 * std::max<int>(int(typed.size()) + 1, 5) + 4;
+        ui::draw_mark(guided ? box_end + 6 : TextX + platform::text_width(line) + 6, layout.question_row + 2, right,
+                      colour);
+    }
     if (right) {
         draw_clipped_text(TextX, layout.result_row, ui::tr(layout.right_line), colour);
+        ui::say(ui::tr(layout.right_line));
     } else {
         std::string line(ui::tr(layout.wrong_line));
         if (layout.wrong_line_has_result) line += answer;
@@ -156,6 +167,11 @@ std::int32_t run_duel(const DuelLayout& layout, const actors::Enemy& enemy, std:
         if (layout.extra_line)
             draw_clipped_text(TextX, ExtraRow, ui::fill(ui::tr("The correct answer was {answer}"), {{"answer", answer}}),
                               colour);
+        // Said as the judgement, then the sum with its answer, whichever way the screen puts it.
+        const std::string_view wrong = ui::tr(layout.wrong_line);
+        const std::string_view judgement = wrong.substr(0, wrong.find('!') + 1);
+        // The sum as the voice reads it: the game's own signs, which it knows in every language.
+        ui::say_lines({judgement, q.text + " = " + answer});
     }
     platform::unlock_screen();
 
@@ -166,11 +182,11 @@ std::int32_t run_duel(const DuelLayout& layout, const actors::Enemy& enemy, std:
 }  // namespace
 
 std::int32_t player_attack_duel(const actors::Enemy& enemy, std::int32_t difficulty, const ui::Choices& choices) {
-    return run_duel(PlayerAttack, enemy, difficulty, false, QuestionPlace::Attack, choices.guided);
+    return run_duel(PlayerAttack, enemy, difficulty, false, QuestionPlace::Attack, choices.guided, choices.marks);
 }
 
 std::int32_t enemy_attack_duel(const actors::Enemy& enemy, std::int32_t difficulty, const ui::Choices& choices) {
-    return run_duel(EnemyAttack, enemy, difficulty, true, QuestionPlace::Block, choices.guided);
+    return run_duel(EnemyAttack, enemy, difficulty, true, QuestionPlace::Block, choices.guided, choices.marks);
 }
 
 }  // namespace challenges

@@ -75,6 +75,12 @@ void draw_grid(const Grid& g, platform::Colour fill, int cursor) {
     }
 }
 
+// Each lit square of the result marked in black: a tick when access is granted, a cross when not.
+void draw_grid_marks(const Grid& g, bool granted) {
+    for (int i = 0; i < Squares; ++i)
+        if (g.selected[i]) ui::draw_mark(square_x(i) + 10, square_y(i) + 10, granted, platform::Black);
+}
+
 // Finds what the pointer is over; entering a different square moves the cursor there.
 void find_hover(Grid& g, const platform::MouseState& mouse) {
     const int previous = g.hovered;
@@ -239,6 +245,7 @@ std::int32_t teleport_activation_puzzle(const ui::Choices& choices) {
     if (granted) {
         ui::draw_panel(136, 16, 368, 320, ui::tr("Teleporter link established..."));
         draw_grid(g, platform::Green, -1);
+        if (choices.marks) draw_grid_marks(g, true);
         draw_clipped_text(TextX, 256, ui::tr("Teleporter access GRANTED!"), platform::Green);
         draw_clipped_text(TextX, 272,
                           // The English says "squares" for one square too, as the game always has.
@@ -250,6 +257,7 @@ std::int32_t teleport_activation_puzzle(const ui::Choices& choices) {
     } else {
         ui::draw_panel(136, 16, 368, 320, ui::tr("Failed to connect to teleporter..."));
         draw_grid(g, platform::Red, -1);
+        if (choices.marks) draw_grid_marks(g, false);
         draw_clipped_text(TextX, 256, ui::tr("Teleporter access DENIED."), platform::Red);
         draw_clipped_text(TextX, 272,
                           ui::fill(ui::trn("{count} squares were required ({selected} selected).",

@@ -56,6 +56,7 @@ struct Terminal {
     int right_count = 0;
     int hovered = -1;
     bool guided = false;  // the last screen writes the symbol chosen and the right sum
+    bool marks = false;   // a tick or a cross before each answered question
 };
 
 void submit(Terminal& t) {
@@ -129,6 +130,8 @@ void draw_questions(const Terminal& t, bool mark_current) {
         if (t.states[i] == AnswerState::Right) colour = platform::Green;
         else if (t.states[i] == AnswerState::Wrong) colour = platform::Red;
         else if (i != t.current) colour = platform::Grey;
+        if (t.marks && t.states[i] != AnswerState::Waiting)
+            ui::draw_mark(QuestionX - 16, QuestionY + 16 * i + 2, t.states[i] == AnswerState::Right, colour);
         if (t.guided && t.states[i] != AnswerState::Waiting) {
             draw_answered(t, i, colour);
             continue;
@@ -166,6 +169,7 @@ void draw_buttons(Terminal& t, const platform::MouseState& mouse) {
 std::int32_t terminal_access_puzzle(const ui::Choices& choices) {
     Terminal t;
     t.guided = choices.guided;
+    t.marks = choices.marks;
     for (auto& q : t.questions) q = ask_terminal_question();
     platform::EdgeLatch mouse_latch, left, right, space, enter;
 

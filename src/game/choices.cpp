@@ -2,6 +2,7 @@
 #include "game/choices.hpp"
 
 #include "ui/language.hpp"
+#include "platform/speech.hpp"
 
 namespace game {
 namespace {
@@ -14,6 +15,9 @@ void (*keeper)(const ui::Choices&) = nullptr;
 void update_in_force() {
     in_force = own;
     in_force.guided = own.guided || mission_guided;
+    // The voice speaks the language the screens are in.
+    if (platform::speech_on() != in_force.read_aloud || platform::speech_language() != in_force.language)
+        platform::set_speech(in_force.read_aloud, std::string(in_force.language));
 }
 
 }  // namespace
@@ -43,6 +47,18 @@ bool choose_language(std::string_view code, std::string& why) {
     update_in_force();
     if (keeper) keeper(own);
     return true;
+}
+
+void choose_read_aloud(bool on) {
+    own.read_aloud = on;
+    update_in_force();
+    if (keeper) keeper(own);
+}
+
+void choose_marks(bool on) {
+    own.marks = on;
+    update_in_force();
+    if (keeper) keeper(own);
 }
 
 void set_choices_keeper(void (*keep)(const ui::Choices& own)) { keeper = keep; }

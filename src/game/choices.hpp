@@ -24,6 +24,11 @@ void choose_guided_play(bool on);
 // The Practice page's language row: the catalogue is put in force and kept for the next run.
 // False with the reason when it cannot be used (the language in force stays).
 bool choose_language(std::string_view code, std::string& why);
+// The Practice page's row (and the browser's button): the player switches reading aloud, kept
+// for the next run through the keeper.
+void choose_read_aloud(bool on);
+// The Practice page's row: ticks and crosses beside right and wrong answers, kept for the next run.
+void choose_marks(bool on);
 // Called with the player's own choices each time the player changes them (the shell writes its
 // settings); none by default, so tests keep nothing.
 void set_choices_keeper(void (*keep)(const ui::Choices& own));

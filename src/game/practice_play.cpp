@@ -208,6 +208,18 @@ std::vector<PracticeRow> practice_rows(const practice::MissionList& list) {
                         choose_next_language();
                         return false;
                     }});
+    rows.push_back({std::string(own_choices().read_aloud ? ui::tr("Read aloud: on") : ui::tr("Read aloud: off")),
+                    std::string(ui::tr("A voice reads the sums, answers, messages and pages (F2 says the last again).")),
+                    false, [] {
+                        choose_read_aloud(!own_choices().read_aloud);
+                        return false;
+                    }});
+    rows.push_back({std::string(own_choices().marks ? ui::tr("Ticks and crosses: on") : ui::tr("Ticks and crosses: off")),
+                    std::string(ui::tr("A tick beside each right answer and a cross beside each wrong one, not colour alone.")),
+                    false, [] {
+                        choose_marks(!own_choices().marks);
+                        return false;
+                    }});
     rows.push_back({std::string(ui::tr("How to play")),
                     std::string(ui::tr("The turn, the six actions, duels, terminals, beacons and the teleporter (F1).")),
                     false, [] {

@@ -38,7 +38,7 @@ struct PracticeRow {
     std::function<bool()> choose;
 };
 // The rows of the Practice page in order: the player, guided play, the standard game, every
-// mission, How to play, back.
+// mission, read aloud, ticks and crosses, How to play, back.
 std::vector<PracticeRow> practice_rows();
 // The same over missions already read.
 std::vector<PracticeRow> practice_rows(const practice::MissionList& missions);

@@ -113,11 +113,21 @@ void stop_songs() { record("stop_songs", ""); }
 void audio_update() { ++current.sound_updates; }
 void audio_close() { record("close", ""); }
 
-constexpr Host HeadlessHost{
-    open_window,    set_title,  present,      poll,        wait,        clock_seed,
-    program_folder, audio_open, load_sample,  load_song,   play_sample, set_song_volume,
-    play_song,      stop_songs, audio_update, audio_close,
-};
+void speak(const char* text, const char* language) {
+    current.speech.push_back(SpeechRecord{"speak", text, language, current.frames});
+}
+void stop_speech() { current.speech.push_back(SpeechRecord{"stop", "", "", current.frames}); }
+
+constexpr Host HeadlessHost = [] {
+    Host host{
+        open_window,    set_title,  present,      poll,        wait,        clock_seed,
+        program_folder, audio_open, load_sample,  load_song,   play_sample, set_song_volume,
+        play_song,      stop_songs, audio_update, audio_close,
+    };
+    host.speak = speak;
+    host.stop_speech = stop_speech;
+    return host;
+}();
 
 }  // namespace
 

@@ -1,4 +1,4 @@
-// The headless host: the frame stays in memory, time is virtual, sound calls are recorded and a
+// The headless host: the frame stays in memory, time is virtual, sound and speech calls are recorded and a
 // script runs at the end of every frame. tests/support/headless.hpp is its test-facing face.
 #pragma once
 
@@ -16,6 +16,13 @@ struct SoundRecord {
     int value = 0;     // the volume of set_volume (0..256)
 };
 
+struct SpeechRecord {
+    std::string call;      // speak, stop
+    std::string text;      // as said, UTF-8
+    std::string language;  // the voice's language code
+    int frame = 0;         // the frames ended before it was said
+};
+
 struct State {
     std::uint64_t elapsed_ms = 0;
     int frames = 0;
@@ -28,6 +35,7 @@ struct State {
     std::string folder;
     std::vector<std::uint32_t> shown;  // 640 x 480, the last frame presented
     std::vector<SoundRecord> sounds;
+    std::vector<SpeechRecord> speech;
     // Called (and expected to throw) when a frame past the budget ends.
     void (*budget_exceeded)() = nullptr;
 };

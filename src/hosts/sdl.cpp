@@ -511,6 +511,10 @@ constexpr Host SdlHost{
     sdl_audio::start_loading,
     sdl_audio::finish_loading,
     wait_for_input,
+    nullptr,
+    nullptr,
+    sdl_speech::speak,
+    sdl_speech::stop,
 };
 
 // Opt-in start-up and frame-rate report (KELVORA_STARTUP_REPORT set): the host's calls are timed

@@ -17,6 +17,13 @@ int sdl_window_scale();
 // True while the window is fullscreen.
 bool sdl_window_fullscreen();
 
+// The SDL host's voice (sdl_speech.cpp): speech-dispatcher on a thread of its own. Both return at
+// once; a new text stops the one being said.
+namespace sdl_speech {
+void speak(const char* text, const char* language);
+void stop();
+}  // namespace sdl_speech
+
 // The SDL host's audio functions (sdl_audio.cpp).
 namespace sdl_audio {
 // Starts SDL's sound (false when it cannot); the mixer opens on a thread of its own once

@@ -22,6 +22,7 @@
 #include "formats/unicode.hpp"
 #include "platform/graphics.hpp"
 #include "platform/host.hpp"
+#include "platform/speech.hpp"
 #include "platform/key_codes.hpp"
 
 namespace hosts {
@@ -312,8 +313,17 @@ void end_frame_latches() {
     web.buttons_this_frame = 0;
 }
 
+EM_JS(int, page_speech_request, (), {
+    const asked = Module.kelvora.speech.request;
+    Module.kelvora.speech.request = null;
+    return asked === null || asked === undefined ? -1 : asked ? 1 : 0;
+});
+
 void wait(int milliseconds, bool ordinary) {
     end_frame_latches();
+    // The Read aloud button, pressed while the game slept: taken up at the frame's end, in the
+    // game's own time, never by calling into it from the page.
+    if (const int asked = page_speech_request(); asked >= 0) platform::host_speech_request(asked == 1);
     if (web.screenshot_frames > 0) {
         --web.screenshot_frames;
         offer_screenshots();
@@ -386,6 +396,9 @@ constexpr Host WebHost{
     wait_for_input,
     file_coming,
     wait_for_file,
+    web_speech::speak,
+    web_speech::stop,
+    web_speech::switched,
 };
 
 }  // namespace

@@ -11,6 +11,13 @@ namespace hosts {
 // Makes the web host the one the platform services use.
 void install_web_host();
 
+// The web host's voice (web_speech.cpp): the browser's speechSynthesis.
+namespace web_speech {
+void speak(const char* text, const char* language);
+void stop();
+void switched(bool on);
+}  // namespace web_speech
+
 // The web host's audio functions (web_audio.cpp).
 namespace web_audio {
 bool open(int mixing_rate, int channels);

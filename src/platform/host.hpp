@@ -51,6 +51,12 @@ struct Host {
     // file is there from the start).
     bool (*file_coming)(const char* path) = nullptr;
     void (*wait_for_file)(const char* path) = nullptr;
+    // Optional, a voice (null: silence): says the UTF-8 text in the language ("en", "pt-BR"),
+    // stopping what it was saying, and returns at once; stop_speech stops it.
+    void (*speak)(const char* text, const char* language) = nullptr;
+    void (*stop_speech)() = nullptr;
+    // Optional: told when reading aloud is switched on or off (the browser's button shows it).
+    void (*speech_switched)(bool on) = nullptr;
 };
 
 // Thrown out of a host call (a poll, a wait or a present) once the program has been asked to end

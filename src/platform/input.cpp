@@ -8,6 +8,8 @@
 
 #include "platform/graphics.hpp"
 #include "platform/host.hpp"
+#include "platform/key_codes.hpp"
+#include "platform/speech.hpp"
 #include "platform/sound.hpp"
 
 namespace platform {
@@ -81,9 +83,50 @@ char scan_code_character(int scan_code) {
     return '\0';
 }
 
+namespace {
+
+// What each key is held as: itself, unless remapped.
+std::array<unsigned char, KeyCount> held_as = [] {
+    std::array<unsigned char, KeyCount> as{};
+    for (int i = 0; i < KeyCount; ++i) as[std::size_t(i)] = (unsigned char)i;
+    return as;
+}();
+
+int key_named(std::string_view name) {
+    const int code = scan_code_from_usb(usb_from_key_name(name));
+    return code > 0 && code < KeyCount ? code : 0;
+}
+
+}  // namespace
+
+std::string remap_keys(std::string_view pairs) {
+    for (int i = 0; i < KeyCount; ++i) held_as[std::size_t(i)] = (unsigned char)i;
+    std::string problems;
+    while (!pairs.empty()) {
+        const std::size_t start = pairs.find_first_not_of(' ');
+        if (start == std::string_view::npos) break;
+        pairs.remove_prefix(start);
+        const std::string_view pair = pairs.substr(0, pairs.find(' '));
+        pairs.remove_prefix(pair.size());
+        const std::size_t equals = pair.find('=');
+        const int as = equals == std::string_view::npos ? 0 : key_named(pair.substr(0, equals));
+        const int key = equals == std::string_view::npos ? 0 : key_named(pair.substr(equals + 1));
+        if (as == 0 || key == 0) {
+            problems += "the key pair '" + std::string(pair) + "' is not two key names such as ArrowUp=KeyW\n";
+            continue;
+        }
+        held_as[std::size_t(key)] = (unsigned char)as;
+    }
+    return problems;
+}
+
 void host_key(int scan_code, bool down) {
     if (scan_code <= 0 || scan_code >= KeyCount) return;
-    if (down && !input.held[scan_code]) ++input.presses;
+    scan_code = held_as[std::size_t(scan_code)];
+    if (down && !input.held[scan_code]) {
+        ++input.presses;
+        if (scan_code == RepeatSpeechKey) repeat_speech();
+    }
     input.held[scan_code] = down;
 }
 

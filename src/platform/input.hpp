@@ -53,6 +53,11 @@ bool pointer_in_window(const MouseState& mouse);
 bool key_down(int scan_code);
 // "" when the buffer is empty; one character, or 255 + scan code for an extended key.
 std::string read_key();
+// Remapped keys: the key held as another ("ArrowUp=KeyW Enter=KeyJ": W acts as the Up arrow, J as
+// Enter, for every screen; the keys they stand for still work). Names as a browser's
+// KeyboardEvent.code names keys. Replaces the remapping before; "" clears it. The pairs that
+// could not be read, one line each, or "".
+std::string remap_keys(std::string_view pairs);
 // Calls read_key until it returns "": keys typed meanwhile are dropped.
 void empty_key_buffer();
 // The text typed since the last call, in UTF-8 as the window system made it (dead keys, compose

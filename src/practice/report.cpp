@@ -27,6 +27,10 @@ constexpr std::int64_t FirstMondayMs = 4LL * 24 * 3600 * 1000;  // 1970-01-05
 constexpr const char* OperatorWords[4] = {formats::N_("Adding"), formats::N_("Taking away"), formats::N_("Times"),
                                           formats::N_("Dividing")};
 constexpr const char* OperatorColours[4] = {"#1f77b4", "#d62728", "#2ca02c", "#9467bd"};
+// Each operation's line has a pattern of its own too, so no reader needs the colours to tell
+// them apart: solid, dashed, dotted, dash and dot.
+constexpr const char* OperatorDashes[4] = {"", " stroke-dasharray=\"9 4\"", " stroke-dasharray=\"2 3\"",
+                                           " stroke-dasharray=\"9 3 2 3\""};
 constexpr std::string_view PlaceWords[4] = {"attack", "block", "terminal", "teleporter"};
 
 // The question as the report writes it (UTF-8 signs).
@@ -183,7 +187,7 @@ void week_plot(std::string& html, const ReportFigures& fig, std::string_view lab
         }
         if (!path.empty())
             html += "<path d=\"" + path + "\" fill=\"none\" stroke=\"" + OperatorColours[op] +
-                    "\" stroke-width=\"2.5\"/>" + dots + "\n";
+                    "\" stroke-width=\"2.5\"" + OperatorDashes[op] + "/>" + dots + "\n";
     }
     html += "</svg>\n";
 }
@@ -274,7 +278,11 @@ std::string report_sections(const std::string& player, const ReportFigures& fig,
             "</p></div></div>\n";
 
     html += "<h2>" + escape(ui::tr("Week by week")) + "</h2>\n<p class=\"key\">";
-    for (int op = 0; op < 4; ++op) html += swatch(OperatorColours[op], ui::tr(OperatorWords[op]));
+    for (int op = 0; op < 4; ++op)
+        html += std::string("<span><svg class=\"line-key\" width=\"30\" height=\"10\" aria-hidden=\"true\"><line x1=\"1\" "
+                            "y1=\"5\" x2=\"29\" y2=\"5\" stroke=\"") +
+                OperatorColours[op] + "\" stroke-width=\"2.5\"" + OperatorDashes[op] + "/></svg>" +
+                escape(ui::tr(OperatorWords[op])) + "</span>";
     html += "</p>\n<div class=\"cols\"><div><p>" + escape(ui::tr("Right answers in the duels")) + "</p>\n";
     week_plot(html, fig, ui::tr("Accuracy by week"), 100, "%", [](const WeekFigures& w, int op, double& v) {
         if (w.answers[op] == 0) return false;

@@ -35,7 +35,7 @@ table{border-collapse:collapse;font-size:15px}td,th{padding:4px 12px;border-bott
 th{background:#f4f4f4}td.n{text-align:right}
 svg text{font-family:inherit}.axis{font-size:14px;font-weight:bold;text-anchor:middle}.cell{font-size:12px;text-anchor:middle;fill:#1d2330}
 .tick{font-size:12px;text-anchor:end;fill:#555}.week{font-size:12px;text-anchor:middle;fill:#555}.rule{stroke:#ddd}
-.key span{display:inline-block;margin-right:16px}.swatch{display:inline-block;width:14px;height:14px;border-radius:3px;vertical-align:-2px;margin-right:5px}
+.key span{display:inline-block;margin-right:16px}.swatch{display:inline-block;width:14px;height:14px;border-radius:3px;vertical-align:-2px;margin-right:5px}.line-key{vertical-align:0;margin-right:5px}
 .note{color:#a00}.small{font-size:13px;color:#666}
 </style>)";
 // The CSV's first line, and every record after it. The CSV is a file for spreadsheets and

@@ -9,6 +9,7 @@
 #include "platform/sound.hpp"
 #include "platform/sound_effects.hpp"
 #include "ui/language.hpp"
+#include "ui/read_aloud.hpp"
 #include "ui/title.hpp"
 #include "ui/widgets.hpp"
 
@@ -69,6 +70,15 @@ void draw_page(const ChoicePage& page, int first) {
     platform::draw_text(RowX, HintY, tr("Up and Down to choose, Enter or click to pick, Esc to go back"), platform::Amber);
 }
 
+// The highlighted row read aloud, after the page's title and heading when the page has just come.
+void say_row(const ChoicePage& page, bool with_title) {
+    const bool has_row = page.selection >= 0 && page.selection < static_cast<int>(page.rows.size());
+    const std::string_view label = has_row ? std::string_view(page.rows[page.selection].label) : "";
+    const std::string_view detail = has_row ? std::string_view(page.rows[page.selection].detail) : "";
+    if (with_title) say_lines({page.title, page.heading, label, detail});
+    else say_lines({label, detail});
+}
+
 // The letters, digits and marks of any script, spaces, '_' and the punctuation of names.
 bool name_character(char32_t code) {
     const formats::CharClass kind = formats::char_class(code);
@@ -107,7 +117,8 @@ int run_choice_page(ChoicePage& page) {
     int hovered = -1;
     platform::EdgeLatch up, down, enter, space, escape, mouse_latch;
     platform::empty_key_buffer();
-    for (;;) {
+    say_row(page, true);
+    for (int said = page.selection;; said = page.selection) {
         platform::FSOUND_Update();
         if (page.selection >= 0) {
             if (page.selection < first) first = page.selection;
@@ -148,6 +159,7 @@ int run_choice_page(ChoicePage& page) {
             platform::play_sound(platform::SoundEffect::Click);
             return chosen;
         }
+        if (page.selection != said) say_row(page, false);
         platform::sleep_ms(10, platform::SleepKind::Hard);
     }
 }
@@ -157,6 +169,7 @@ bool ask_for_name(std::string_view prompt, std::string& name, std::size_t limit)
     platform::EdgeLatch enter, escape;
     platform::empty_key_buffer();
     platform::take_typed_text();  // what was typed before the page asked
+    say_lines({tr("Who is playing?"), prompt});
     for (int frame = 0;; ++frame) {
         platform::FSOUND_Update();
         platform::lock_screen();
@@ -206,6 +219,7 @@ void show_report_page(std::string_view title, const std::vector<std::string>& li
     }
     draw_click_to_continue(RowX, HintY);
     platform::unlock_screen();
+    say_lines(lines);
     wait_for_click();
 }
 

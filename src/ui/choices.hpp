@@ -8,8 +8,10 @@
 namespace ui {
 
 struct Choices {
-    bool guided = false;  // guided play: numbers, hints and held captions for young players
+    bool guided = false;               // guided play: numbers, hints and held captions for young players
     std::string_view language = "en";  // the language in force: a code of ui::Languages
+    bool read_aloud = false;           // the questions, answers, messages and pages said by a voice
+    bool marks = false;                // right and wrong shown by a tick or a cross too, never by colour alone
     bool operator==(const Choices&) const = default;
 };
 

@@ -15,6 +15,7 @@
 #include "platform/graphics.hpp"
 #include "ui/language.hpp"
 #include "ui/text_fit.hpp"
+#include "ui/read_aloud.hpp"
 #include "ui/widgets.hpp"
 
 namespace ui {
@@ -168,6 +169,7 @@ void show_message(std::string_view text) {
     Showing.message_length = int(length);
     Showing.message_left = MessageFrames;
     Showing.next_length = 0;
+    say(text);
 }
 
 void show_message_after(std::string_view text) {

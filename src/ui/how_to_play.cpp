@@ -15,6 +15,8 @@
 #include "platform/sound_effects.hpp"
 #include "ui/language.hpp"
 #include "ui/text_fit.hpp"
+#include "platform/speech.hpp"
+#include "ui/read_aloud.hpp"
 #include "ui/widgets.hpp"
 #include "world/tiles.hpp"
 
@@ -163,6 +165,19 @@ int draw_section(int y, const Section& section, bool draw = true) {
     return y + 14;
 }
 
+// A page read aloud: each heading, then its lines as the sentences they make.
+void say_page(int page) {
+    if (!platform::speech_on()) return;
+    std::string text(page == 0 ? tr("How to play (page 1 of 2)") : tr("How to play (page 2 of 2)"));
+    text += ".";
+    for (const Section& s : page == 0 ? std::span<const Section>(PageOne) : std::span<const Section>(PageTwo)) {
+        text += " " + std::string(tr(s.heading)) + ".";
+        for (std::string_view line : s.lines)
+            if (!line.empty()) text += " " + std::string(tr(line));
+    }
+    say(text);
+}
+
 }  // namespace
 
 void draw_how_to_play(int page) {
@@ -198,6 +213,7 @@ void show_how_to_play() {
     int page = 0;
     bool done = false;
     platform::play_sound(platform::SoundEffect::Click);
+    say_page(page);
     while (!done) {
         const platform::MouseState mouse = platform::get_mouse();
         platform::lock_screen();
@@ -223,6 +239,7 @@ void show_how_to_play() {
             else if (page + turn >= 0) {
                 page += turn;
                 platform::play_sound(platform::SoundEffect::Click);
+                say_page(page);
             }
         }
         platform::sleep_ms(10, platform::SleepKind::Hard);

@@ -12,6 +12,7 @@
 #include "formats/text_mark.hpp"
 #include "ui/language.hpp"
 #include "ui/text_fit.hpp"
+#include "ui/read_aloud.hpp"
 #include "ui/widgets.hpp"
 
 namespace ui {
@@ -201,16 +202,20 @@ void show_dice_roll_help(int points) {
 void show_scan_info(InfoKey key) {
     // TRANSLATORS: a panel's title: fits 344 px.
     draw_panel(144, 56, 352, 240, fill(tr("Information Scan #{number}"), {{"number", std::to_string(key)}}));
-    if (const Lines* lines = find_page(InfoPages, fold_info_key(key))) draw_text_page(160, 82, *lines, 328);
+    const Lines* lines = find_page(InfoPages, fold_info_key(key));
+    if (lines) draw_text_page(160, 82, *lines, 328);
     draw_click_to_continue(160, 280);
+    if (lines) say_text_page(tr("Information scan"), lines->data(), int(lines->size()));
 }
 
 void show_item_message(int object_code) {
     if (object_code == 5) return;
     // TRANSLATORS: a panel's title: fits 344 px.
     draw_panel(144, 56, 352, 240, tr("Item Collected!"));
-    if (const Lines* lines = find_page(ItemPages, object_code)) draw_text_page(160, 82, *lines, 328);
+    const Lines* lines = find_page(ItemPages, object_code);
+    if (lines) draw_text_page(160, 82, *lines, 328);
     draw_click_to_continue(160, 280);
+    if (lines) say_text_page(tr("Item Collected!"), lines->data(), int(lines->size()));
 }
 
 void draw_hover_info(int cell_x, int cell_y, InfoKey key) {

@@ -6,6 +6,7 @@
 #include "formats/utf8.hpp"
 #include "platform/colours.hpp"
 #include "platform/graphics.hpp"
+#include "ui/read_aloud.hpp"
 #include "ui/widgets.hpp"
 
 namespace ui {
@@ -47,6 +48,7 @@ void show_notice(std::string_view title, std::string_view line) {
     notice.line = shorten_middle(line, LongestLine);
     notice.frames_left = NoticeFrames;
     platform::set_frame_overlay(&draw_notice);
+    say(title);
 }
 
 bool notice_showing() { return notice.frames_left > 0; }

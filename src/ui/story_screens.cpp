@@ -15,6 +15,7 @@
 #include "ui/guided.hpp"
 #include "ui/language.hpp"
 #include "ui/text_fit.hpp"
+#include "ui/read_aloud.hpp"
 #include "ui/title.hpp"
 #include "ui/widgets.hpp"
 
@@ -108,6 +109,13 @@ void draw_shown_stars() {
     }
 }
 
+// A caption read aloud once, as it comes up.
+void say_caption(std::string_view caption, std::string_view& said) {
+    if (caption.data() == said.data()) return;
+    said = caption;
+    say(tr(caption));
+}
+
 // The caption at the top, and under it the hint while it is held. A translated caption too
 // long for one line takes two.
 void draw_caption(std::string_view english, bool hold) {
@@ -166,7 +174,9 @@ void play_scene_one(bool guided) {
     SkipLatches latches;
     int sink = 0;
     ShownStars = StarField;
+    std::string_view said;
     for (SceneClock clock{.guided = guided}; clock.n < SceneFrames;) {
+        say_caption(SceneOneCaptions[clock.caption], said);
         const bool hold = holding(clock, SceneOneCaptions);
         platform::lock_screen();
         if (!hold) draw_star_field();
@@ -188,7 +198,9 @@ void play_scene_two(bool guided) {
     SkipLatches latches;
     int ground = 0;
     int walked = 0;
+    std::string_view said;
     for (SceneClock clock{.guided = guided}; clock.n < SceneFrames;) {
+        say_caption(SceneTwoCaptions[clock.caption], said);
         const bool hold = holding(clock, SceneTwoCaptions);
         platform::lock_screen();
         draw_sky();
@@ -218,6 +230,7 @@ void show_thank_you_page() {
     tint_font(128, 128, 128);
     // TRANSLATORS: in the title font, centred: fits 636 px.
     draw_font_text_centred(460, tr("Click to return to the main menu..."));
+    say(tr("Thank you for playing!"));
     wait_for_click();
 }
 
@@ -236,6 +249,7 @@ void show_win_screen() {
                                            N_("Everyone has been rescued and the\ninvaders have been defeated.\nAll thanks to your hard work!")};
     draw_text_page(166, 138, lines, 3, 308);
     draw_click_to_continue(166, 224);
+    say_lines({tr("Well Done!"), tr(lines[0]), tr(lines[2])});
     wait_for_click();
 }
 
@@ -247,6 +261,7 @@ void show_lose_screen() {
                                            N_("You did not defeat the enemy\ninvaders this time...")};
     draw_text_page(176, 138, lines, 3, 288);
     draw_click_to_continue(176, 224);
+    say_lines({tr("Game Over!"), tr(lines[0]), tr(lines[2])});
     wait_for_click();
 }
 
@@ -256,7 +271,10 @@ void play_ending_story() {
     platform::EdgeLatch mouse_latch;
     int ground = 0;
     int ship_y = 352;
+    std::string_view said;
     for (int n = 0; n < SceneFrames; ++n) {
+        // The first two captions are the same words: said once.
+        if (EndingCaptions[caption_index(n)] != said) say_caption(EndingCaptions[caption_index(n)], said);
         const platform::MouseState mouse = platform::get_mouse();
         platform::lock_screen();
         draw_star_field();

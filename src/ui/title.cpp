@@ -15,6 +15,7 @@
 #include "ui/how_to_play.hpp"
 #include "ui/language.hpp"
 #include "ui/text_fit.hpp"
+#include "ui/read_aloud.hpp"
 #include "ui/widgets.hpp"
 
 namespace ui {
@@ -284,7 +285,9 @@ int title_menu(bool& guided, std::string_view practice_line, platform::Colour pr
     Outcome outcome = Outcome::None;
     int difficulty = 0;
     platform::EdgeLatch up, down, space, enter, mouse_latch, help, g_key;
-    while (outcome == Outcome::None) {
+    say_lines({"Crisis on Kelvora", tr(MenuLabels[selection]),
+               tr("Up and Down to choose, Enter to pick, P for Practice, F1 for How to play")});
+    for (int said = selection; outcome == Outcome::None; said = selection) {
         platform::FSOUND_Update();
         const platform::MouseState mouse = platform::get_mouse();
         platform::lock_screen();
@@ -311,6 +314,7 @@ int title_menu(bool& guided, std::string_view practice_line, platform::Colour pr
         if (platform::poll_edge(g_key, platform::key_down(G)) == platform::Edge::Press) {
             guided = !guided;
             platform::play_sound(platform::SoundEffect::Click);
+            say(guided ? tr("Guided play: on") : tr("Guided play: off"));
         }
         int chosen = -1;
         const bool space_released = platform::poll_edge(space, platform::key_down(Space)) == platform::Edge::Release;
@@ -332,6 +336,7 @@ int title_menu(bool& guided, std::string_view practice_line, platform::Colour pr
         const std::string key = platform::read_key();
         if (key == platform::CloseKey) outcome = Outcome::Quit;
         else if (outcome == Outcome::None && (key == "p" || key == "P")) outcome = Outcome::Practice;
+        if (outcome == Outcome::None && selection != said) say(tr(MenuLabels[selection]));
         platform::sleep_ms(10, platform::SleepKind::Hard);
     }
     platform::empty_key_buffer();

@@ -10,6 +10,7 @@
 #include "platform/input.hpp"
 #include "ui/language.hpp"
 #include "ui/text_fit.hpp"
+#include "ui/read_aloud.hpp"
 
 namespace ui {
 
@@ -179,7 +180,20 @@ void show_attention(std::string_view message) {
     draw_panel(150, 112, 340, 128, tr("Attention!"));
     draw_message(166, 176, 308, message);
     draw_click_to_continue(166, 208);
+    say_lines({tr("Attention!"), message});
     wait_for_click();
+}
+
+void draw_mark(int x, int y, bool right, platform::Colour colour) {
+    for (int d = 0; d < 2; ++d) {
+        if (right) {
+            platform::draw_line(x + d, y + 6, x + 4 + d, y + 11, colour, platform::LineShape::Line);
+            platform::draw_line(x + 4 + d, y + 11, x + 10 + d, y, colour, platform::LineShape::Line);
+        } else {
+            platform::draw_line(x + d, y, x + 10 + d, y + 11, colour, platform::LineShape::Line);
+            platform::draw_line(x + 10 + d, y, x + d, y + 11, colour, platform::LineShape::Line);
+        }
+    }
 }
 
 int confirm(std::string_view message) {
@@ -191,6 +205,7 @@ int confirm(std::string_view message) {
     int hovered = Yes;  // as if the pointer were on "Yes": resting there at open selects nothing
     platform::EdgeLatch right, left, yes_key, no_key, space, enter, mouse_latch;
     bool close = false;
+    say_lines({message, tr("Yes or no?")});
     while (!close) {
         const platform::MouseState mouse = platform::get_mouse();
         platform::lock_screen();

@@ -56,6 +56,9 @@ void draw_text_page(int x, int y, const std::string_view* lines, int count, int 
 void draw_click_to_continue(int x, int y);
 // Blocks until the left button, Space or Enter is released; keys typed meanwhile are eaten.
 void wait_for_click();
+// A tick (right) or a cross (wrong) in the 12 x 12 pixels from (x, y), two pixels thick: right and
+// wrong told by shape as well as colour.
+void draw_mark(int x, int y, bool right, platform::Colour colour);
 // "Attention!" panel with the message, then wait_for_click. Draws straight onto the screen.
 void show_attention(std::string_view message);
 // Yes/No dialog, "No" preselected; 1 for Yes, 0 for No.

@@ -17,6 +17,7 @@
 #include "game/player_bot.hpp"
 #include "game/practice_play.hpp"
 #include "game/startup.hpp"
+#include "platform/speech.hpp"
 #include "platform/window_mode.hpp"
 #include "support/headless.hpp"
 #include "support/scratch_folder.hpp"
@@ -84,6 +85,81 @@ TEST_F(ShellStart, GuidedPlayComesFromTheCommandLineOverTheSettingsFile) {
     EXPECT_FALSE(app::parse_options(scale).options.guided);
     EXPECT_NE(app::help_text("kelvora").find("--guided"), std::string::npos);
     EXPECT_NE(app::settings_text(app::Settings{.guided = true}).find("guided = true"), std::string::npos);
+}
+
+// Reading aloud: option over settings over off, switched on the Practice page and kept; the voice
+// follows the choice in force.
+TEST_F(ShellStart, ReadAloudComesFromTheCommandLineOverTheSettingsAndThePracticePageSwitchesIt) {
+    struct Case {
+        const char* file;  // settings.toml, nullptr for none
+        bool command_line, read_aloud;
+    };
+    const Case cases[] = {
+        {nullptr, false, false},
+        {nullptr, true, true},
+        {"read_aloud = true\n", false, true},
+        {"read_aloud = false\n", true, true},
+        {"read_aloud = 1\n", false, false},  // the wrong kind keeps the default
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file ? c.file : "no file");
+        std::filesystem::remove(path);
+        if (c.file) write_text(path, c.file);
+        app::Options options;
+        options.read_aloud = c.command_line;
+        start(options);
+        EXPECT_EQ(game::choices().read_aloud, c.read_aloud);
+        EXPECT_EQ(platform::speech_on(), c.read_aloud);
+        EXPECT_FALSE(game::choices().guided) << "reading aloud does not bring guided play";
+    }
+    const std::string_view read_aloud[] = {"--read-aloud"};
+    EXPECT_TRUE(app::parse_options(read_aloud).options.read_aloud);
+    EXPECT_NE(app::help_text("kelvora").find("--read-aloud"), std::string::npos);
+
+    std::filesystem::remove(path);
+    start();
+    auto row = [] {
+        for (game::PracticeRow& r : game::practice_rows())
+            if (bot::starts_with(r.label, "Read aloud: ")) return r;
+        return game::PracticeRow{};
+    };
+    EXPECT_EQ(row().label, "Read aloud: off");
+    EXPECT_FALSE(row().choose()) << "the page stays open";
+    EXPECT_TRUE(game::choices().read_aloud);
+    EXPECT_TRUE(platform::speech_on());
+    EXPECT_TRUE(kept().read_aloud);
+    EXPECT_EQ(row().label, "Read aloud: on");
+    row().choose();
+    EXPECT_FALSE(platform::speech_on());
+    EXPECT_FALSE(kept().read_aloud);
+    // Guided play, switched on, leaves reading aloud as the player chose it.
+    game::choose_guided_play(true);
+    EXPECT_FALSE(game::choices().read_aloud);
+}
+
+// Ticks and crosses: the option or the settings switch them on, the Practice page's row switches
+// them and keeps them.
+TEST_F(ShellStart, TicksAndCrossesComeFromTheCommandLineOrTheSettingsAndThePracticePageSwitchesThem) {
+    const std::string_view marks[] = {"--marks"};
+    EXPECT_TRUE(app::parse_options(marks).options.marks);
+    write_text(path, "marks = true\n");
+    start();
+    EXPECT_TRUE(game::choices().marks);
+    std::filesystem::remove(path);
+    start(app::parse_options(marks).options);
+    EXPECT_TRUE(game::choices().marks);
+    start();
+    EXPECT_FALSE(game::choices().marks);
+    auto row = [] {
+        for (game::PracticeRow& r : game::practice_rows())
+            if (bot::starts_with(r.label, "Ticks and crosses: ")) return r;
+        return game::PracticeRow{};
+    };
+    EXPECT_EQ(row().label, "Ticks and crosses: off");
+    EXPECT_FALSE(row().choose());
+    EXPECT_TRUE(game::choices().marks);
+    EXPECT_TRUE(kept().marks);
+    EXPECT_EQ(row().label, "Ticks and crosses: on");
 }
 
 // The Practice page has a row for guided play beside the player; a mission may ask for guided

@@ -236,19 +236,8 @@ void answer_terminal_half_right(int frame) {
     if (frame % 4 == 1) headless::set_buttons(1);
     if (frame % 4 == 2) headless::set_buttons(0);
     if (frame % 4 != 0) return;
-    for (int i = 0; i < 4; ++i) {
-        const std::string line = bot::text_at(176, 152 + 16 * i, bot::White, 24);
-        if (!bot::starts_with(line, ">> ")) continue;
-        const auto q = bot::parse_sum(line.substr(3));
-        if (!q) return;
-        const long result = std::stol(q->rest);
-        int right = 0;
-        for (int n = 0; n < 4; ++n) {
-            const bool holds = n == 3 ? q->right != 0 && q->left == result * q->right
-                                      : bot::evaluate("+-x"[n], q -> left, q -> right) == result;
-            if (holds) right = n;
-        }
-        const int symbol = i % 2 == 0 ? right : (right + 1) % 4;
+    if (const auto ask = bot::terminal_ask()) {
+        const int symbol = ask->question % 2 == 0 ? ask->symbol : (ask->symbol + 1) % 4;
         headless::move_mouse(160 + 48 * symbol + 16, 256 + 16);
     }
 }

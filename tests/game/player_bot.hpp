@@ -68,6 +68,30 @@ inline bool starts_with(const std::string& text, std::string_view prefix) {
 using support::evaluate;
 using support::parse_sum;
 
+// The terminal's question waiting now (">> a ? b = c" in white), and the symbol button (0 +,
+// 1 -, 2 x, 3 the division sign) that makes it hold; nullopt while none is waiting.
+struct TerminalAsk {
+    int question = 0;
+    int symbol = 0;
+};
+inline std::optional<TerminalAsk> terminal_ask() {
+    for (int i = 0; i < 4; ++i) {
+        const std::string line = text_at(176, 152 + 16 * i, White, 24);
+        if (line.rfind(">> ", 0) != 0) continue;
+        const auto q = parse_sum(line.substr(3));
+        if (!q) return std::nullopt;
+        const long result = std::stol(q->rest);
+        int right = 0;
+        for (int n = 0; n < 4; ++n) {
+            const bool holds = n == 3 ? q->right != 0 && q->left == result * q->right
+                                      : evaluate("+-x"[n], q->left, q->right) == result;
+            if (holds) right = n;
+        }
+        return TerminalAsk{i, right};
+    }
+    return std::nullopt;
+}
+
 struct Policy {
     std::vector<int> games;    // the difficulty of each game to play, in order
     bool right_blocks = true;  // answer the enemy's questions right

@@ -279,3 +279,37 @@ TEST_F(Input, TypedTextIsQueuedWholeBesideTheKeyBuffer) {
     headless::reset();
     EXPECT_EQ(take_typed_text(), "") << "a new host starts with nothing typed";
 }
+
+// Keys remapped in the settings: the key is held as the one it stands for, on every screen, and
+// the one it stands for still works; pairs that are not two key names are named and skipped.
+TEST_F(Input, RemappedKeysAreHeldAsTheKeysTheyStandFor) {
+    struct Case {
+        const char* pairs;
+        int pressed;          // set-1 code
+        int held_as;          // what key_down sees
+        const char* problems;  // "" when every pair was read
+    };
+    using namespace platform::scan;
+    const Case cases[] = {
+        {"", 17, 17, ""},
+        {"ArrowUp=KeyW", 17, Up, ""},
+        {"ArrowUp=KeyW", Up, Up, ""},
+        {"  Enter=KeyJ   Space=KeyK ", 37, Space, ""},
+        {"Enter=KeyJ Space=KeyK", 36, Enter, ""},
+        {"F2=KeyR", 19, 60, ""},
+        {"ArrowUp=Wobble ArrowLeft=KeyA", 30, Left, "the key pair 'ArrowUp=Wobble' is not two key names such as ArrowUp=KeyW\n"},
+        {"ArrowUp KeyW", 17, 17, "the key pair 'ArrowUp' is not two key names such as ArrowUp=KeyW\n"
+                            "the key pair 'KeyW' is not two key names such as ArrowUp=KeyW\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pairs);
+        headless::reset();
+        EXPECT_EQ(platform::remap_keys(c.pairs), c.problems);
+        headless::press(c.pressed);
+        EXPECT_TRUE(platform::key_down(c.held_as));
+        if (c.held_as != c.pressed) EXPECT_FALSE(platform::key_down(c.pressed));
+        headless::release(c.pressed);
+        platform::get_mouse();
+    }
+    platform::remap_keys("");
+}

@@ -127,3 +127,35 @@ TEST(Report, TheCsvTimeIsStrftimes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The week plots tell their four operations apart by the pattern of their lines as well as their
+// colour, in the plots and in the key: no reader needs the colours.
+TEST(Report, EachOperationsLineHasAPatternOfItsOwn) {
+    std::vector<practice::HistoryRecord> records;
+    for (int week = 0; week < 3; ++week)
+        for (int op = 0; op < 4; ++op) {
+            practice::HistoryRecord r = duel(Now - week * 7 * Day, 6, 3, "18", true);
+            r.op = op;
+            records.push_back(r);
+        }
+    const std::string html = practice::report_html("Sam", practice::report_figures(records, Now), {}, "sam.csv");
+    const char* colours[4] = {"#1f77b4", "#d62728", "#2ca02c", "#9467bd"};
+    std::vector<std::string> patterns;
+    for (const char* colour : colours) {
+        const std::string path = std::string("fill=\"none\" stroke=\"") + colour + "\" stroke-width=\"2.5\"";
+        const std::size_t at = html.find(path);
+        ASSERT_NE(at, std::string::npos) << colour;
+        const std::string rest = html.substr(at + path.size(), html.find("/>", at) - at - path.size());
+        patterns.push_back(rest);
+        // The key draws the same line as the plot.
+        EXPECT_NE(html.find(std::string("stroke=\"") + colour + "\" stroke-width=\"2.5\"" + rest + "/></svg>"),
+                  std::string::npos)
+            << colour;
+    }
+    for (std::size_t i = 0; i < patterns.size(); ++i)
+        for (std::size_t j = i + 1; j < patterns.size(); ++j) EXPECT_NE(patterns[i], patterns[j]) << i << " " << j;
+}
+
+}  // namespace

@@ -628,6 +628,77 @@ if (process.env.KELVORA_PROGRAM) {
   fs.rmSync(desk, { recursive: true, force: true });
 }
 
+// ---- 7. read aloud: the button switches it on, and a duel's sum is said in words ----
+// Stepped with the route's seed and frames, so the invaders stand where the route's "scan" frame
+// shows them; the Attack button, then a click on the invader at the frame's cell 10, 7.
+{
+  const page = await browser.newPage();
+  const errors = [];
+  page.on("console", (message) => { if (message.type() === "error") errors.push(message.text()); });
+  page.on("pageerror", (error) => errors.push(String(error)));
+  // Every text handed to the browser's voice, recorded as it is spoken.
+  await page.evaluateOnNewDocument(() => {
+    window.spokenTexts = [];
+    if (!window.speechSynthesis) return;
+    const speak = window.speechSynthesis.speak.bind(window.speechSynthesis);
+    window.speechSynthesis.speak = (utterance) => {
+      window.spokenTexts.push({ text: utterance.text, lang: utterance.lang });
+      speak(utterance);
+    };
+  });
+  await page.goto(`${base}?step&seed=${desktopSeed}`, { waitUntil: "load" });
+  await page.waitForFunction(() => window.kelvora && window.kelvora.firstFrameAt !== null, { timeout: 20000 });
+  const box = await page.evaluate(() => {
+    const r = document.getElementById("screen").getBoundingClientRect();
+    return { left: r.left, top: r.top, width: r.width, height: r.height };
+  });
+  const at = (x, y) => [box.left + (x + 0.5) * box.width / W, box.top + (y + 0.5) * box.height / H];
+  const click = async (x, y) => {
+    await page.mouse.move(...at(x, y));
+    await page.mouse.down();
+    await page.mouse.up();
+  };
+  await runTo(page, 150);
+  // The button is enabled once the page has seen the game's first frame.
+  await page.waitForSelector("#read-aloud:not([disabled])", { timeout: 5000 });
+  const offLabel = await page.evaluate(() => document.getElementById("read-aloud").textContent);
+  await page.click("#read-aloud");
+  await runTo(page, 152);
+  await page.waitForFunction(() => document.getElementById("read-aloud").textContent === "Read aloud: on", { timeout: 2000 })
+    .catch(() => {});
+  const onLabel = await page.evaluate(() => document.getElementById("read-aloud").textContent);
+  // The route's way to the map: Enter, Space, a click, Space, Space.
+  await runTo(page, 300);
+  await page.keyboard.press("Enter");
+  await runTo(page, 360);
+  await page.keyboard.press("Space");
+  await runTo(page, 410);
+  await click(320, 240);
+  await runTo(page, 415);
+  await page.mouse.move(box.left / 2, box.top / 2);
+  await runTo(page, 460);
+  await page.keyboard.press("Space");
+  await runTo(page, 510);
+  await page.keyboard.press("Space");
+  await runTo(page, 560);
+  await click(370, 368);
+  await runTo(page, 570);
+  await page.mouse.move(...at(336, 240));
+  await runTo(page, 580);
+  await click(336, 240);
+  await runTo(page, 620);
+  const said = await page.evaluate(() => window.spokenTexts);
+  const asked = said.find((s) => /^Player Attacks! [a-z -]+ (plus|minus|times|divided by) [a-z -]+\.$/.test(s.text));
+  check(offLabel === "Read aloud: off" && onLabel === "Read aloud: on", "the Read aloud button beside the frame switches it on",
+    `${offLabel} -> ${onLabel}`);
+  check(said.some((s) => s.text.startsWith("Heading home")), "the story's captions are said", JSON.stringify(said.slice(0, 3)));
+  check(asked !== undefined && asked.lang === "en", "the page says a duel's sum in words, in the game's language",
+    JSON.stringify(said.map((s) => s.text)).slice(0, 400));
+  report.spoken_duel = asked ? asked.text : null;
+  check(errors.length === 0, "no console errors while reading aloud", errors.join("; "));
+  await page.close();
+}
+
 await browser.close();
 server.close();
 fs.rmSync(profile, { recursive: true, force: true });

@@ -1,0 +1,37 @@
+// The Read aloud button beside the frame: it asks the game to switch its own choice (the one the
+// Practice page shows and settings.toml keeps), and shows whether a voice reads now.
+(function () {
+  "use strict";
+  const button = document.createElement("button");
+  button.id = "read-aloud";
+  button.type = "button";
+  button.disabled = true;
+  document.body.appendChild(button);
+  const style = document.createElement("style");
+  style.textContent =
+    "#read-aloud{position:fixed;top:3px;right:8px;z-index:2;font:13px/18px monospace;color:#00c8ff;" +
+    "background:#000;border:1px solid #ff0000;padding:1px 6px;cursor:pointer}" +
+    "#read-aloud[aria-pressed=true]{color:#ffc800}#read-aloud:disabled{color:#404040;cursor:default}" +
+    "#read-aloud:focus-visible{outline:2px solid #ffc800}";
+  document.head.appendChild(style);
+  // Until the game has started there is nothing to ask it.
+  const speech = () => (window.kelvora && window.kelvora.firstFrameAt !== null ? window.kelvora.speech : null);
+  const show = () => {
+    const s = speech();
+    button.disabled = !s;
+    const on = s !== null && s.on;
+    button.textContent = on ? "Read aloud: on" : "Read aloud: off";
+    button.setAttribute("aria-pressed", on ? "true" : "false");
+  };
+  // The game takes the wish up at the end of its frame (it is asleep in its frame loop now, and
+  // is never called into from here); the button follows once it has.
+  button.addEventListener("click", () => {
+    const s = speech();
+    if (!s) return;
+    s.request = !s.on;
+    Module.canvas.focus();
+  });
+  show();
+  // The Practice page switches it too: the button follows.
+  setInterval(show, 200);
+})();
