@@ -15,7 +15,11 @@ bool is_rule(std::string_view line) { return line.find_first_not_of("= ") == std
 void say(std::string_view text) {
     if (!platform::speech_on()) return;
     const std::string& language = platform::speech_language();
-    platform::speak(spoken_words(text, language), language);
+    // A page's hand-made line breaks are not pauses.
+    std::string words = spoken_words(text, language);
+    for (char& c : words)
+        if (c == '\n') c = ' ';
+    platform::speak(words, language);
 }
 
 std::string joined_for_speech(const std::vector<std::string_view>& lines) {

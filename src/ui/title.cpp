@@ -314,7 +314,7 @@ int title_menu(bool& guided, std::string_view practice_line, platform::Colour pr
         if (platform::poll_edge(g_key, platform::key_down(G)) == platform::Edge::Press) {
             guided = !guided;
             platform::play_sound(platform::SoundEffect::Click);
-            say(guided ? tr("Guided play: on") : tr("Guided play: off"));
+            say(guided ? tr("Guided play on") : tr("Guided play off"));
         }
         int chosen = -1;
         const bool space_released = platform::poll_edge(space, platform::key_down(Space)) == platform::Edge::Release;
