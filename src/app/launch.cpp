@@ -29,6 +29,7 @@ void keep_fullscreen(bool fullscreen) {
 
 void keep_choices(const ui::Choices& own) {
     current_settings().guided = own.guided;
+    current_settings().touch_pad = own.touch_pad;
     save_current_settings();
 }
 
@@ -47,6 +48,7 @@ void keep_practice(const game::PracticeMemory& chosen) {
 ui::Choices make_choices(const Options& options, const Settings& settings) {
     ui::Choices made;
     made.guided = options.guided || settings.guided;
+    made.touch_pad = options.touch_pad || settings.touch_pad;
     return made;
 }
 

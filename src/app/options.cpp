@@ -40,6 +40,10 @@ std::string set_guided(Options& o, std::string_view) {
     o.guided = true;
     return "";
 }
+std::string set_touch_pad(Options& o, std::string_view) {
+    o.touch_pad = true;
+    return "";
+}
 
 std::string set_scale(Options& o, std::string_view value) {
     int n = 0;
@@ -120,6 +124,7 @@ constexpr OptionRow Table[] = {
     {"--no-music", "", "start with the music off (M turns it on)", set_no_music},
     {"--no-sound", "", "play no sound at all", set_no_sound},
     {"--guided", "", "guided play for young players: numbers, hints, How to play (G on the title)", set_guided},
+    {"--touch-pad", "", "show a number pad for the answers in duels (it comes by itself at the first touch)", set_touch_pad},
     {"--data", "DIR", "read the game's data from DIR", set_data},
     {"--mission", "NAME|FILE", "practise with a mission: its name (see the Practice page, P) or a file", set_mission},
     {"--player", "NAME", "keep this player's answers for their progress report", set_player},
@@ -205,7 +210,7 @@ std::string help_text(std::string_view program) {
         text += left + std::string(row.help) + "\n";
     }
     text +=
-        "\nSettings (music, fullscreen, guided play) are kept in $XDG_CONFIG_HOME/kelvora/settings.toml;\n"
+        "\nSettings (music, fullscreen, guided play, the number pad) are kept in $XDG_CONFIG_HOME/kelvora/settings.toml;\n"
         "screenshots (s) go to the pictures folder, under Kelvora/. See kelvora(6).\n";
     return text;
 }

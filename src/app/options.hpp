@@ -19,6 +19,7 @@ struct Options {
     bool no_music = false;
     bool no_sound = false;
     bool guided = false;                     // --guided: guided play for this run, whatever the settings say
+    bool touch_pad = false;                  // --touch-pad: the duels' number pad on the screen
     std::string data_folder;                 // --data DIR; "": found beside the program
     std::string mission;                     // --mission NAME|FILE; "": as chosen last time, or none
     std::string player;                      // --player NAME; "": as chosen last time, or none

@@ -21,6 +21,7 @@ constexpr SettingRow Table[] = {
     {"music", &Settings::music},
     {"fullscreen", &Settings::fullscreen},
     {"guided", &Settings::guided},
+    {"touch_pad", &Settings::touch_pad},
     {"last_mission", &Settings::last_mission},
     {"last_player", &Settings::last_player},
 };

@@ -15,6 +15,7 @@ struct Settings {
     bool music = true;
     bool fullscreen = false;
     bool guided = false;       // switched on the title menu (G)
+    bool touch_pad = false;    // the duels' number pad from the start (it comes anyway at the first touch)
     std::string last_mission;  // the mission file chosen last, "" for the standard game
     std::string last_player;   // the player chosen last, "" for none
     bool operator==(const Settings&) const = default;

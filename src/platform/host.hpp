@@ -71,6 +71,7 @@ void host_mouse(int x, int y, int buttons);   // in frame pixels; x < 0 means ou
 void host_wheel(int steps);                   // relative wheel movement
 void host_window_active(bool active);
 void host_close_request();  // the close box: 255 + "k"
+void host_touched();        // a finger came down on the frame (platform/touch does it)
 // Number of key presses so far; an ordinary wait ends when this moves.
 std::uint64_t key_press_count();
 

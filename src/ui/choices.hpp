@@ -7,6 +7,7 @@ namespace ui {
 
 struct Choices {
     bool guided = false;  // guided play: numbers, hints and held captions for young players
+    bool touch_pad = false;  // the duels' number pad on the screen, for a touch screen
     bool operator==(const Choices&) const = default;
 };
 

@@ -42,6 +42,8 @@ void draw_shaded_box(int x, int y, int width, int height, std::string_view title
 // Disabled: dark grey; enabled: sky blue, or amber when hovered or selected. Black corners.
 void draw_button(int x, int y, int width, int height, std::string_view label, ButtonStyle style, int hovered,
                  int selected);
+// A button's black box, double frame in the colour and black corners, with no label.
+void draw_button_box(int x, int y, int width, int height, platform::Colour colour);
 // Green heading, "=" line as a double rule under it, white body lines 14 pixels apart.
 template <std::size_t N>
 void draw_text_page(int x, int y, const std::array<std::string_view, N>& lines);
