@@ -51,6 +51,9 @@ struct Host {
     // file is there from the start).
     bool (*file_coming)(const char* path) = nullptr;
     void (*wait_for_file)(const char* path) = nullptr;
+    // Optional: a name is being typed (true) or no longer (false); a host whose keyboard is on
+    // the screen (a tablet's browser) shows it meanwhile (null: the keyboard is always there).
+    void (*text_entry)(bool typing) = nullptr;
 };
 
 // Thrown out of a host call (a poll, a wait or a present) once the program has been asked to end

@@ -66,6 +66,9 @@ void sleep_until_input(int milliseconds);
 // its on-screen number pad. A mouse or the keys never set it.
 bool touched();
 
+// A name is being typed from now (true) until false: a host with an on-screen keyboard shows it.
+void set_text_entry(bool typing);
+
 // Uniform in [0, 1).
 double random_unit();
 void seed_random_from_clock();
