@@ -61,6 +61,11 @@
       link.remove();
       setTimeout(() => URL.revokeObjectURL(url), 10000);
     },
+    // The game asks for the device's keyboard while a name is typed (kelvora_text_field.js).
+    textEntry(typing) {
+      page.typing = typing;
+      if (window.kelvoraTextField) window.kelvoraTextField(typing);
+    },
     offerDownload(bytes, name) {
       page.download(bytes, name, "image/bmp");
       page.downloads.push({ name: name, size: bytes.length });
@@ -229,7 +234,10 @@
           later.reduce((previous, name, i) => previous.then(() => fetchFile(name).then((bytes) => {
             page.coming.delete(folder + name);
             arrivals[i].arrive(bytes);
-          })), Promise.resolve()).then(() => { page.streamed = true; });
+          })), Promise.resolve()).then(() => {
+            page.streamed = true;
+            window.dispatchEvent(new Event("kelvora-streamed"));
+          });
         });
       })
       .catch(() => {})

@@ -13,7 +13,7 @@ set_target_properties(kelvora PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY $
 # and IDBFS keeps the user's folders in the browser's storage.
 target_link_options(kelvora PRIVATE -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sFORCE_FILESYSTEM=1
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sENVIRONMENT=web -sEXIT_RUNTIME=0
-  -sEXPORTED_RUNTIME_METHODS=FS,allocateUTF8 -sEXPORTED_FUNCTIONS=_main,_malloc,_free -lidbfs.js --pre-js ${page_script})
+  -sEXPORTED_RUNTIME_METHODS=FS,allocateUTF8 -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_kelvora_typed -lidbfs.js --pre-js ${page_script})
 
 # The cost of composing a play frame in the browser (tests/web/compose_bench.cpp), for the browser
 # test to compare with the desktop's; it plays headless, from the data the page fetches.

@@ -39,6 +39,7 @@ void keep_choices(const ui::Choices& own) {
     if (own.language != started_language) current_settings().language = std::string(own.language);
     current_settings().read_aloud = own.read_aloud;
     current_settings().marks = own.marks;
+    current_settings().touch_pad = own.touch_pad;
     save_current_settings();
 }
 
@@ -61,6 +62,7 @@ ui::Choices make_choices(const Options& options, const Settings& settings, std::
     made.language = started_language = ui::language_in_force();
     made.read_aloud = options.read_aloud || settings.read_aloud;
     made.marks = options.marks || settings.marks;
+    made.touch_pad = options.touch_pad || settings.touch_pad;
     return made;
 }
 

@@ -42,6 +42,10 @@ std::string set_guided(Options& o, std::string_view) {
     o.guided = true;
     return "";
 }
+std::string set_touch_pad(Options& o, std::string_view) {
+    o.touch_pad = true;
+    return "";
+}
 
 std::string set_read_aloud(Options& o, std::string_view) {
     o.read_aloud = true;
@@ -143,6 +147,8 @@ constexpr OptionRow Table[] = {
      set_read_aloud},
     {"--marks", "", formats::N_("a tick beside every right answer and a cross beside every wrong one, as well as the colour"),
      set_marks},
+    {"--touch-pad", "", formats::N_("show a number pad for the answers in duels (it comes by itself at the first touch)"),
+     set_touch_pad},
     {"--lang", "CODE", formats::N_("the game's language: en, de, es, fr, pl, pt-BR or uk (the desktop's by default)"), set_language},
     {"--data", "DIR", formats::N_("read the game's data from DIR"), set_data},
     {"--mission", "NAME|FILE", formats::N_("practise with a mission: its name (see the Practice page, P) or a file"), set_mission},
@@ -232,7 +238,7 @@ std::string help_text(std::string_view program) {
         text += left + std::string(ui::tr(row.help)) + "\n";
     }
     text += "\n" +
-            std::string(ui::tr("Settings (music, fullscreen, guided play, read aloud) are kept in "
+            std::string(ui::tr("Settings (music, fullscreen, guided play, read aloud, the number pad) are kept in "
                                "$XDG_CONFIG_HOME/kelvora/settings.toml;\nscreenshots (s) go to the pictures folder, "
                                "under Kelvora/. See kelvora(6).")) +
             "\n";

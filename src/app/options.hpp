@@ -21,6 +21,7 @@ struct Options {
     bool guided = false;                     // --guided: guided play for this run, whatever the settings say
     bool read_aloud = false;                 // --read-aloud: a voice reads for this run, whatever the settings say
     bool marks = false;                      // --marks: ticks and crosses beside right and wrong answers
+    bool touch_pad = false;                  // --touch-pad: the duels' number pad on the screen
     std::string data_folder;                 // --data DIR; "": found beside the program
     std::string mission;                     // --mission NAME|FILE; "": as chosen last time, or none
     std::string player;                      // --player NAME; "": as chosen last time, or none

@@ -25,6 +25,7 @@ constexpr SettingRow Table[] = {
     {"read_aloud", &Settings::read_aloud},
     {"marks", &Settings::marks},
     {"keys", &Settings::keys},
+    {"touch_pad", &Settings::touch_pad},
     {"last_mission", &Settings::last_mission},
     {"last_player", &Settings::last_player},
     {"language", &Settings::language},

@@ -18,6 +18,7 @@ struct Settings {
     bool read_aloud = false;   // switched on the Practice page
     bool marks = false;        // ticks and crosses beside right and wrong, switched on the Practice page
     std::string keys;          // remapped keys, "ArrowUp=KeyW Enter=KeyJ": written by hand, never by the game
+    bool touch_pad = false;    // the duels' number pad from the start (it comes anyway at the first touch)
     std::string last_mission;  // the mission file chosen last, "" for the standard game
     std::string last_player;   // the player chosen last, "" for none
     std::string language;      // chosen on the Practice page; "": the desktop's

@@ -16,6 +16,7 @@
 #include "ui/choices.hpp"
 #include "ui/language.hpp"
 #include "ui/read_aloud.hpp"
+#include "ui/number_pad.hpp"
 #include "ui/widgets.hpp"
 
 namespace challenges {
@@ -114,22 +115,33 @@ void draw_answer_box(const DuelLayout& layout, const ArithmeticQuestion& q, cons
 }
 
 std::int32_t run_duel(const DuelLayout& layout, const actors::Enemy& enemy, std::int32_t difficulty,
-                      bool lose_fast_keys, QuestionPlace place, bool guided, bool marks) {
+                      bool lose_fast_keys, QuestionPlace place, const ui::Choices& choices) {
+    const bool guided = choices.guided;
+    const bool marks = choices.marks;
     const ArithmeticQuestion q = ask_duel_question(question_level_for(enemy, difficulty), place);
     std::string typed;
     std::string line, shown;
     platform::EdgeLatch enter;
+    ui::NumberPad pad;
     bool finished = false;
     ui::say_lines({ui::tr(layout.title), q.text});
     for (int frame = 0; !finished; ++frame) {
+        const platform::MouseState mouse = choices.touch_pad ? platform::get_mouse() : platform::MouseState{};
         platform::lock_screen();
         draw_duel_frame(layout, enemy.kind);
         draw_question_line(layout, q, typed, platform::Amber, line);
         if (guided) draw_answer_box(layout, q, typed, true, frame, shown);
+        if (choices.touch_pad) ui::draw_number_pad(mouse);
         platform::unlock_screen();
 
         apply_answer_key(typed, platform::read_key());
         finished = enter_released(enter);
+        // The pad's keys go where typed keys go; its Enter ends the answer as the key does.
+        if (choices.touch_pad) {
+            const char entry = ui::number_pad_press(pad, mouse);
+            if (entry == '\r') finished = true;
+            else if (entry != '\0') apply_answer_key(typed, std::string_view(&entry, 1));
+        }
         // The enemy's duel takes one key a frame and drops the rest; the hero's keeps them.
         if (lose_fast_keys) platform::empty_key_buffer();
         platform::sleep_ms(10, platform::SleepKind::Hard);
@@ -182,11 +194,11 @@ std::int32_t run_duel(const DuelLayout& layout, const actors::Enemy& enemy, std:
 }  // namespace
 
 std::int32_t player_attack_duel(const actors::Enemy& enemy, std::int32_t difficulty, const ui::Choices& choices) {
-    return run_duel(PlayerAttack, enemy, difficulty, false, QuestionPlace::Attack, choices.guided, choices.marks);
+    return run_duel(PlayerAttack, enemy, difficulty, false, QuestionPlace::Attack, choices);
 }
 
 std::int32_t enemy_attack_duel(const actors::Enemy& enemy, std::int32_t difficulty, const ui::Choices& choices) {
-    return run_duel(EnemyAttack, enemy, difficulty, true, QuestionPlace::Block, choices.guided, choices.marks);
+    return run_duel(EnemyAttack, enemy, difficulty, true, QuestionPlace::Block, choices);
 }
 
 }  // namespace challenges

@@ -3,6 +3,7 @@
 
 #include "ui/language.hpp"
 #include "platform/speech.hpp"
+#include "platform/input.hpp"
 
 namespace game {
 namespace {
@@ -22,7 +23,11 @@ void update_in_force() {
 
 }  // namespace
 
-const ui::Choices& choices() { return in_force; }
+// The number pad comes by itself once a finger has been on the frame.
+const ui::Choices& choices() {
+    in_force.touch_pad = own.touch_pad || platform::touched();
+    return in_force;
+}
 const ui::Choices& own_choices() { return own; }
 
 void start_with_choices(const ui::Choices& chosen) {

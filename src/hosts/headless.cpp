@@ -8,6 +8,7 @@
 #include "platform/graphics.hpp"
 #include "platform/host.hpp"
 #include "platform/input.hpp"
+#include "platform/touch.hpp"
 
 namespace hosts::headless {
 
@@ -28,10 +29,18 @@ struct Latch {
     int mouse_y = -1;
 };
 Latch latch;
+TouchGestures touch;
 
 int shown_buttons() { return latch.buttons | latch.buttons_release_pending; }
 
-void report_mouse() { host_mouse(latch.mouse_x, latch.mouse_y, shown_buttons()); }
+void report_mouse() {
+    if (touch.leading) {
+        const PointerStep step = touch_pointer(touch);
+        host_mouse(step.x, step.y, step.buttons);
+        return;
+    }
+    host_mouse(latch.mouse_x, latch.mouse_y, shown_buttons());
+}
 
 // Deferred releases take effect once the frame that saw the press has ended.
 void end_of_frame_latches() {
@@ -45,6 +54,8 @@ void end_of_frame_latches() {
     }
     latch.buttons_release_pending = 0;
     latch.buttons_pressed_this_frame = 0;
+    touch_time(touch, current.elapsed_ms);
+    touch_frame_ended(touch);
     report_mouse();
 }
 
@@ -56,7 +67,11 @@ void present(const std::uint32_t* frame) {
     current.shown.assign(frame, frame + ScreenWidth * ScreenHeight);
 }
 
-void poll() {}
+void poll() {
+    if (!touch.leading) return;
+    touch_read(touch);
+    report_mouse();
+}
 
 void wait(int milliseconds, bool) {
     current.elapsed_ms += std::uint64_t(milliseconds);
@@ -139,6 +154,7 @@ void install(unsigned seed) {
     current.frame_budget = DefaultFrameBudget;
     current.shown.assign(ScreenWidth * ScreenHeight, Black);
     latch = Latch{};
+    touch = TouchGestures{};
     install_host(HeadlessHost);
     seed_random(seed);
     report_mouse();
@@ -176,6 +192,7 @@ void release(int scan_code) {
 }
 
 void set_buttons(int mask) {
+    mouse_took_over(touch);
     mask &= 7;
     const int newly = mask & ~latch.buttons;
     const int lifted = latch.buttons & ~mask;
@@ -192,11 +209,25 @@ void set_wheel(int wheel) {
 }
 
 void move_mouse(int x, int y) {
+    mouse_took_over(touch);
     latch.mouse_x = x;
     latch.mouse_y = y;
     report_mouse();
 }
 
 void mouse_out() { move_mouse(-1, -1); }
+
+void finger_down(long long finger, int x, int y) {
+    platform::finger_down(touch, finger, x, y, current.elapsed_ms);
+    report_mouse();
+}
+void finger_move(long long finger, int x, int y) {
+    platform::finger_move(touch, finger, x, y, current.elapsed_ms);
+    report_mouse();
+}
+void finger_up(long long finger) {
+    platform::finger_up(touch, finger, current.elapsed_ms);
+    report_mouse();
+}
 
 }  // namespace hosts::headless

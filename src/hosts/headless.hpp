@@ -61,5 +61,10 @@ void set_buttons(int mask);
 void set_wheel(int wheel);
 void move_mouse(int x, int y);
 void mouse_out();
+// Fingers on the frame, at the virtual time of the frame that ends (platform/touch's gestures):
+// the pointer then follows them until the mouse moves or clicks.
+void finger_down(long long finger, int x, int y);
+void finger_move(long long finger, int x, int y);
+void finger_up(long long finger);
 
 }  // namespace hosts::headless

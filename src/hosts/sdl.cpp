@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,7 @@
 #include "platform/host.hpp"
 #include "platform/input.hpp"
 #include "platform/key_codes.hpp"
+#include "platform/touch.hpp"
 #include "platform/window_mode.hpp"
 
 namespace hosts {
@@ -59,6 +61,9 @@ struct Window {
     // The largest window whose surface SDL is asked for: the largest display, and at least 8K.
     int largest_width = 7680;
     int largest_height = 4320;
+    // A touch screen's fingers, which place the pointer while they lead (SDL's own mouse events
+    // made from them are ignored).
+    TouchGestures touch;
 };
 Window sdl;
 
@@ -181,6 +186,11 @@ void report_mouse() {
     const Uint32 flags = SDL_GetWindowFlags(sdl.window);
     const bool inside = SDL_GetMouseFocus() == sdl.window;
     host_window_active((flags & SDL_WINDOW_INPUT_FOCUS) != 0);
+    if (sdl.touch.leading) {
+        const PointerStep step = touch_pointer(sdl.touch);
+        host_mouse(step.x, step.y, step.buttons);
+        return;
+    }
     const int x = (wx - sdl.offset_x) / sdl.scale - (wx < sdl.offset_x ? 1 : 0);
     const int y = (wy - sdl.offset_y) / sdl.scale - (wy < sdl.offset_y ? 1 : 0);
     if (!inside || x < 0 || y < 0 || x >= ScreenWidth || y >= ScreenHeight) {
@@ -192,6 +202,27 @@ void report_mouse() {
     if (state & SDL_BUTTON_RMASK) buttons |= 2;
     if (state & SDL_BUTTON_MMASK) buttons |= 4;
     host_mouse(x, y, buttons);
+}
+
+// A finger's place on the window (SDL gives it from 0 to 1 across the window), in frame pixels;
+// negative or past the frame in the border around it.
+void finger_in_frame(const SDL_TouchFingerEvent& finger, int& x, int& y) {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(sdl.window, &width, &height);
+    const double wx = double(finger.x) * width, wy = double(finger.y) * height;
+    x = int(std::floor((wx - sdl.offset_x) / sdl.scale));
+    y = int(std::floor((wy - sdl.offset_y) / sdl.scale));
+}
+
+void finger_event(const SDL_Event& event) {
+    const SDL_TouchFingerEvent& finger = event.tfinger;
+    const std::uint64_t now = SDL_GetTicks64();
+    int x = 0, y = 0;
+    finger_in_frame(finger, x, y);
+    const long long id = (long long)finger.fingerId;
+    if (event.type == SDL_FINGERDOWN) finger_down(sdl.touch, id, x, y, now);
+    else if (event.type == SDL_FINGERMOTION) finger_move(sdl.touch, id, x, y, now);
+    else finger_up(sdl.touch, id, now);
 }
 
 void flush_pending_pad_key() {
@@ -227,7 +258,18 @@ void handle_event(const SDL_Event& event) {
                 else host_key(code, false);
             }
             break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: finger_event(event); break;
+        case SDL_MOUSEMOTION:
+            if (event.motion.which != SDL_TOUCH_MOUSEID) mouse_took_over(sdl.touch);
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.which != SDL_TOUCH_MOUSEID) mouse_took_over(sdl.touch);
+            break;
         case SDL_MOUSEBUTTONDOWN: {
+            if (event.button.which == SDL_TOUCH_MOUSEID) break;  // a finger's, made by SDL
+            mouse_took_over(sdl.touch);
             const int bit = event.button.button == SDL_BUTTON_LEFT     ? 0
                             : event.button.button == SDL_BUTTON_RIGHT  ? 1
                             : event.button.button == SDL_BUTTON_MIDDLE ? 2
@@ -253,6 +295,7 @@ void poll_now() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle_event(event);
     flush_pending_pad_key();
+    touch_time(sdl.touch, SDL_GetTicks64());
     report_mouse();
     sdl.last_poll_ms = SDL_GetTicks64();
     sdl.polled_once = true;
@@ -341,6 +384,8 @@ bool open_window(const char* title, std::string& error) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Fingers are read as fingers (platform/touch): SDL is not to make mouse clicks of them.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     // Without a display SDL would try each driver in turn, and some print noise while failing.
     const bool x11 = is_set("DISPLAY"), wayland = is_set("WAYLAND_DISPLAY");
     if (!SDL_getenv("SDL_VIDEODRIVER") && !x11 && !wayland) {
@@ -416,6 +461,7 @@ void poll() {
     if (!sdl.window) return;
     if (!sdl.polled_once || SDL_GetTicks64() != sdl.last_poll_ms) poll_now();
     ++sdl.reads;
+    touch_read(sdl.touch);
 }
 
 // A frame has ended: the taps it read are let go; taps no read has seen yet wait a frame more.
@@ -442,7 +488,8 @@ bool end_frame_latches() {
         }
         sdl.buttons_this_frame &= ~(1 << bit);
     }
-    return latched;
+    touch_frame_ended(sdl.touch);
+    return latched || touch_steps_waiting(sdl.touch);
 }
 
 // Waits in steps of at most this long, so that a request to end is answered promptly even
@@ -478,7 +525,15 @@ void wait_for_input(int milliseconds) {
     // A tap held or let go at this frame's end is input the next frame must see at once.
     if (!sdl.window || sdl.latched) return;
     SDL_Event event;
-    while (!SDL_WaitEventTimeout(&event, int(LongestWaitStep))) end_if_requested();
+    while (!SDL_WaitEventTimeout(&event, int(LongestWaitStep))) {
+        end_if_requested();
+        // A finger held still sends nothing: its long press comes with the clock.
+        touch_time(sdl.touch, SDL_GetTicks64());
+        if (touch_steps_waiting(sdl.touch)) {
+            poll_now();
+            return;
+        }
+    }
     handle_event(event);
     poll_now();
 }

@@ -13,10 +13,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "formats/unicode.hpp"
@@ -24,6 +26,7 @@
 #include "platform/host.hpp"
 #include "platform/speech.hpp"
 #include "platform/key_codes.hpp"
+#include "platform/touch.hpp"
 
 namespace hosts {
 
@@ -49,6 +52,7 @@ EM_JS(void, page_input_came, (), {
 EM_JS(int, page_may_go_on, (), { return Module.kelvora.mayGoOn() ? 1 : 0; });
 EM_JS(double, page_seed, (), { return Module.kelvora.seedHigh === null ? -1 : Module.kelvora.seedHigh; });
 EM_JS(double, page_seed_low, (), { return Module.kelvora.seedLow; });
+EM_JS(void, page_text_entry, (int typing), { Module.kelvora.textEntry(typing !== 0); });
 EM_JS(void, page_set_title, (const char* title), { document.title = UTF8ToString(title); });
 EM_JS(void, page_offer_download, (const std::uint8_t* data, int size, const char* name), {
     Module.kelvora.offerDownload(HEAPU8.slice(data, data + size), UTF8ToString(name));
@@ -77,6 +81,8 @@ struct Web {
     // The parts of the canvas a present changes: x, y, width, height each.
     static constexpr int MostRects = 64;
     std::array<int, 4 * MostRects> rects{};
+    TouchGestures touch;      // fingers on the canvas, which place the pointer while they lead
+    bool typing_name = false;  // the page's text field has the keyboard (text_entry)
 };
 Web web;
 
@@ -87,6 +93,11 @@ void input_came() {
 }
 
 void report_mouse() {
+    if (web.touch.leading) {
+        const PointerStep step = touch_pointer(web.touch);
+        host_mouse(step.x, step.y, step.buttons);
+        return;
+    }
     if (web.pointer_x < 0 || web.pointer_y < 0) {
         host_mouse(-1, -1, -1);
         return;
@@ -114,6 +125,9 @@ EM_BOOL key_down(int, const EmscriptenKeyboardEvent* e, void*) {
     const bool command = has_command_modifier(*e);
     const std::size_t length = std::strlen(e->key);
     const unsigned char typed = (unsigned char)e->key[0];
+    // A key with no place on a keyboard (a tablet's on-screen one) types into the page's text
+    // field while a name is typed; its characters come from there (web_text_field.cpp).
+    if (code == 0 && web.typing_name) return false;
     // A key whose name is one character typed it (after a dead key, the letter it made); named
     // keys ("Shift", "Dead", "Process") type nothing.
     if (!command && typed >= 32 && formats::code_point_count(e->key) == 1 && formats::is_valid_utf8(e->key))
@@ -165,11 +179,13 @@ int button_bit(unsigned short button) { return button == 0 ? 1 : button == 2 ? 2
 
 EM_BOOL mouse_move(int, const EmscriptenMouseEvent* e, void*) {
     input_came();
+    mouse_took_over(web.touch);
     place_pointer(*e);
     return false;
 }
 EM_BOOL mouse_down(int, const EmscriptenMouseEvent* e, void*) {
     input_came();
+    mouse_took_over(web.touch);
     place_pointer(*e);
     web.buttons_held |= button_bit(e->button);
     web.buttons_this_frame |= button_bit(e->button);
@@ -195,6 +211,28 @@ EM_BOOL focus_changed(int type, const EmscriptenFocusEvent*, void*) {
     input_came();
     host_window_active(type == EMSCRIPTEN_EVENT_FOCUS);
     return false;
+}
+
+// ---- fingers ----
+
+// Every finger that changed, in frame pixels of the canvas as the page shows it. Taken from the
+// browser (true): no scrolling, zooming or mouse events made of them.
+EM_BOOL touch_event(int type, const EmscriptenTouchEvent* e, void*) {
+    input_came();
+    double width = 0, height = 0;
+    emscripten_get_element_css_size(Canvas, &width, &height);
+    if (width <= 0 || height <= 0) return true;
+    const std::uint64_t now = std::uint64_t(emscripten_get_now());
+    for (int i = 0; i < e->numTouches && i < 32; ++i) {
+        const EmscriptenTouchPoint& t = e->touches[i];
+        if (!t.isChanged) continue;
+        const int x = int(std::floor(double(t.targetX) * ScreenWidth / width));
+        const int y = int(std::floor(double(t.targetY) * ScreenHeight / height));
+        if (type == EMSCRIPTEN_EVENT_TOUCHSTART) finger_down(web.touch, t.identifier, x, y, now);
+        else if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) finger_move(web.touch, t.identifier, x, y, now);
+        else finger_up(web.touch, t.identifier, now);
+    }
+    return true;
 }
 
 // ---- the screenshot ----
@@ -238,6 +276,10 @@ bool open_window(const char* title, std::string&) {
     emscripten_set_mouseup_callback(window, nullptr, true, mouse_up);
     emscripten_set_mouseleave_callback(Canvas, nullptr, true, mouse_leave);
     emscripten_set_wheel_callback(Canvas, nullptr, true, wheel);
+    emscripten_set_touchstart_callback(Canvas, nullptr, true, touch_event);
+    emscripten_set_touchmove_callback(Canvas, nullptr, true, touch_event);
+    emscripten_set_touchend_callback(Canvas, nullptr, true, touch_event);
+    emscripten_set_touchcancel_callback(Canvas, nullptr, true, touch_event);
     emscripten_set_focus_callback(window, nullptr, true, focus_changed);
     emscripten_set_blur_callback(window, nullptr, true, focus_changed);
     web.open = true;
@@ -298,7 +340,11 @@ void present(const std::uint32_t* frame) {
     if (count > 0) page_show_frame(web.rgba.data(), r, count);
 }
 
-void poll() { report_mouse(); }
+void poll() {
+    touch_time(web.touch, std::uint64_t(emscripten_get_now()));
+    touch_read(web.touch);
+    report_mouse();
+}
 
 // The frame that could see this frame's taps has ended: deferred releases take effect. Notes
 // whether a tap was held or let go: the next frame then has input to see at once.
@@ -311,6 +357,8 @@ void end_frame_latches() {
         web.pressed_this_frame[code] = false;
     }
     web.buttons_this_frame = 0;
+    touch_frame_ended(web.touch);
+    if (touch_steps_waiting(web.touch)) web.latched = true;
 }
 
 EM_JS(int, page_speech_request, (), {
@@ -351,7 +399,21 @@ void wait_for_input(int milliseconds) {
     const std::uint64_t before = web.inputs;
     wait(milliseconds, false);
     if (web.latched || page_stepped()) return;
-    while (web.inputs == before) page_wait_for_input();
+    while (web.inputs == before) {
+        // A finger held still sends nothing: its long press comes with the clock.
+        if (web.touch.mode == TouchGestures::Mode::Pressing) {
+            emscripten_sleep(20);
+            touch_time(web.touch, std::uint64_t(emscripten_get_now()));
+            if (touch_steps_waiting(web.touch)) return;
+        } else {
+            page_wait_for_input();
+        }
+    }
+}
+
+void text_entry(bool typing) {
+    web.typing_name = typing;
+    page_text_entry(typing ? 1 : 0);
 }
 
 std::uint64_t clock_seed() {
@@ -399,10 +461,21 @@ constexpr Host WebHost{
     web_speech::speak,
     web_speech::stop,
     web_speech::switched,
+    text_entry,
 };
 
 }  // namespace
 
 void install_web_host() { install_host(WebHost); }
+
+void web_key_tap(int scan_code, std::string_view entry) {
+    input_came();
+    if (scan_code > 0 && scan_code < 128) {
+        host_key(scan_code, true);
+        web.pressed_this_frame[std::size_t(scan_code)] = true;
+        web.release_pending[std::size_t(scan_code)] = true;
+    }
+    host_key_entry(entry);
+}
 
 }  // namespace hosts

@@ -5,11 +5,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace hosts {
 
 // Makes the web host the one the platform services use.
 void install_web_host();
+// A key pressed and let go before the next frame, with its key-buffer entry (0: no key held,
+// the entry alone): what the page's text field types comes this way.
+void web_key_tap(int scan_code, std::string_view entry);
 
 // The web host's voice (web_speech.cpp): the browser's speechSynthesis.
 namespace web_speech {

@@ -57,6 +57,9 @@ struct Host {
     void (*stop_speech)() = nullptr;
     // Optional: told when reading aloud is switched on or off (the browser's button shows it).
     void (*speech_switched)(bool on) = nullptr;
+    // Optional: a name is being typed (true) or no longer (false); a host whose keyboard is on
+    // the screen (a tablet's browser) shows it meanwhile (null: the keyboard is always there).
+    void (*text_entry)(bool typing) = nullptr;
 };
 
 // Thrown out of a host call (a poll, a wait or a present) once the program has been asked to end
@@ -80,6 +83,7 @@ void host_mouse(int x, int y, int buttons);   // in frame pixels; x < 0 means ou
 void host_wheel(int steps);                   // relative wheel movement
 void host_window_active(bool active);
 void host_close_request();  // the close box: 255 + "k"
+void host_touched();        // a finger came down on the frame (platform/touch does it)
 // Number of key presses so far; an ordinary wait ends when this moves.
 std::uint64_t key_press_count();
 

@@ -36,6 +36,7 @@ struct InputState {
     int buttons = 0;
     int wheel = 0;
     bool active = true;
+    bool touched = false;
     std::string title;
     bool open = false;
 };
@@ -150,6 +151,12 @@ void host_mouse(int x, int y, int buttons) {
 
 void host_wheel(int steps) { input.wheel += steps; }
 void host_window_active(bool active) { input.active = active; }
+void set_text_entry(bool typing) {
+    if (current_host().text_entry) current_host().text_entry(typing);
+}
+
+void host_touched() { input.touched = true; }
+bool touched() { return input.touched; }
 void host_close_request() { host_key_entry(CloseKey); }
 std::uint64_t key_press_count() { return input.presses; }
 

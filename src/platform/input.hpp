@@ -72,6 +72,13 @@ void sleep_ms(int milliseconds, SleepKind kind);
 // time are those of sleep_ms(milliseconds, Hard); only a real host's idle wake-ups differ.
 void sleep_until_input(int milliseconds);
 
+// True once a finger has been on the frame since the host was installed: the game then offers
+// its on-screen number pad. A mouse or the keys never set it.
+bool touched();
+
+// A name is being typed from now (true) until false: a host with an on-screen keyboard shows it.
+void set_text_entry(bool typing);
+
 // Uniform in [0, 1).
 double random_unit();
 void seed_random_from_clock();

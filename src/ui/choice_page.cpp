@@ -165,6 +165,11 @@ int run_choice_page(ChoicePage& page) {
 }
 
 bool ask_for_name(std::string_view prompt, std::string& name, std::size_t limit) {
+    // The device's keyboard while the name is typed (a tablet shows it only then).
+    struct TextEntry {
+        TextEntry() { platform::set_text_entry(true); }
+        ~TextEntry() { platform::set_text_entry(false); }
+    } entry;
     std::string typed = name;
     platform::EdgeLatch enter, escape;
     platform::empty_key_buffer();

@@ -12,6 +12,7 @@ struct Choices {
     std::string_view language = "en";  // the language in force: a code of ui::Languages
     bool read_aloud = false;           // the questions, answers, messages and pages said by a voice
     bool marks = false;                // right and wrong shown by a tick or a cross too, never by colour alone
+    bool touch_pad = false;            // the duels' number pad on the screen, for a touch screen
     bool operator==(const Choices&) const = default;
 };
 

@@ -78,12 +78,16 @@ void draw_shaded_box(int x, int y, int width, int height, std::string_view title
 
 void draw_button(int x, int y, int width, int height, std::string_view label, ButtonStyle style, int hovered,
                  int selected) {
-    platform::draw_line(x, y, x + width, y + height, platform::Black, LineShape::FilledBox);
     platform::Colour colour = platform::DarkGrey;
     if (style == ButtonStyle::Enabled) colour = (hovered == 1 || selected == 1) ? platform::Amber : platform::SkyBlue;
+    draw_button_box(x, y, width, height, colour);
+    platform::draw_text(x + 16, y + 9, label, colour);
+}
+
+void draw_button_box(int x, int y, int width, int height, platform::Colour colour) {
+    platform::draw_line(x, y, x + width, y + height, platform::Black, LineShape::FilledBox);
     platform::draw_line(x, y, x + width, y + height, colour, LineShape::Box);
     platform::draw_line(x + 1, y + 1, x + width - 1, y + height - 1, colour, LineShape::Box);
-    platform::draw_text(x + 16, y + 9, label, colour);
     platform::set_pixel(x, y, platform::Black);
     platform::set_pixel(x + width, y, platform::Black);
     platform::set_pixel(x, y + height, platform::Black);

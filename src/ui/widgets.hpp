@@ -45,6 +45,8 @@ void draw_button(int x, int y, int width, int height, std::string_view label, Bu
 // The start of the text that fills a line of `columns` glyphs of the built-in font, cut between
 // letters (never inside one's UTF-8 sequence); a wrapped text is these, one after another.
 std::string_view line_of(std::string_view text, std::size_t columns);
+// A button's black box, double frame in the colour and black corners, with no label.
+void draw_button_box(int x, int y, int width, int height, platform::Colour colour);
 // Green heading, "=" line as a double rule under it, white body lines 14 pixels apart.
 // An entry may hold several lines ('\n'); in another language than English the heading and
 // paragraphs are translated and wrapped to `width` pixels (ui/text_fit.hpp).

@@ -271,3 +271,37 @@ TEST_F(ShellStart, WithoutTheShellNothingIsKept) {
 }
 
 }  // namespace
+
+// The duels' number pad: from the command line or the settings file, or by itself from the first
+// finger on the frame (a mouse or the keys never bring it); the touch is not kept for the next run.
+TEST_F(ShellStart, TheNumberPadComesWithTheChoiceOrTheFirstTouch) {
+    struct Case {
+        const char* file;  // settings.toml, nullptr for none
+        bool command_line, touch, pad;
+    };
+    const Case cases[] = {
+        {nullptr, false, false, false},
+        {nullptr, true, false, true},
+        {"touch_pad = true\n", false, false, true},
+        {nullptr, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file ? c.file : "no file") + (c.command_line ? " --touch-pad" : "") +
+                     (c.touch ? " touched" : ""));
+        headless::reset();
+        std::filesystem::remove(path);
+        if (c.file) write_text(path, c.file);
+        app::Options options;
+        options.touch_pad = c.command_line;
+        start(options);
+        headless::move_mouse(100, 100);
+        headless::set_buttons(1);
+        headless::press(platform::scan::Enter);
+        if (c.touch) headless::finger_down(1, 100, 100);
+        EXPECT_EQ(game::choices().touch_pad, c.pad);
+        app::save_current_settings();
+        EXPECT_EQ(kept().touch_pad, c.file != nullptr);
+    }
+    const std::string_view pad[] = {"--touch-pad"};
+    EXPECT_TRUE(app::parse_options(pad).options.touch_pad);
+}

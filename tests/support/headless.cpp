@@ -68,6 +68,9 @@ void close_window() { platform::host_close_request(); }
 void move_mouse(int x, int y) { host::move_mouse(x, y); }
 void mouse_out() { host::mouse_out(); }
 void set_buttons(int mask) { host::set_buttons(mask); }
+void finger_down(long long finger, int x, int y) { host::finger_down(finger, x, y); }
+void finger_move(long long finger, int x, int y) { host::finger_move(finger, x, y); }
+void finger_up(long long finger) { host::finger_up(finger); }
 void set_wheel(int wheel) { host::set_wheel(wheel); }
 
 const std::vector<SoundCall>& sound_calls() {

@@ -51,6 +51,11 @@ void move_mouse(int x, int y);
 void mouse_out();
 void set_buttons(int mask);  // 1 left, 2 right, 4 middle
 void set_wheel(int wheel);
+// Fingers on the frame (a tap clicks, a long press or a two-finger tap right-clicks, a drag
+// moves the pointer); the pointer follows them until the mouse moves or clicks.
+void finger_down(long long finger, int x, int y);
+void finger_move(long long finger, int x, int y);
+void finger_up(long long finger);
 
 // Sound calls the game made, in order, as call + file: {"play_sample", "snd/3.mp3"}. Calls:
 // init, load_sample and load_song (the full path, only for files that exist), set_volume,

@@ -1,0 +1,63 @@
+// The duels' on-screen number pad: a panel of twelve buttons in the game's own style.
+#include "ui/number_pad.hpp"
+
+#include <array>
+
+#include "platform/colours.hpp"
+#include "platform/graphics.hpp"
+#include "ui/widgets.hpp"
+
+namespace ui {
+namespace {
+
+constexpr std::array<std::string_view, 12> Labels = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "Del", "0", "Enter"};
+constexpr std::array<char, 12> Entries = {'1', '2', '3', '4', '5', '6', '7', '8', '9', '\b', '0', '\r'};
+constexpr int FirstKeyX = PadX + 5;
+constexpr int FirstKeyY = PadY + 20;
+constexpr int Pitch = 45;  // a key and the gap after it
+
+int key_x(int key) { return FirstKeyX + Pitch * (key % 3); }
+int key_y(int key) { return FirstKeyY + Pitch * (key / 3); }
+
+}  // namespace
+
+int number_pad_key_at(int x, int y) {
+    for (int key = 0; key < int(Labels.size()); ++key) {
+        const int left = key_x(key), top = key_y(key);
+        if (x >= left && x <= left + PadKeySize && y >= top && y <= top + PadKeySize) return key;
+    }
+    return -1;
+}
+
+char number_pad_entry(int key) { return key >= 0 && key < int(Entries.size()) ? Entries[std::size_t(key)] : '\0'; }
+
+void draw_number_pad(const platform::MouseState& mouse) {
+    draw_panel(PadX, PadY, PadWidth, PadHeight, "Number pad");
+    const int lit = platform::pointer_in_window(mouse) ? number_pad_key_at(mouse.x, mouse.y) : -1;
+    for (int key = 0; key < int(Labels.size()); ++key) {
+        const platform::Colour colour = key == lit ? platform::Amber : platform::SkyBlue;
+        const int x = key_x(key), y = key_y(key);
+        draw_button_box(x, y, PadKeySize, PadKeySize, colour);
+        const int width = 8 * int(Labels[std::size_t(key)].size());
+        platform::draw_text(x + (PadKeySize + 1 - width) / 2, y + (PadKeySize + 1 - 16) / 2, Labels[std::size_t(key)],
+                            colour);
+    }
+}
+
+char number_pad_press(NumberPad& pad, const platform::MouseState& mouse) {
+    // A pointer away is not read: a finger's pointer comes and goes with every tap.
+    if (!platform::pointer_in_window(mouse)) return '\0';
+    const int under = number_pad_key_at(mouse.x, mouse.y);
+    switch (platform::poll_edge(pad.button, (mouse.buttons & 1) != 0)) {
+        case platform::Edge::Press: pad.pressed = under; return '\0';
+        case platform::Edge::Release: {
+            const int was = pad.pressed;
+            pad.pressed = -1;
+            return was == under ? number_pad_entry(under) : '\0';
+        }
+        case platform::Edge::None: return '\0';
+    }
+    return '\0';
+}
+
+}  // namespace ui

@@ -1,0 +1,291 @@
+// The web build on touch screens and without the network, in headless Chromium: the page's size
+// on a phone, tablets both ways up and a laptop; a game on an emulated tablet played with taps
+// and a long press into a duel answered on the number pad; the site served from a school's
+// folder (/games/kelvora/) installable and kept for offline play; a new version of the site
+// taking the place of the old one in the browser's cache.
+//
+//   node touch_test.mjs SITE_FOLDER [SHOT_FOLDER]
+//   env: KELVORA_CHROMIUM (the browser; else chromium on the PATH)
+import { execFileSync } from "node:child_process";
+import fs from "node:fs";
+import http from "node:http";
+import os from "node:os";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import puppeteer from "puppeteer-core";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const source = path.resolve(here, "../..");
+const [siteArg, shotsArg] = process.argv.slice(2);
+if (!siteArg) {
+  console.error("usage: node touch_test.mjs SITE_FOLDER [SHOT_FOLDER]");
+  process.exit(2);
+}
+const shots = shotsArg ? path.resolve(shotsArg) : null;
+let failed = 0;
+function check(ok, what, detail = "") {
+  if (!ok) failed++;
+  console.log(`${ok ? "ok  " : "FAIL"} ${what}${detail ? ": " + detail : ""}`);
+  return ok;
+}
+
+// ---- a static server for one folder under a prefix; the folder can change and the server stop ----
+const Prefix = "/games/kelvora/";
+const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm", ".txt": "text/plain",
+  ".png": "image/png", ".webmanifest": "application/manifest+json" };
+const served = { folder: path.resolve(siteArg) };
+let sockets = new Set();
+function handler(request, response) {
+  const url = new URL(request.url, "http://127.0.0.1");
+  if (!url.pathname.startsWith(Prefix)) {
+    response.writeHead(404);
+    return response.end();
+  }
+  const name = decodeURIComponent(url.pathname.slice(Prefix.length)) || "index.html";
+  const file = path.join(served.folder, name);
+  if (!file.startsWith(served.folder) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+    response.writeHead(404);
+    return response.end();
+  }
+  const body = fs.readFileSync(file);
+  response.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream",
+    "Content-Length": body.length, "Cache-Control": "no-cache" });
+  response.end(body);
+}
+let server = null;
+let port = 0;
+async function startServer() {
+  server = http.createServer(handler);
+  server.on("connection", (socket) => {
+    sockets.add(socket);
+    socket.on("close", () => sockets.delete(socket));
+  });
+  await new Promise((resolve) => server.listen(port, "127.0.0.1", resolve));
+  port = server.address().port;
+}
+async function stopServer() {
+  for (const socket of sockets) socket.destroy();
+  sockets = new Set();
+  await new Promise((resolve) => server.close(resolve));
+}
+await startServer();
+const base = `http://127.0.0.1:${port}${Prefix}`;
+
+function findChromium() {
+  if (process.env.KELVORA_CHROMIUM) return process.env.KELVORA_CHROMIUM;
+  for (const name of ["chromium", "chromium-browser", "google-chrome"])
+    for (const folder of (process.env.PATH || "").split(":"))
+      if (folder && fs.existsSync(path.join(folder, name))) return path.join(folder, name);
+  throw new Error("no Chromium found: install chromium or set KELVORA_CHROMIUM");
+}
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), "kelvora-touch-"));
+const args = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+  "--disable-component-update", "--disable-sync", `--user-data-dir=${profile}`];
+if (process.getuid?.() === 0) args.push("--no-sandbox");
+const browser = await puppeteer.launch({ executablePath: findChromium(), headless: true, args, ignoreDefaultArgs: true });
+
+async function open(viewport, query = "") {
+  const page = await browser.newPage();
+  const errors = [];
+  page.on("pageerror", (error) => errors.push(String(error)));
+  await page.setViewport(viewport);
+  await page.goto(base + query, { waitUntil: "load" });
+  await page.waitForFunction(() => window.kelvora && window.kelvora.firstFrameAt !== null, { timeout: 30000 });
+  return { page, errors };
+}
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const frameBox = (page) => page.evaluate(() => {
+  const r = document.getElementById("screen").getBoundingClientRect();
+  return { left: r.left, top: r.top, width: r.width, height: r.height };
+});
+// The colour of a frame pixel as the canvas holds it, 0xRRGGBB.
+const pixel = (page, x, y) => page.evaluate((x, y) => {
+  const d = document.getElementById("screen").getContext("2d").getImageData(x, y, 1, 1).data;
+  return (d[0] << 16) | (d[1] << 8) | d[2];
+}, x, y);
+// How many pixels of a colour a box of the frame holds.
+const count = (page, x, y, w, h, colour) => page.evaluate((x, y, w, h, colour) => {
+  const d = document.getElementById("screen").getContext("2d").getImageData(x, y, w, h).data;
+  let n = 0;
+  for (let i = 0; i < d.length; i += 4) if (((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]) === colour) n++;
+  return n;
+}, x, y, w, h, colour);
+const Amber = 0xffc800, Red = 0xff0000;
+
+// ---- the page's size on each screen ----
+const screens = [
+  { name: "phone, upright", width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+  { name: "phone, on its side", width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+  { name: "10-inch tablet, landscape", width: 1280, height: 800, deviceScaleFactor: 1, isMobile: true, hasTouch: true },
+  { name: "10-inch tablet, landscape, 2x", width: 1280, height: 800, deviceScaleFactor: 2, isMobile: true, hasTouch: true },
+  { name: "10-inch tablet, portrait", width: 800, height: 1280, deviceScaleFactor: 2, isMobile: true, hasTouch: true },
+  { name: "1366 x 768 laptop", width: 1366, height: 768, deviceScaleFactor: 1 },
+];
+for (const screen of screens) {
+  const { page } = await open(screen);
+  const m = await page.evaluate(() => ({
+    scrollWidth: document.documentElement.scrollWidth, scrollHeight: document.documentElement.scrollHeight,
+    innerWidth, innerHeight,
+  }));
+  const box = await frameBox(page);
+  const fitted = Math.min(m.innerWidth / 640, (m.innerHeight - 26) / 480);
+  const covered = (box.width * box.height) / (640 * 480 * fitted * fitted);
+  const devicePixels = box.width * screen.deviceScaleFactor / 640;
+  check(m.scrollWidth <= m.innerWidth && m.scrollHeight <= m.innerHeight, `${screen.name}: nothing to scroll`,
+    `${m.scrollWidth}x${m.scrollHeight} in ${m.innerWidth}x${m.innerHeight}`);
+  check(box.left >= 0 && box.top >= 26 && box.left + box.width <= m.innerWidth + 0.5 && box.top + box.height <= m.innerHeight + 0.5,
+    `${screen.name}: the frame fits below the menu`, JSON.stringify(box));
+  check(covered >= 2 / 3 - 0.01, `${screen.name}: the frame fills at least two thirds of the room it could`,
+    `${box.width}x${box.height} page pixels, ${devicePixels.toFixed(3)} device pixels per frame pixel, ${(covered * 100).toFixed(0)} %`);
+  if (shots && (screen.name.startsWith("phone, on") || screen.name === "1366 x 768 laptop"))
+    await page.screenshot({ path: path.join(shots, `page-${screen.width}x${screen.height}.png`) });
+  await page.close();
+}
+
+// ---- a game on a tablet, by finger ----
+{
+  const { page, errors } = await open({ width: 1280, height: 800, deviceScaleFactor: 1, isMobile: true, hasTouch: true },
+    "?seed=0000000000000016");
+  const box = await frameBox(page);
+  const at = (x, y) => [box.left + (x + 0.5) * box.width / 640, box.top + (y + 0.5) * box.height / 480];
+  const tap = async (x, y, after = 300) => {
+    await page.touchscreen.tap(...at(x, y));
+    await sleep(after);
+  };
+  const scrolled = () => page.evaluate(() => [scrollX, scrollY, visualViewport ? visualViewport.scale : 1]);
+  await page.waitForFunction(() => window.kelvora.frames > 200, { timeout: 30000 });
+  await tap(320, 272, 1500);   // Start Game - Easy
+  // The story, the dice and the hint go on at a tap anywhere; once in the game, a tap on the
+  // action bar's Scan only chooses scanning again.
+  for (let i = 0; i < 5; i++) await tap(160, 368, 800);
+  if (shots) await page.screenshot({ path: path.join(shots, "tablet-started.png") });
+  // A drag over the map scrolls and zooms nothing.
+  const drag = await page.touchscreen.touchStart(...at(300, 200));
+  await drag.move(...at(100, 100));
+  await drag.end();
+  const [sx, sy, zoom] = await scrolled();
+  check(sx === 0 && sy === 0 && zoom === 1, "a drag neither scrolls nor zooms the page", `${sx},${sy} x${zoom}`);
+  // The action bar's mode: the lit button (amber frame) moves on with a long press.
+  const litButton = async () => {
+    let best = -1, most = 0;
+    for (let b = 0; b < 6; b++) {
+      const n = await count(page, b * 106 + 2, 352, 100, 2, Amber);
+      if (n > most) { most = n; best = b; }
+    }
+    return best;
+  };
+  await sleep(500);
+  const before = await litButton();
+  const hold = await page.touchscreen.touchStart(...at(320, 120));
+  await sleep(800);
+  await hold.end();
+  await sleep(600);
+  const after = await litButton();
+  if (shots) await page.screenshot({ path: path.join(shots, "tablet-long-press.png") });
+  check(before >= 0 && after >= 0 && after !== before, "a long press cycles the action bar's mode (the right click)",
+    `lit button ${before} then ${after}`);
+  // Attack: the bar's Attack, then a tap on an invader in sight (an attack reaches any); until
+  // one comes into sight, turns end with Done and begin with Roll. The invaders are told by
+  // their purple, which nothing else on the map has.
+  const inDuel = async () => (await pixel(page, 0, 82)) === Red && (await count(page, 2, 83, 80, 16, Amber)) > 20;
+  const invaderCells = () => page.evaluate(() => {
+    const d = document.getElementById("screen").getContext("2d").getImageData(0, 0, 640, 352).data;
+    const cells = new Map();
+    for (let y = 0; y < 352; y++)
+      for (let x = 0; x < 640; x++) {
+        const i = (y * 640 + x) * 4;
+        if (d[i + 2] - d[i + 1] > 50 && d[i] - d[i + 1] > 40) {
+          const cell = Math.floor(y / 32) * 20 + Math.floor(x / 32);
+          cells.set(cell, (cells.get(cell) || 0) + 1);
+        }
+      }
+    return [...cells].filter(([, n]) => n >= 20).map(([cell]) => cell);
+  });
+  let duel = false;
+  for (let turn = 0; turn < 20 && !duel; turn++) {
+    await tap(372, 368, 400);
+    for (const cell of await invaderCells()) {
+      await tap(32 * (cell % 20) + 16, 32 * Math.floor(cell / 20) + 16, 600);
+      if ((duel = await inDuel())) break;
+    }
+    if (duel) break;
+    await tap(585, 368, 3000);  // Done: the invaders move
+    for (const [x, y] of [[50, 368], [160, 368], [160, 368]]) await tap(x, y, 800);  // Roll, and on
+  }
+  if (!duel && shots) await page.screenshot({ path: path.join(shots, "tablet-no-duel.png") });
+  check(duel, "taps alone play into a duel, and it shows the number pad");
+  if (duel) {
+    const keyAt = (k) => [5 + 45 * (k % 3) + 21, 102 + 45 * Math.floor(k / 3) + 21];
+    const question = async () => (await count(page, 160, 184, 320, 32, Amber));
+    const typedBefore = await question();
+    for (const k of [0, 1]) await tap(...keyAt(k));  // 1 2
+    const typedTwo = await question();
+    await tap(...keyAt(9));                           // Del
+    const typedOne = await question();
+    check(typedTwo > typedBefore && typedOne < typedTwo && typedOne > typedBefore,
+      "the pad's digits type the answer and its delete takes one back", `${typedBefore} ${typedTwo} ${typedOne}`);
+    if (shots) await page.screenshot({ path: path.join(shots, "pad-tablet.png") });
+    await tap(...keyAt(11), 600);                     // Enter
+    const result = await count(page, 160, 264, 160, 16, Amber);
+    check(result > 100, "the pad's Enter answers the duel (Click to continue! shows)", `${result} amber pixels`);
+    await tap(160, 368, 800);
+  }
+  check(errors.length === 0, "no page errors on the tablet", errors.join("; "));
+  await page.close();
+}
+
+// ---- installable, kept offline, replaced by a new version ----
+{
+  const page = await browser.newPage();
+  await page.goto(base, { waitUntil: "load" });
+  await page.waitForFunction(() => window.kelvora && window.kelvora.streamed, { timeout: 60000 });
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 60000 });
+  const cdp = await page.createCDPSession();
+  const manifest = await cdp.send("Page.getAppManifest");
+  check(manifest.errors.length === 0 && manifest.url.endsWith(Prefix + "manifest.webmanifest"),
+    "the manifest is read without errors", manifest.errors.map((e) => e.message).join("; "));
+  const installability = await cdp.send("Page.getInstallabilityErrors");
+  check(installability.installabilityErrors.length === 0, "the page can be installed",
+    installability.installabilityErrors.map((e) => e.errorId).join(", "));
+  const firstCaches = await page.evaluate(() => caches.keys());
+  const version = fs.readFileSync(path.join(served.folder, "service_worker.js"), "utf8").match(/Version = "(\w+)"/)[1];
+  check(firstCaches.length === 1 && firstCaches[0] === "kelvora-" + version, "one cache, named by the version", firstCaches.join(", "));
+
+  const offlineStart = async (what) => {
+    await stopServer();
+    const started = Date.now();
+    await page.reload({ waitUntil: "load" });
+    const ok = await page.waitForFunction(() => window.kelvora && window.kelvora.firstFrameAt !== null, { timeout: 20000 })
+      .then(() => true, () => false);
+    const title = ok && (await count(page, 0, 0, 640, 480, 0)) < 640 * 480;
+    check(ok && title, `${what}: the title shows with the network cut`, `${Date.now() - started} ms to the first frame`);
+    await startServer();
+  };
+  await offlineStart("the first version");
+
+  // A second build: one file changed, its service worker made again with the new content's hash.
+  const second = fs.mkdtempSync(path.join(os.tmpdir(), "kelvora-site-"));
+  fs.cpSync(served.folder, second, { recursive: true });
+  fs.appendFileSync(path.join(second, "index.html"), "<!-- the second version -->\n");
+  const newVersion = execFileSync(path.join(source, "scripts/web-service-worker"), [second], { encoding: "utf8" }).trim();
+  check(newVersion !== version, "a change makes a new version", `${version} then ${newVersion}`);
+  served.folder = second;
+  await page.reload({ waitUntil: "load" });
+  await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r && r.update()));
+  const replaced = await page.waitForFunction((name) => caches.keys().then((keys) => keys.length === 1 && keys[0] === name),
+    { timeout: 60000, polling: 200 }, "kelvora-" + newVersion).then(() => true, () => false);
+  check(replaced, "the new version's cache takes the old one's place", (await page.evaluate(() => caches.keys())).join(", "));
+  const whole = await page.evaluate((name) => caches.open(name).then((c) => c.keys()).then((keys) => keys.length), "kelvora-" + newVersion);
+  const listed = JSON.parse(fs.readFileSync(path.join(second, "service_worker.js"), "utf8").match(/const Files = (\[.*\]);/)[1]).length;
+  check(whole === listed, "the new cache holds every file of its version", `${whole} of ${listed}`);
+  await offlineStart("the second version");
+  const marked = await page.evaluate(() => new XMLSerializer().serializeToString(document).includes("the second version"));
+  check(marked, "offline, the page is the new version's");
+  await page.close();
+}
+
+await browser.close();
+await stopServer();
+fs.rmSync(profile, { recursive: true, force: true });
+console.log(failed ? `touch test: ${failed} failed` : "touch test: all passed");
+process.exit(failed ? 1 : 0);
