@@ -9,6 +9,7 @@
 
 #include "challenges/question_source.hpp"
 #include "challenges/questions.hpp"
+#include "formats/text_mark.hpp"
 #include "platform/colours.hpp"
 #include "platform/graphics.hpp"
 #include "platform/input.hpp"
@@ -158,9 +159,10 @@ FractionTarget fraction_target_for(std::int32_t required) {
             break;
         }
     }
-    if (t.numerator == 1 && t.denominator == 2) t.label = "(half)";
-    else if (t.numerator == 1 && t.denominator == 4) t.label = "(quarter)";
-    else if (t.numerator == 3 && t.denominator == 4) t.label = "(three quarters)";
+    // TRANSLATORS: the fraction's name after "of squares : 1 / 2"; fits 120 px.
+    if (t.numerator == 1 && t.denominator == 2) t.label = formats::N_("(half)");
+    else if (t.numerator == 1 && t.denominator == 4) t.label = formats::N_("(quarter)");
+    else if (t.numerator == 3 && t.denominator == 4) t.label = formats::N_("(three quarters)");
     return t;
 }
 

@@ -3,14 +3,18 @@
 
 #include <array>
 
+#include "formats/text_mark.hpp"
 #include "platform/colours.hpp"
 #include "platform/graphics.hpp"
+#include "ui/language.hpp"
 #include "ui/widgets.hpp"
 
 namespace ui {
 namespace {
 
-constexpr std::array<std::string_view, 12> Labels = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "Del", "0", "Enter"};
+// TRANSLATORS: the number pad's keys for deleting and for giving the answer: each fits 40 px (5 letters).
+constexpr std::array<std::string_view, 12> Labels = {"1", "2", "3", "4", "5", "6", "7", "8", "9", formats::N_("Del"), "0",
+                                                     formats::N_("Enter")};
 constexpr std::array<char, 12> Entries = {'1', '2', '3', '4', '5', '6', '7', '8', '9', '\b', '0', '\r'};
 constexpr int FirstKeyX = PadX + 5;
 constexpr int FirstKeyY = PadY + 20;
@@ -32,15 +36,16 @@ int number_pad_key_at(int x, int y) {
 char number_pad_entry(int key) { return key >= 0 && key < int(Entries.size()) ? Entries[std::size_t(key)] : '\0'; }
 
 void draw_number_pad(const platform::MouseState& mouse) {
-    draw_panel(PadX, PadY, PadWidth, PadHeight, "Number pad");
+    // TRANSLATORS: the number pad's title: fits 134 px.
+    draw_panel(PadX, PadY, PadWidth, PadHeight, tr("Number pad"));
     const int lit = platform::pointer_in_window(mouse) ? number_pad_key_at(mouse.x, mouse.y) : -1;
     for (int key = 0; key < int(Labels.size()); ++key) {
         const platform::Colour colour = key == lit ? platform::Amber : platform::SkyBlue;
         const int x = key_x(key), y = key_y(key);
         draw_button_box(x, y, PadKeySize, PadKeySize, colour);
-        const int width = 8 * int(Labels[std::size_t(key)].size());
-        platform::draw_text(x + (PadKeySize + 1 - width) / 2, y + (PadKeySize + 1 - 16) / 2, Labels[std::size_t(key)],
-                            colour);
+        const std::string_view label = tr(Labels[std::size_t(key)]);
+        const int width = platform::text_width(label);
+        platform::draw_text(x + (PadKeySize + 1 - width) / 2, y + (PadKeySize + 1 - 16) / 2, label, colour);
     }
 }
 
