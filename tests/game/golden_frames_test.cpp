@@ -25,6 +25,7 @@
 #include "png_file.hpp"
 #include "ui/guided.hpp"
 #include "ui/how_to_play.hpp"
+#include "ui/language.hpp"
 
 namespace {
 
@@ -290,6 +291,53 @@ Frame how_to_play_page(int page) {
 Frame how_to_play_first() { return how_to_play_page(0); }
 Frame how_to_play_second() { return how_to_play_page(1); }
 
+// ---- the same screens in German and in Ukrainian ----
+
+// The language for one screen; the next screen is English again.
+struct InLanguage {
+    explicit InLanguage(std::string_view code) {
+        std::string why;
+        EXPECT_TRUE(ui::use_language(code, why)) << why;
+    }
+    ~InLanguage() {
+        std::string why;
+        ui::use_language("en", why);
+    }
+};
+
+template <const char* Code>
+Frame title_in() {
+    InLanguage language(Code);
+    return title_menu();
+}
+
+template <const char* Code>
+Frame duel_in() {
+    InLanguage language(Code);
+    start(22);
+    bot::Bot player;
+    play_screen_ready(player);
+    const actors::Enemy& enemy = first_invader();
+    // The question's signs are the language's: ready a few frames in, before anything is typed.
+    return capture([&enemy] { challenges::player_attack_duel(enemy, game::Difficulty, game::choices()); },
+                   after_frames(5));
+}
+
+template <const char* Code>
+Frame terminal_in() {
+    InLanguage language(Code);
+    return terminal_puzzle();
+}
+
+template <const char* Code>
+Frame how_to_play_in() {
+    InLanguage language(Code);
+    return how_to_play_page(0);
+}
+
+constexpr char German[] = "de";
+constexpr char Ukrainian[] = "uk";
+
 struct Golden {
     const char* name;
     Frame (*produce)();
@@ -309,6 +357,14 @@ const Golden Goldens[] = {
     {"guided_teleport_denied", guided_teleport_denied},
     {"how_to_play_1", how_to_play_first},
     {"how_to_play_2", how_to_play_second},
+    {"title_menu_de", title_in<German>},
+    {"duel_de", duel_in<German>},
+    {"terminal_puzzle_de", terminal_in<German>},
+    {"how_to_play_1_de", how_to_play_in<German>},
+    {"title_menu_uk", title_in<Ukrainian>},
+    {"duel_uk", duel_in<Ukrainian>},
+    {"terminal_puzzle_uk", terminal_in<Ukrainian>},
+    {"how_to_play_1_uk", how_to_play_in<Ukrainian>},
 };
 
 // Where the differences are, in words: how many pixels and the box around them.
