@@ -287,6 +287,12 @@
       return null;
     }
   };
+  // The browser's languages, in the player's order, as a desktop's LANGUAGE ("de_AT:de:en"): the
+  // game takes the first it ships (LANG is already the first of them).
+  Module.preRun.push(function () {
+    const languages = (navigator.languages || [navigator.language || ""]).filter(Boolean);
+    if (languages.length > 0) ENV.LANGUAGE = languages.map((tag) => tag.replace("-", "_")).join(":");
+  });
   Module.preRun.push(function () {
     let mounted = false;
     try {

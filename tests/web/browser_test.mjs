@@ -170,7 +170,9 @@ function findChromium() {
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), "kelvora-chromium-"));
 const downloads = fs.mkdtempSync(path.join(os.tmpdir(), "kelvora-downloads-"));
 const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-  "--disable-component-update", "--disable-sync", `--user-data-dir=${profile}`, "--window-size=1300,1000"];
+  "--disable-component-update", "--disable-sync", `--user-data-dir=${profile}`, "--window-size=1300,1000",
+  // English, whatever the machine's locale: the route's frames are the English game's.
+  "--lang=en-US", "--accept-lang=en-US"];
 if (process.getuid?.() === 0) args.push("--no-sandbox");
 const browser = await puppeteer.launch({ executablePath: findChromium(), headless: true, args, ignoreDefaultArgs: true,
   defaultViewport: { width: 1300, height: 1000 } });
@@ -344,6 +346,23 @@ async function firstVisit(url, how) {
   check(saved && saved.toString("latin1", 0, 2) === "BM" && saved.readInt32LE(18) === W && Math.abs(saved.readInt32LE(22)) === H,
     "the download is a 640 x 480 BMP", saved ? `${saved.length} bytes` : "nothing saved");
   check(errors.length === 0, "no errors in the browser's console", errors.join("; "));
+  await page.close();
+}
+
+// ---- 1b. the browser's languages choose the game's: a Ukrainian browser shows the Ukrainian title ----
+{
+  const page = await browser.newPage();
+  await page.evaluateOnNewDocument(() => {
+    Object.defineProperty(navigator, "languages", { get: () => ["sv-SE", "uk-UA", "en-US"] });
+    Object.defineProperty(navigator, "language", { get: () => "sv-SE" });
+  });
+  await page.goto(`${base}?step&seed=${desktopSeed}`, { waitUntil: "load" });
+  await page.waitForFunction(() => window.kelvora && window.kelvora.firstFrameAt !== null, { timeout: 20000 });
+  await runTo(page, 200);
+  const shown = await canvasPixels(page);
+  const golden = decodePng(fs.readFileSync(path.join(source, "tests/game/golden", "title_menu_uk.png")));
+  check(difference(shown, golden) === "", "a browser asking for Swedish, then Ukrainian, shows the Ukrainian title",
+    difference(shown, golden));
   await page.close();
 }
 
