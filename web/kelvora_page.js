@@ -291,7 +291,8 @@
   // game takes the first it ships (LANG is already the first of them).
   Module.preRun.push(function () {
     const languages = (navigator.languages || [navigator.language || ""]).filter(Boolean);
-    if (languages.length > 0) ENV.LANGUAGE = languages.map((tag) => tag.replace("-", "_")).join(":");
+    // (A program that reads no environment, like the compose benchmark, has no ENV.)
+    if (languages.length > 0 && typeof ENV !== "undefined") ENV.LANGUAGE = languages.map((tag) => tag.replace("-", "_")).join(":");
   });
   Module.preRun.push(function () {
     let mounted = false;
