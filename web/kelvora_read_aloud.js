@@ -9,7 +9,7 @@
   document.body.appendChild(button);
   const style = document.createElement("style");
   style.textContent =
-    "#read-aloud{position:fixed;top:3px;right:8px;z-index:2;font:13px/18px monospace;color:#00c8ff;" +
+    "#read-aloud{position:fixed;top:3px;right:120px;z-index:2;font:13px/18px monospace;color:#00c8ff;" +
     "background:#000;border:1px solid #ff0000;padding:1px 6px;cursor:pointer}" +
     "#read-aloud[aria-pressed=true]{color:#ffc800}#read-aloud:disabled{color:#404040;cursor:default}" +
     "#read-aloud:focus-visible{outline:2px solid #ffc800}";

@@ -159,7 +159,7 @@ FractionTarget fraction_target_for(std::int32_t required) {
             break;
         }
     }
-    // TRANSLATORS: the fraction's name after "of squares : 1 / 2"; fits 120 px.
+    // TRANSLATORS: the fraction's name after "of squares : 1 / 2"; fits 160 px.
     if (t.numerator == 1 && t.denominator == 2) t.label = formats::N_("(half)");
     else if (t.numerator == 1 && t.denominator == 4) t.label = formats::N_("(quarter)");
     else if (t.numerator == 3 && t.denominator == 4) t.label = formats::N_("(three quarters)");

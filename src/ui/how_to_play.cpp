@@ -168,6 +168,7 @@ int draw_section(int y, const Section& section, bool draw = true) {
 // A page read aloud: each heading, then its lines as the sentences they make.
 void say_page(int page) {
     if (!platform::speech_on()) return;
+    // TRANSLATORS: spoken, not drawn: said as a page of How to play comes.
     std::string text(page == 0 ? tr("How to play, page 1 of 2.") : tr("How to play, page 2 of 2."));
     for (const Section& s : page == 0 ? std::span<const Section>(PageOne) : std::span<const Section>(PageTwo)) {
         text += " " + std::string(tr(s.heading)) + ".";

@@ -286,6 +286,7 @@ int title_menu(bool& guided, std::string_view practice_line, platform::Colour pr
     int difficulty = 0;
     platform::EdgeLatch up, down, space, enter, mouse_latch, help, g_key;
     say_lines({"Crisis on Kelvora", tr(MenuLabels[selection]),
+               // TRANSLATORS: spoken, not drawn: said when the title menu comes.
                tr("Up and Down to choose, Enter to pick, P for Practice, F1 for How to play")});
     for (int said = selection; outcome == Outcome::None; said = selection) {
         platform::FSOUND_Update();
@@ -314,6 +315,7 @@ int title_menu(bool& guided, std::string_view practice_line, platform::Colour pr
         if (platform::poll_edge(g_key, platform::key_down(G)) == platform::Edge::Press) {
             guided = !guided;
             platform::play_sound(platform::SoundEffect::Click);
+            // TRANSLATORS: spoken, not drawn: said when G switches guided play on the title.
             say(guided ? tr("Guided play on") : tr("Guided play off"));
         }
         int chosen = -1;

@@ -209,6 +209,7 @@ int confirm(std::string_view message) {
     int hovered = Yes;  // as if the pointer were on "Yes": resting there at open selects nothing
     platform::EdgeLatch right, left, yes_key, no_key, space, enter, mouse_latch;
     bool close = false;
+    // TRANSLATORS: spoken, not drawn: said after a question's message.
     say_lines({message, tr("Yes or no?")});
     while (!close) {
         const platform::MouseState mouse = platform::get_mouse();

@@ -63,6 +63,8 @@ std::vector<std::pair<PoEntry, Place>> placed_entries() {
     std::map<std::string, Place> last;
     for (const PoEntry& e : test_support::read_po_file(Template)) {
         if (e.file.rfind("src/app", 0) == 0 || e.file.rfind("src/practice", 0) == 0) continue;  // not drawn
+        // Texts only spoken have no place on the screen.
+        if (e.comments.find("spoken, not drawn") != std::string::npos) continue;
         Place place = place_in(e.comments);
         // The tables of pages are drawn (and checked) as their pages.
         if (!place.known && !last.count(e.file) && PageFiles.count(e.file)) place = {true, true, {}};

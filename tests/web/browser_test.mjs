@@ -366,6 +366,22 @@ async function firstVisit(url, how) {
   await page.close();
 }
 
+// ---- 1c. the buttons beside the frame do what their keys do: How to play (F1) from the title ----
+{
+  const { page, errors } = await openPage(`${base}?step&seed=${desktopSeed}`);
+  await runTo(page, 200);
+  const labels = await page.$$eval("#keys button", (buttons) => buttons.map((b) => b.dataset.code));
+  check(JSON.stringify(labels) === JSON.stringify(["KeyP", "KeyG", "F1", "KeyM"]),
+    "the buttons beside the frame are Practice, Guided play, How to play and Sound", JSON.stringify(labels));
+  await page.click('#keys button[data-code="F1"]');
+  await runTo(page, 206);
+  const shown = await canvasPixels(page);
+  const golden = decodePng(fs.readFileSync(path.join(source, "tests/game/golden", "how_to_play_1.png")));
+  check(difference(shown, golden) === "", "the How to play button opens How to play", difference(shown, golden));
+  check(errors.length === 0, "no console errors with the buttons", errors.join("; "));
+  await page.close();
+}
+
 // ---- 2. running freely: first frame, pace, load, downloads ----
 {
   const { page, errors } = await openPage(base);
