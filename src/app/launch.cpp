@@ -151,7 +151,8 @@ int run_program(int argc, const char* const* argv) {
     try {
         // Without a window the platform has already said why, in one line on stderr.
         if (!game::start_up(choices)) return 1;
-        game::title_cycle();
+        // The desktop's "Practice" action: the Practice page first, then the title as always.
+        if (!parsed.options.practice || game::open_practice_page()) game::title_cycle();
     } catch (const platform::QuitRequested&) {
         // SIGTERM or SIGINT: whatever screen was showing has been left; a game on is recorded
         // as stopped, and the program ends as from the title.

@@ -127,6 +127,11 @@ std::string set_import(Options& o, std::string_view value) {
     return "";
 }
 
+std::string set_practice(Options& o, std::string_view) {
+    o.practice = true;
+    return "";
+}
+
 std::string set_language(Options& o, std::string_view value) {
     if (value.empty()) return std::string(ui::tr("--lang wants a language code, such as de or pt-BR"));
     o.language = std::string(value);
@@ -149,6 +154,8 @@ constexpr OptionRow Table[] = {
      set_marks},
     {"--touch-pad", "", formats::N_("show a number pad for the answers in duels (it comes by itself at the first touch)"),
      set_touch_pad},
+    {"--practice", "", formats::N_("start on the Practice page: missions, players and the language (P on the title)"),
+     set_practice},
     {"--lang", "CODE", formats::N_("the game's language: en, de, es, fr, pl, pt-BR or uk (the desktop's by default)"), set_language},
     {"--data", "DIR", formats::N_("read the game's data from DIR"), set_data},
     {"--mission", "NAME|FILE", formats::N_("practise with a mission: its name (see the Practice page, P) or a file"), set_mission},

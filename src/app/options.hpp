@@ -34,6 +34,7 @@ struct Options {
     std::string home_page;                   // --home-page URL: the school's, for xAPI accounts
     std::string import_file;                 // --import FILE: a pupil's export, merged into --player
     std::string language;                    // --lang CODE; "": the settings', else the desktop's
+    bool practice = false;                   // --practice: the Practice page before the title
 };
 
 // One row of the option table. A row with a value_name takes a value ("--scale 2" or
