@@ -60,6 +60,9 @@ TEST(Options, EachOptionSetsItsField) {
     EXPECT_EQ(exported.options.export_format, "xapi");
     EXPECT_EQ(exported.options.home_page, "https://s.example");
     EXPECT_EQ(parse({"--import", "sam.history"}).options.import_file, "sam.history");
+    EXPECT_TRUE(parse({"--practice"}).options.practice);
+    EXPECT_EQ(parse({"--lang", "uk"}).options.language, "uk");
+    EXPECT_EQ(parse({"--lang=pt-BR"}).options.language, "pt-BR");
     const ParsedOptions several = parse({"--no-music", "--scale", "1", "--window", "--no-sound"});
     EXPECT_EQ(several.error, "");
     EXPECT_TRUE(several.options.no_music && several.options.no_sound);
