@@ -56,7 +56,7 @@ constexpr DuelLayout EnemyAttack = {
     // TRANSLATORS: a duel's title: fits 344 px.
     N_("Enemy Attacks!"),
     false,
-    // TRANSLATORS: a duel's instructions: wrapped to 328 px, 3 lines.
+    // TRANSLATORS: a duel's instructions: wrapped to 328 px, 4 lines (the question comes under them).
     N_("Get this question correct to block\nthe enemy attack! Failure means\nyou lose a health point!"),
     200,
     // TRANSLATORS: a duel's result: fits 328 px.
@@ -82,7 +82,8 @@ void draw_duel_frame(const DuelLayout& layout, int enemy_kind) {
         actors::draw_enemy_picture(160, 88, enemy_kind);
         actors::draw_player_picture(448, 88);
     }
-    draw_panel_lines(TextX, 136, 16, layout.instructions, 328, 3, platform::White);
+    // The lines between the fighters and the question: three above the hero's, four above the enemy's.
+    draw_panel_lines(TextX, 136, 16, layout.instructions, 328, (layout.question_row - 136) / 16, platform::White);
 }
 
 // The question, " = " and the typed answer, composed in `line`, which keeps its room from frame

@@ -17,6 +17,7 @@
 #include "platform/sound_effects.hpp"
 #include "ui/choices.hpp"
 #include "ui/language.hpp"
+#include "ui/text_fit.hpp"
 #include "ui/widgets.hpp"
 
 namespace challenges {
@@ -28,7 +29,7 @@ constexpr std::string_view TextBlock[11] = {
     // TRANSLATORS: the terminal's heading: fits 328 px.
     N_("Terminal Access"),
     "===============",
-    // TRANSLATORS: the terminal's instructions: wrapped to 328 px, 2 lines (the questions follow).
+    // TRANSLATORS: the terminal's instructions: wrapped to 328 px, 3 lines (the questions follow).
     N_("To access this terminal, click on the\nmissing symbol for each question."),
     "",
     "",
@@ -46,6 +47,13 @@ constexpr int ButtonY = 256;
 constexpr int ButtonSize = 32;
 constexpr int QuestionX = 176;
 constexpr int QuestionY = 152;
+
+// The questions' first row: under the instructions, moved down a little when a translation of
+// them takes a third line.
+int question_y() {
+    if (ui::language_in_force() == "en") return QuestionY;
+    return ui::wrap_text(ui::tr(TextBlock[2]), 328).size() > 2 ? QuestionY + 8 : QuestionY;
+}
 
 struct Terminal {
     std::array<ArithmeticQuestion, TerminalQuestions> questions;
@@ -116,11 +124,11 @@ void draw_answered(const Terminal& t, int i, platform::Colour colour) {
     const ArithmeticQuestion& q = t.questions[i];
     std::array<char, 48> chosen{}, right{};
     const std::string_view entered = with_symbol(q.text, t.chosen[i], chosen);
-    draw_clipped_text(QuestionX, QuestionY + 16 * i, entered, colour);
+    draw_clipped_text(QuestionX, question_y() + 16 * i, entered, colour);
     if (t.states[i] != AnswerState::Wrong) return;
     const int x = QuestionX + platform::text_width(entered);
-    draw_clipped_text(x, QuestionY + 16 * i, " \x1A ", platform::Green);
-    draw_clipped_text(x + 24, QuestionY + 16 * i, with_symbol(q.text, right_symbol(q), right), platform::Green);
+    draw_clipped_text(x, question_y() + 16 * i, " \x1A ", platform::Green);
+    draw_clipped_text(x + 24, question_y() + 16 * i, with_symbol(q.text, right_symbol(q), right), platform::Green);
 }
 
 // The four questions; the current one marked when marking.
@@ -131,14 +139,14 @@ void draw_questions(const Terminal& t, bool mark_current) {
         else if (t.states[i] == AnswerState::Wrong) colour = platform::Red;
         else if (i != t.current) colour = platform::Grey;
         if (t.marks && t.states[i] != AnswerState::Waiting)
-            ui::draw_mark(QuestionX - 16, QuestionY + 16 * i + 2, t.states[i] == AnswerState::Right, colour);
+            ui::draw_mark(QuestionX - 16, question_y() + 16 * i + 2, t.states[i] == AnswerState::Right, colour);
         if (t.guided && t.states[i] != AnswerState::Waiting) {
             draw_answered(t, i, colour);
             continue;
         }
         std::string text = t.questions[i].text;
         if (mark_current && i == t.current) text = ">> " + text;
-        draw_clipped_text(QuestionX, QuestionY + 16 * i, text, colour);
+        draw_clipped_text(QuestionX, question_y() + 16 * i, text, colour);
     }
 }
 

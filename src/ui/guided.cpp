@@ -101,8 +101,14 @@ void draw_roll_panel(int value) {
     // TRANSLATORS: guided play's roll panel's title: fits 120 px.
     draw_panel(X, Y, Width, Height, tr("Dice roll"));
     draw_die(X + 10, Y + 24, 48, value);
-    // TRANSLATORS: beside the die, "action" over "points": wrapped to 56 px, 2 lines (7 letters each).
+    // TRANSLATORS: beside the die, "action" over "points": wrapped to 56 px, 3 lines (7 letters each).
     std::string_view words = trn("action\npoint", "action\npoints", value);
+    if (language_in_force() != "en") {
+        const std::vector<std::string> lines = wrap_text(words, 56);
+        for (std::size_t row = 0; row < lines.size() && row < 3; ++row)
+            platform::draw_text(X + 68, Y + 32 + 16 * static_cast<int>(row), lines[row], platform::White);
+        return;
+    }
     for (int row = 0; row < 2; ++row) {
         const std::size_t end = words.find('\n');
         platform::draw_text(X + 68, Y + 32 + 16 * row, words.substr(0, end), platform::White);
@@ -142,8 +148,8 @@ void draw_counter_number(int x, int y, int value, int maximum, CounterWords word
     std::string_view line(text.data(), std::size_t(end - text.data()));
     std::string translated;
     if (words != CounterWords::Number && language_in_force() != "en") {
-        // TRANSLATORS: guided play's counters, right of the squares: "3 of 12", "5 left"; fit 120 px.
         translated = words == CounterWords::OfMaximum
+                         // TRANSLATORS: guided play's counters, right of the squares: "3 of 12", "5 left"; fit 120 px.
                          ? fill(tr("{value} of {maximum}"), {{"value", std::to_string(value)},
                                                              {"maximum", std::to_string(maximum)}})
                          : fill(trn("{count} left", "{count} left", value), {{"count", std::to_string(value)}});

@@ -183,7 +183,7 @@ void show_dice_roll_help(int points) {
         }
     } else {
         platform::draw_text(160, 106, rolled, platform::Amber);
-        // TRANSLATORS: wrapped to fit 328 px, 6 lines; MOVE, ATTACK, SCAN and DONE are the buttons' names.
+        // TRANSLATORS: wrapped to fit 328 px, 8 lines; MOVE, ATTACK, SCAN and DONE are the buttons' names.
         const std::string help = fill(trn("With this {points} action point, you can either MOVE around or ATTACK the "
                                           "enemy.\nYou can SCAN objects / creatures without any action points. "
                                           "When you have used all of your action points, click on DONE.",
