@@ -30,6 +30,7 @@ using platform::BlitMode;
 
 constexpr int TextX = 40;
 constexpr int LineStep = 16;
+constexpr int PageTextBottom = 420;  // the last line ends above the buttons at 424
 
 // A picture of the game's own: a tile or item slot, or a fighter.
 enum class Art {
@@ -166,39 +167,82 @@ int draw_section(int y, const Section& section, bool draw = true) {
 }
 
 // A page read aloud: each heading, then its lines as the sentences they make.
+// The pages in another language than English: every section in order, a new page whenever the
+// next section would run into the buttons, so a longer language takes more pages.
+std::vector<std::vector<const Section*>> translated_pages() {
+    std::vector<std::vector<const Section*>> pages(1);
+    int y = 42;
+    for (std::span<const Section> part : {std::span<const Section>(PageOne), std::span<const Section>(PageTwo)}) {
+        for (const Section& s : part) {
+            const int next = draw_section(y, s, false);
+            if (next - 14 > PageTextBottom && !pages.back().empty()) {
+                pages.emplace_back();
+                y = draw_section(42, s, false);
+            } else {
+                y = next;
+            }
+            pages.back().push_back(&s);
+        }
+    }
+    return pages;
+}
+
+bool in_english() { return language_in_force() == "en"; }
+
+// Each section of a page; English's two pages as written, without allocating.
+template <typename Each>
+void for_each_section(int page, Each each) {
+    if (in_english()) {
+        for (const Section& s : page == 0 ? std::span<const Section>(PageOne) : std::span<const Section>(PageTwo)) each(s);
+        return;
+    }
+    const std::vector<std::vector<const Section*>> pages = translated_pages();
+    if (page >= 0 && page < static_cast<int>(pages.size()))
+        for (const Section* s : pages[static_cast<std::size_t>(page)]) each(*s);
+}
+
 void say_page(int page) {
     if (!platform::speech_on()) return;
+    const int count = how_to_play_page_count();
     // TRANSLATORS: spoken, not drawn: said as a page of How to play comes.
-    std::string text(page == 0 ? tr("How to play, page 1 of 2.") : tr("How to play, page 2 of 2."));
-    for (const Section& s : page == 0 ? std::span<const Section>(PageOne) : std::span<const Section>(PageTwo)) {
+    std::string text(count != 2 ? fill(tr("How to play, page {page} of {pages}."),
+                                       {{"page", std::to_string(page + 1)}, {"pages", std::to_string(count)}})
+                     : page == 0 ? std::string(tr("How to play, page 1 of 2."))
+                                 : std::string(tr("How to play, page 2 of 2.")));
+    for_each_section(page, [&text](const Section& s) {
         text += " " + std::string(tr(s.heading)) + ".";
         for (std::string_view line : s.lines)
             if (!line.empty()) text += " " + std::string(tr(line));
-    }
+    });
     say(text);
 }
 
 }  // namespace
 
+int how_to_play_page_count() { return in_english() ? 2 : static_cast<int>(translated_pages().size()); }
+
 void draw_how_to_play(int page) {
     platform::clear_screen();
+    const int count = how_to_play_page_count();
+    const bool last = page + 1 >= count;
     // TRANSLATORS: the title of How to play fits 600 px; its buttons fit 272 px each.
-    draw_panel(16, 8, 608, 464, page == 0 ? tr("How to play (page 1 of 2)") : tr("How to play (page 2 of 2)"));
-    int y = 42;
-    if (page == 0)
-        for (const Section& s : PageOne) y = draw_section(y, s);
+    if (count == 2)
+        draw_panel(16, 8, 608, 464, page == 0 ? tr("How to play (page 1 of 2)") : tr("How to play (page 2 of 2)"));
     else
-        for (const Section& s : PageTwo) y = draw_section(y, s);
-    draw_button(32, 424, 280, 32, page == 0 ? tr("Next page (Right)") : tr("Back a page (Left)"), ButtonStyle::Enabled,
-                0, 0);
-    draw_button(328, 424, 280, 32, page == 0 ? tr("Back (Esc)") : tr("Back to play (Esc)"), ButtonStyle::Enabled, 1,
+        draw_panel(16, 8, 608, 464,
+                   fill(tr("How to play (page {page} of {pages})"),
+                        {{"page", std::to_string(page + 1)}, {"pages", std::to_string(count)}}));
+    int y = 42;
+    for_each_section(page, [&y](const Section& s) { y = draw_section(y, s); });
+    draw_button(32, 424, 280, 32, last ? tr("Back a page (Left)") : tr("Next page (Right)"), ButtonStyle::Enabled, 0,
                 0);
+    draw_button(328, 424, 280, 32, page > 0 && last ? tr("Back to play (Esc)") : tr("Back (Esc)"),
+                ButtonStyle::Enabled, 1, 0);
 }
 
 int how_to_play_text_bottom(int page) {
     int y = 42;
-    for (const Section& s : page == 0 ? std::span<const Section>(PageOne) : std::span<const Section>(PageTwo))
-        y = draw_section(y, s, false);
+    for_each_section(page, [&y](const Section& s) { y = draw_section(y, s, false); });
     return y - 14;
 }
 
@@ -231,11 +275,11 @@ void show_how_to_play() {
             platform::poll_edge(mouse_latch, (mouse.buttons & 1) != 0) == platform::Edge::Release) {
             const bool on_turn = 32 < mouse.x && mouse.x < 312 && 424 < mouse.y && mouse.y < 456;
             const bool on_back = 328 < mouse.x && mouse.x < 608 && 424 < mouse.y && mouse.y < 456;
-            if (on_turn) turn = page == 0 ? 1 : -1;
+            if (on_turn) turn = page + 1 < how_to_play_page_count() ? 1 : -1;
             if (on_back) done = true;
         }
         if (turn != 0) {
-            if (page + turn >= HowToPlayPages) done = true;
+            if (page + turn >= how_to_play_page_count()) done = true;
             else if (page + turn >= 0) {
                 page += turn;
                 platform::play_sound(platform::SoundEffect::Click);

@@ -4,7 +4,9 @@
 
 namespace ui {
 
+// The pages as written: English's two. A longer language takes as many as its sections need.
 inline constexpr int HowToPlayPages = 2;
+int how_to_play_page_count();
 
 // Draws one page (0 or 1) over the whole screen.
 void draw_how_to_play(int page);

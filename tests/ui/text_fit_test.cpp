@@ -161,7 +161,7 @@ class TextFit : public ::testing::Test {
             for (const std::string& line : lines)
                 if (ui::text_width(ui::TextFont::Fixed, line) > 328) found.push_back("\"" + line + "\" is too wide");
         }
-        for (int page = 0; page < ui::HowToPlayPages; ++page)
+        for (int page = 0; page < ui::how_to_play_page_count(); ++page)
             if (ui::how_to_play_text_bottom(page) > 420)
                 found.push_back("How to play, page " + std::to_string(page + 1) + ", runs into its buttons");
         return found;
@@ -183,11 +183,11 @@ TEST_F(TextFit, EveryShippedLanguageFitsEveryPlace) {
 
 // The pseudo-language is a machine's: it cannot be shortened as a translator would, so it is
 // held to every place that wraps (pages, paragraphs, captions, messages), where a longer text must
-// fit by taking more lines. Not run yet: How to play and the duels' instructions have no room
-// for a text 40 % longer than English (run it with --gtest_also_run_disabled_tests to see).
-TEST_F(TextFit, DISABLED_APseudoLanguageFortyPerCentLongerFitsEveryPlaceThatWraps) {
+// fit by taking more lines (How to play, more pages).
+TEST_F(TextFit, APseudoLanguageFortyPerCentLongerFitsEveryPlaceThatWraps) {
     std::string why;
     ASSERT_TRUE(ui::use_catalogue_bytes("uk", pseudo_catalogue(), why)) << why;
+    EXPECT_GT(ui::how_to_play_page_count(), ui::HowToPlayPages) << "How to play takes more pages for a longer text";
     std::vector<std::string> single_line;
     for (const std::string& overflow : overflows()) {
         if (overflow.find("in 1 line(s)") != std::string::npos) single_line.push_back(overflow);
