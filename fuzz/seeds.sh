@@ -12,4 +12,5 @@ case $name in
   font) find "$data/fonts" -name '*.bmp' -exec cp {} "$dir"/ \; 2>/dev/null || true ;;
   mission) cp assets/missions/*.toml "$dir"/ 2>/dev/null || true ;;
   midi) cp "$data/music/tune.mid" "$data/snd/0.mp3" "$dir"/ 2>/dev/null || true ;;
+  catalogue) cp "$data"/lang/*.mo "$dir"/ 2>/dev/null || true ;;
 esac

@@ -3,6 +3,7 @@
 // the other things the game asks the shell to keep (the music, the mission and the player).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -17,10 +18,12 @@
 #include "game/player_bot.hpp"
 #include "game/practice_play.hpp"
 #include "game/startup.hpp"
+#include "platform/host.hpp"
 #include "platform/speech.hpp"
 #include "platform/window_mode.hpp"
 #include "support/headless.hpp"
 #include "support/scratch_folder.hpp"
+#include "ui/language.hpp"
 
 namespace {
 
@@ -85,6 +88,61 @@ TEST_F(ShellStart, GuidedPlayComesFromTheCommandLineOverTheSettingsFile) {
     EXPECT_FALSE(app::parse_options(scale).options.guided);
     EXPECT_NE(app::help_text("kelvora").find("--guided"), std::string::npos);
     EXPECT_NE(app::settings_text(app::Settings{.guided = true}).find("guided = true"), std::string::npos);
+}
+
+// The language: the command line over the settings over the desktop's; an unknown code is one
+// line on stderr and English; the Practice page's choice is kept, the desktop's never written.
+TEST_F(ShellStart, TheLanguageComesFromTheCommandLineOverTheSettingsOverTheDesktop) {
+    struct Case {
+        const char* file;  // settings.toml, nullptr for none
+        const char* option;
+        const char* desktop;
+        std::string_view in_force;
+        bool complaint;  // a line on stderr
+    };
+    const Case cases[] = {
+        {nullptr, "", "en", "en", false},
+        {nullptr, "", "de", "de", false},
+        {"language = \"uk\"\n", "", "de", "uk", false},
+        {"language = \"uk\"\n", "fr", "de", "fr", false},
+        {nullptr, "pt_BR", "de", "pt-BR", false},
+        {nullptr, "xx", "de", "en", true},
+        {"language = \"klingon\"\n", "", "pl", "en", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file ? c.file : "no file") + " --lang " + c.option + " desktop " + c.desktop);
+        std::filesystem::remove(path);
+        if (c.file) write_text(path, c.file);
+        app::Options options;
+        options.language = c.option;
+        options.data_folder = KELVORA_PROGRAM_DIR;  // where the catalogues are
+        testing::internal::CaptureStderr();
+        game::StartChoices choices;
+        ASSERT_EQ(app::prepare_start(options, choices, c.desktop), "");
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(game::choices().language, c.in_force);
+        EXPECT_EQ(ui::language_in_force(), c.in_force);
+        EXPECT_EQ(!said.empty(), c.complaint) << said;
+        if (c.complaint) EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        app::save_current_settings();
+        // The file keeps what it had: the desktop's language or the option's is never written.
+        const std::string file = c.file ? c.file : "";
+        const std::size_t open = file.find('"');
+        EXPECT_EQ(kept().language, open == std::string::npos ? "" : file.substr(open + 1, file.rfind('"') - open - 1));
+    }
+    // Chosen on the Practice page: kept, and the next run follows it over the desktop.
+    std::filesystem::remove(path);
+    game::StartChoices choices;
+    app::Options options;
+    options.data_folder = KELVORA_PROGRAM_DIR;
+    ASSERT_EQ(app::prepare_start(options, choices, "de"), "");
+    std::string why;
+    ASSERT_TRUE(game::choose_language("pl", why)) << why;
+    EXPECT_EQ(kept().language, "pl");
+    ASSERT_EQ(app::prepare_start(options, choices, "de"), "");
+    EXPECT_EQ(ui::language_in_force(), "pl");
+    ui::use_language("en", why);
+    platform::set_data_folder("");
 }
 
 // Reading aloud: option over settings over off, switched on the Practice page and kept; the voice
