@@ -632,7 +632,7 @@ if (process.env.KELVORA_PROGRAM) {
       said: again.said,
       menuBottom: menu.bottom,
       frameTop: Module.canvas.getBoundingClientRect().top,
-      buttons: Array.from(document.querySelectorAll("#records button")).map((b) => b.textContent),
+      buttons: Array.from(document.querySelectorAll("#records button[id^=\"records-\"]")).map((b) => b.textContent),
     };
   }, history);
   check(browserSide.players.includes("Web Pupil"), "the menu lists the browser's players", JSON.stringify(browserSide.players));
