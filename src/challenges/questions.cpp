@@ -232,12 +232,11 @@ void shown_question(const ArithmeticQuestion& q, std::string& out) {
 void draw_panel_lines(int x, int y, int step, std::string_view english, int width, int max_lines,
                       platform::Colour colour) {
     if (ui::language_in_force() == "en") {
-        std::size_t start = 0;
-        for (int row = 0; start <= english.size(); ++row) {
-            const std::size_t end = std::min(english.find('\n', start), english.size());
-            if (end > start) draw_clipped_text(x, y + step * row, english.substr(start, end - start), colour);
-            start = end + 1;
-        }
+        int row = 0;
+        ui::for_each_line(english, [&](std::string_view line) {
+            if (!line.empty()) draw_clipped_text(x, y + step * row, line, colour);
+            ++row;
+        });
         return;
     }
     const std::vector<std::string> lines = ui::wrap_text(ui::tr(english), width);

@@ -65,6 +65,7 @@ struct Terminal {
     int hovered = -1;
     bool guided = false;  // the last screen writes the symbol chosen and the right sum
     bool marks = false;   // a tick or a cross before each answered question
+    int question_y = QuestionY;  // the questions' first row, worked out once a puzzle
 };
 
 void submit(Terminal& t) {
@@ -124,11 +125,11 @@ void draw_answered(const Terminal& t, int i, platform::Colour colour) {
     const ArithmeticQuestion& q = t.questions[i];
     std::array<char, 48> chosen{}, right{};
     const std::string_view entered = with_symbol(q.text, t.chosen[i], chosen);
-    draw_clipped_text(QuestionX, question_y() + 16 * i, entered, colour);
+    draw_clipped_text(QuestionX, t.question_y + 16 * i, entered, colour);
     if (t.states[i] != AnswerState::Wrong) return;
     const int x = QuestionX + platform::text_width(entered);
-    draw_clipped_text(x, question_y() + 16 * i, " \x1A ", platform::Green);
-    draw_clipped_text(x + 24, question_y() + 16 * i, with_symbol(q.text, right_symbol(q), right), platform::Green);
+    draw_clipped_text(x, t.question_y + 16 * i, " \x1A ", platform::Green);
+    draw_clipped_text(x + 24, t.question_y + 16 * i, with_symbol(q.text, right_symbol(q), right), platform::Green);
 }
 
 // The four questions; the current one marked when marking.
@@ -139,14 +140,14 @@ void draw_questions(const Terminal& t, bool mark_current) {
         else if (t.states[i] == AnswerState::Wrong) colour = platform::Red;
         else if (i != t.current) colour = platform::Grey;
         if (t.marks && t.states[i] != AnswerState::Waiting)
-            ui::draw_mark(QuestionX - 16, question_y() + 16 * i + 2, t.states[i] == AnswerState::Right, colour);
+            ui::draw_mark(QuestionX - 16, t.question_y + 16 * i + 2, t.states[i] == AnswerState::Right, colour);
         if (t.guided && t.states[i] != AnswerState::Waiting) {
             draw_answered(t, i, colour);
             continue;
         }
         std::string text = t.questions[i].text;
         if (mark_current && i == t.current) text = ">> " + text;
-        draw_clipped_text(QuestionX, question_y() + 16 * i, text, colour);
+        draw_clipped_text(QuestionX, t.question_y + 16 * i, text, colour);
     }
 }
 
@@ -176,6 +177,7 @@ void draw_buttons(Terminal& t, const platform::MouseState& mouse) {
 
 std::int32_t terminal_access_puzzle(const ui::Choices& choices) {
     Terminal t;
+    t.question_y = question_y();
     t.guided = choices.guided;
     t.marks = choices.marks;
     for (auto& q : t.questions) q = ask_terminal_question();

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "formats/unicode.hpp"
+
 namespace formats {
 
 namespace {
@@ -183,41 +185,13 @@ struct Reader {
     }
 };
 
-bool valid_utf8(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        int more = 0;
-        std::uint32_t code = 0;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        if (c >= 0xC2 && c <= 0xDF) more = 1, code = c & 0x1F;
-        else if (c >= 0xE0 && c <= 0xEF) more = 2, code = c & 0x0F;
-        else if (c >= 0xF0 && c <= 0xF4) more = 3, code = c & 0x07;
-        else return false;
-        if (text.size() - i <= std::size_t(more)) return false;
-        for (int k = 1; k <= more; ++k) {
-            const unsigned char d = static_cast<unsigned char>(text[i + k]);
-            if ((d & 0xC0) != 0x80) return false;
-            code = code << 6 | (d & 0x3F);
-        }
-        if ((more == 2 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) ||
-            (more == 3 && (code < 0x10000 || code > 0x10FFFF)))
-            return false;
-        i += std::size_t(more) + 1;
-    }
-    return true;
-}
-
 // A text shown on screen or written to a page: UTF-8, and no control character but a line break.
 bool clean_text(std::string_view text) {
     for (const char c : text) {
         const unsigned char u = static_cast<unsigned char>(c);
         if ((u < 0x20 && u != '\n') || u == 0x7F) return false;
     }
-    return valid_utf8(text);
+    return is_valid_utf8(text);
 }
 
 // The %-directives of a text, in order ("%d", "%s", "%%"...): a translation that adds or drops

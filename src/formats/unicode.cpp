@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "formats/unicode_tables.hpp"
+#include "formats/utf8.hpp"
 
 namespace formats {
 namespace {
@@ -100,36 +101,11 @@ void compose_all(std::u32string& text) {
 }  // namespace
 
 bool next_code_point(std::string_view text, std::size_t& at, char32_t& code) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(at);
-    int length = 0;
-    char32_t value = 0, least = 0;
-    if (lead < 0x80) {
-        code = lead;
-        ++at;
-        return true;
-    }
-    if (lead >= 0xC2 && lead <= 0xDF) length = 2, value = lead & 0x1F, least = 0x80;
-    else if (lead >= 0xE0 && lead <= 0xEF) length = 3, value = lead & 0x0F, least = 0x800;
-    else if (lead >= 0xF0 && lead <= 0xF4) length = 4, value = lead & 0x07, least = 0x10000;
-    if (length == 0 || at + std::size_t(length) > text.size()) {
-        ++at;
-        return false;
-    }
-    for (int i = 1; i < length; ++i) {
-        const unsigned char next = byte(at + std::size_t(i));
-        if ((next & 0xC0) != 0x80) {
-            ++at;
-            return false;
-        }
-        value = value << 6 | (next & 0x3F);
-    }
-    if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
-        ++at;
-        return false;
-    }
-    code = value;
-    at += std::size_t(length);
+    // The drawn text's reading: a byte that stands alone past ASCII is a broken sequence.
+    const TextUnit unit = text_unit(text, at);
+    at += std::size_t(unit.length);
+    if (unit.length == 1 && unit.code >= 0x80) return false;
+    code = unit.code;
     return true;
 }
 

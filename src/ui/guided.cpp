@@ -109,12 +109,11 @@ void draw_roll_panel(int value) {
             platform::draw_text(X + 68, Y + 32 + 16 * static_cast<int>(row), lines[row], platform::White);
         return;
     }
-    for (int row = 0; row < 2; ++row) {
-        const std::size_t end = words.find('\n');
-        platform::draw_text(X + 68, Y + 32 + 16 * row, words.substr(0, end), platform::White);
-        if (end == std::string_view::npos) break;
-        words.remove_prefix(end + 1);
-    }
+    int row = 0;
+    for_each_line(words, [&row](std::string_view line) {
+        if (row < 2) platform::draw_text(X + 68, Y + 32 + 16 * row, line, platform::White);
+        ++row;
+    });
 }
 
 void draw_burst(int area, int view_x, int view_y) {

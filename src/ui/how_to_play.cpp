@@ -130,14 +130,8 @@ void for_each_line(const Section& section, Each each) {
         for (const std::string& line : translated_lines(section)) each(std::string_view(line));
         return;
     }
-    for (std::string_view entry : section.lines) {
-        if (entry.empty()) continue;
-        for (std::size_t end = entry.find('\n'); end != std::string_view::npos; end = entry.find('\n')) {
-            each(entry.substr(0, end));
-            entry.remove_prefix(end + 1);
-        }
-        each(entry);
-    }
+    for (std::string_view entry : section.lines)
+        if (!entry.empty()) ui::for_each_line(entry, each);
 }
 
 // A green heading with its pictures after it, then the white lines; the y after them. Drawn
@@ -167,10 +161,17 @@ int draw_section(int y, const Section& section, bool draw = true) {
 }
 
 // A page read aloud: each heading, then its lines as the sentences they make.
+using Pages = std::vector<std::vector<const Section*>>;
+
 // The pages in another language than English: every section in order, a new page whenever the
-// next section would run into the buttons, so a longer language takes more pages.
-std::vector<std::vector<const Section*>> translated_pages() {
-    std::vector<std::vector<const Section*>> pages(1);
+// next section would run into the buttons, so a longer language takes more pages. Laid out
+// once a language, not every frame.
+const Pages& translated_pages() {
+    static Pages pages;
+    static unsigned laid_out_for = 0;
+    if (!pages.empty() && laid_out_for == language_generation()) return pages;
+    laid_out_for = language_generation();
+    pages.assign(1, {});
     int y = 42;
     for (std::span<const Section> part : {std::span<const Section>(PageOne), std::span<const Section>(PageTwo)}) {
         for (const Section& s : part) {
@@ -196,7 +197,7 @@ void for_each_section(int page, Each each) {
         for (const Section& s : page == 0 ? std::span<const Section>(PageOne) : std::span<const Section>(PageTwo)) each(s);
         return;
     }
-    const std::vector<std::vector<const Section*>> pages = translated_pages();
+    const Pages& pages = translated_pages();
     if (page >= 0 && page < static_cast<int>(pages.size()))
         for (const Section* s : pages[static_cast<std::size_t>(page)]) each(*s);
 }

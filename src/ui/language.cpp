@@ -18,6 +18,7 @@ struct InForce {
     formats::MessageCatalogue catalogue;
 };
 InForce language;
+unsigned generation = 0;
 
 std::string lower(std::string_view text) {
     std::string out(text);
@@ -89,6 +90,7 @@ std::string_view desktop_language(std::string_view language_list, std::string_vi
 
 bool use_language(std::string_view code, std::string& why) {
     language = {};
+    ++generation;
     if (code.empty() || code == "en") return true;
     if (shipped_code(code).empty()) {
         why = "no language \"" + std::string(code) + "\" (English is used)";
@@ -111,10 +113,13 @@ bool use_language(std::string_view code, std::string& why) {
 
 bool use_catalogue_bytes(std::string_view code, const std::string& bytes, std::string& why) {
     language = {};
+    ++generation;
     return take_catalogue(code, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), why);
 }
 
 std::string_view language_in_force() { return language.code; }
+
+unsigned language_generation() { return generation; }
 
 std::string_view tr(std::string_view english) { return lookup(english, english); }
 

@@ -35,6 +35,8 @@ std::string_view desktop_language(std::string_view language, std::string_view lc
 bool use_language(std::string_view code, std::string& why);
 // The code in force ("en" unless a catalogue was taken).
 std::string_view language_in_force();
+// Changes every time a language is put in force, for what is laid out once a language.
+unsigned language_generation();
 
 // A text in the language in force: the English text itself when there is no translation.
 std::string_view tr(std::string_view english);

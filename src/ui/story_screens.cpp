@@ -241,28 +241,34 @@ void play_intro_story(const Choices& choices) {
     play_scene_two(choices.guided);
 }
 
-void show_win_screen() {
-    // TRANSLATORS: a panel's title: fits 332 px.
-    draw_panel(150, 112, 340, 128, tr("Well Done!"));
-    // TRANSLATORS: the page of the panel: its paragraph is wrapped to 308 px, and the page fits 5 lines.
-    constexpr std::string_view lines[3] = {N_("Congratulations!"), "================",
-                                           N_("Everyone has been rescued and the\ninvaders have been defeated.\nAll thanks to your hard work!")};
-    draw_text_page(166, 138, lines, 3, 308);
-    draw_click_to_continue(166, 224);
-    say_lines({tr("Well Done!"), tr(lines[0]), tr(lines[2])});
+namespace {
+
+// A panel at the game's end, from x, so wide: its title, its page (a heading, its rule, a
+// paragraph) and "Click to continue!", said aloud; then the click.
+void show_end_panel(int x, int width, std::string_view title, const std::string_view (&lines)[3]) {
+    draw_panel(x, 112, width, 128, tr(title));
+    draw_text_page(x + 16, 138, lines, 3, width - 32);
+    draw_click_to_continue(x + 16, 224);
+    say_lines({tr(title), tr(lines[0]), tr(lines[2])});
     wait_for_click();
 }
 
+}  // namespace
+
+void show_win_screen() {
+    // TRANSLATORS: the page of the panel: its paragraph is wrapped to 308 px, and the page fits 5 lines.
+    constexpr std::string_view lines[3] = {N_("Congratulations!"), "================",
+                                           N_("Everyone has been rescued and the\ninvaders have been defeated.\nAll thanks to your hard work!")};
+    // TRANSLATORS: a panel's title: fits 332 px.
+    show_end_panel(150, 340, N_("Well Done!"), lines);
+}
+
 void show_lose_screen() {
-    // TRANSLATORS: a panel's title: fits 312 px.
-    draw_panel(160, 112, 320, 128, tr("Game Over!"));
     // TRANSLATORS: the page of the panel: its paragraph is wrapped to 288 px, and the page fits 5 lines.
     constexpr std::string_view lines[3] = {N_("Mission Failed!"), "===============",
                                            N_("You did not defeat the enemy\ninvaders this time...")};
-    draw_text_page(176, 138, lines, 3, 288);
-    draw_click_to_continue(176, 224);
-    say_lines({tr("Game Over!"), tr(lines[0]), tr(lines[2])});
-    wait_for_click();
+    // TRANSLATORS: a panel's title: fits 312 px.
+    show_end_panel(160, 320, N_("Game Over!"), lines);
 }
 
 void play_ending_story() {

@@ -13,10 +13,7 @@ int text_width(TextFont font, std::string_view text) {
 
 std::vector<std::string> wrap_text(std::string_view text, int width, TextFont font) {
     std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        const std::size_t end = std::min(text.find('\n', start), text.size());
-        const std::string_view paragraph = text.substr(start, end - start);
+    for_each_line(text, [&](std::string_view paragraph) {
         // Spaces inside a line are kept as written (a table's columns); a break eats one space.
         std::string line;
         bool started = false;
@@ -36,8 +33,7 @@ std::vector<std::string> wrap_text(std::string_view text, int width, TextFont fo
             at = word_end + 1;
         }
         lines.push_back(line);
-        start = end + 1;
-    }
+    });
     return lines;
 }
 
@@ -57,13 +53,7 @@ std::vector<std::string> page_lines(const std::string_view* entries, int count, 
         const bool rule = !entry.empty() && entry.front() == '=';
         if (english || entry.empty() || rule) {
             // English as written, its hand-made breaks as they stand.
-            std::size_t start = 0;
-            while (true) {
-                const std::size_t end = entry.find('\n', start);
-                lines.emplace_back(entry.substr(start, end == std::string_view::npos ? entry.npos : end - start));
-                if (end == std::string_view::npos) break;
-                start = end + 1;
-            }
+            for_each_line(entry, [&lines](std::string_view line) { lines.emplace_back(line); });
             continue;
         }
         if (i == 0) {

@@ -9,7 +9,18 @@
 
 namespace ui {
 
-enum class TextFont { Fixed, Proportional };  // the built-in 8x16 font, the title's bitmap font
+enum class TextFont { Fixed, Proportional };
+
+// Calls each(line) with every line of the text, split at each '\n' ("a\n" is "a", then ""), in
+// place: nothing is allocated.
+template <typename Each>
+void for_each_line(std::string_view text, Each each) {
+    for (std::size_t end = text.find('\n'); end != std::string_view::npos; end = text.find('\n')) {
+        each(text.substr(0, end));
+        text.remove_prefix(end + 1);
+    }
+    each(text);
+}  // the built-in 8x16 font, the title's bitmap font
 
 // The width of a text in pixels as the font draws it.
 int text_width(TextFont font, std::string_view text);

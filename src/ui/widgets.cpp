@@ -129,15 +129,10 @@ void draw_text_page(int x, int y, const std::string_view* entries, int count, in
     // challenges) allocates nothing.
     std::array<std::string_view, 24> lines;
     std::size_t n = 0;
-    for (int i = 0; i < count && n < lines.size(); ++i) {
-        std::string_view entry = entries[i];
-        for (std::size_t end = entry.find('\n'); end != std::string_view::npos && n + 1 < lines.size();
-             end = entry.find('\n')) {
-            lines[n++] = entry.substr(0, end);
-            entry.remove_prefix(end + 1);
-        }
-        lines[n++] = entry;
-    }
+    for (int i = 0; i < count; ++i)
+        for_each_line(entries[i], [&lines, &n](std::string_view line) {
+            if (n < lines.size()) lines[n++] = line;
+        });
     draw_page_lines(x, y, lines.data(), n);
 }
 
