@@ -123,7 +123,9 @@ bool open_player_page() {
         if (row < new_row) return choose_player(players[row].name) || true;
         if (row == new_row) {
             std::string name;
-            if (!ui::ask_for_name(ui::tr("Type your name and press Enter:"), name, practice::PlayerNameLimit)) continue;
+            if (!ui::ask_for_name(ui::tr("Type your name and press Enter:"), name, practice::PlayerNameLimit,
+                                  choices().touch_pad))
+                continue;
             if (!choose_player(name)) {
                 page.notes = {c.refusal};
                 continue;

@@ -9,6 +9,7 @@
 #include "platform/sound.hpp"
 #include "platform/sound_effects.hpp"
 #include "ui/language.hpp"
+#include "ui/letter_pad.hpp"
 #include "ui/read_aloud.hpp"
 #include "ui/title.hpp"
 #include "ui/widgets.hpp"
@@ -85,11 +86,10 @@ bool name_character(char32_t code) {
     return kind != formats::CharClass::Other || code == '_' || formats::is_name_punctuation(code);
 }
 
-// Takes what was typed into the name: a character at a time, composed as it goes (an 'e' then a
-// combining diaeresis is one 'ë'), at most limit characters; U+0008 deletes the last character
-// with all its marks.
-void take_typing(std::string& typed, std::size_t limit) {
-    const std::string text = platform::take_typed_text();
+// Takes text typed on the keyboard or the letters pad into the name: a character at a time,
+// composed as it goes (an 'e' then a combining diaeresis is one 'ë'), at most limit characters;
+// U+0008 deletes the last character with all its marks.
+void take_typing(std::string& typed, std::string_view text, std::size_t limit) {
     char32_t code = 0;
     for (std::size_t at = 0; at < text.size();) {
         if (!formats::next_code_point(text, at, code)) continue;
@@ -106,6 +106,20 @@ void take_typing(std::string& typed, std::size_t limit) {
         longer = formats::to_nfc(longer);
         if (formats::code_point_count(longer) <= limit) typed = longer;
     }
+}
+
+// The name's panel: where it always is, or higher with the letters pad under it.
+constexpr int NamePanelY = 160;
+constexpr int NamePanelOverPadY = 128;
+
+void draw_name_panel(int top, std::string_view prompt, std::string_view typed, bool cursor) {
+    draw_panel(120, top, 400, 112, tr("Who is playing?"));
+    platform::draw_text(136, top + 32, fit(prompt, 47), platform::White);
+    std::string line(typed);
+    if (cursor) line += '_';
+    draw_button(136, top + 52, 368, 30, line, ButtonStyle::Enabled, 1, 0);
+    // TRANSLATORS: under the name being typed: fits 368 px.
+    platform::draw_text(136, top + 88, tr("Enter when done, Esc to go back"), platform::Amber);
 }
 
 }  // namespace
@@ -164,7 +178,7 @@ int run_choice_page(ChoicePage& page) {
     }
 }
 
-bool ask_for_name(std::string_view prompt, std::string& name, std::size_t limit) {
+bool ask_for_name(std::string_view prompt, std::string& name, std::size_t limit, bool letters_pad) {
     // The device's keyboard while the name is typed (a tablet shows it only then).
     struct TextEntry {
         TextEntry() { platform::set_text_entry(true); }
@@ -172,29 +186,35 @@ bool ask_for_name(std::string_view prompt, std::string& name, std::size_t limit)
     } entry;
     std::string typed = name;
     platform::EdgeLatch enter, escape;
+    LetterPad pad;
     platform::empty_key_buffer();
     platform::take_typed_text();  // what was typed before the page asked
     say_lines({tr("Who is playing?"), prompt});
     for (int frame = 0;; ++frame) {
         platform::FSOUND_Update();
+        // The pad comes with the first touch, as the duels' number pad does.
+        const bool with_pad = letters_pad || platform::touched();
+        const platform::MouseState mouse = with_pad ? platform::get_mouse() : platform::MouseState{};
         platform::lock_screen();
         draw_star_field();
-        draw_panel(120, 160, 400, 112, tr("Who is playing?"));
-        platform::draw_text(136, 192, fit(prompt, 47), platform::White);
-        std::string line = typed;
-        if ((frame / 30) % 2 == 0) line += '_';
-        draw_button(136, 212, 368, 30, line, ButtonStyle::Enabled, 1, 0);
-        // TRANSLATORS: under the name being typed: fits 368 px.
-        platform::draw_text(136, 248, tr("Enter when done, Esc to go back"), platform::Amber);
+        draw_name_panel(with_pad ? NamePanelOverPadY : NamePanelY, prompt, typed, (frame / 30) % 2 == 0);
+        if (with_pad) draw_letter_pad(pad, typed, mouse);
         platform::unlock_screen();
 
         // The keys only for the close box: the name is made of the text typed.
         for (std::string key = platform::read_key(); !key.empty(); key = platform::read_key())
             if (key == platform::CloseKey) return false;
-        take_typing(typed, limit);
+        take_typing(typed, platform::take_typed_text(), limit);
+        bool done = false;
+        if (with_pad) {
+            const LetterPress press = letter_pad_press(pad, typed, mouse);
+            if (press.action == LetterAction::Back) return false;
+            if (press.action == LetterAction::Type) take_typing(typed, press.text, limit);
+            done = press.action == LetterAction::Done;
+        }
         if (platform::poll_edge(escape, platform::key_down(platform::scan::Escape)) == platform::Edge::Release)
             return false;
-        if (platform::poll_edge(enter, platform::key_down(platform::scan::Enter)) == platform::Edge::Release) {
+        if (platform::poll_edge(enter, platform::key_down(platform::scan::Enter)) == platform::Edge::Release || done) {
             name = typed;
             platform::play_sound(platform::SoundEffect::Click);
             return true;

@@ -34,8 +34,10 @@ int run_choice_page(ChoicePage& page);
 // Asks for a name: the letters, digits and marks of any script as the keyboard types them
 // (dead keys, compose and input methods included), spaces and the punctuation of names, at most
 // limit characters (code points, composed); Backspace deletes a whole character; Enter ends.
-// False on Escape (or the close box) with name unchanged.
-bool ask_for_name(std::string_view prompt, std::string& name, std::size_t limit);
+// False on Escape (or the close box) with name unchanged. With letters_pad, or once the frame
+// has been touched, the letters pad (ui/letter_pad.hpp) types too, its done and back keys acting
+// as Enter and Escape.
+bool ask_for_name(std::string_view prompt, std::string& name, std::size_t limit, bool letters_pad = false);
 
 // A page of lines (the first green, a line of "=" under it as a rule, the rest white; lines
 // starting with "!" red), "Click to continue!" and a wait for the click.

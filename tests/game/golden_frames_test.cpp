@@ -23,6 +23,7 @@
 #include "game/choices.hpp"
 #include "game/player_bot.hpp"
 #include "png_file.hpp"
+#include "ui/choice_page.hpp"
 #include "ui/guided.hpp"
 #include "ui/how_to_play.hpp"
 #include "ui/language.hpp"
@@ -291,6 +292,19 @@ Frame how_to_play_page(int page) {
 Frame how_to_play_first() { return how_to_play_page(0); }
 Frame how_to_play_second() { return how_to_play_page(1); }
 
+// A new player's name page with the letters pad under it, the pointer away: a name begun (small
+// letters next), or none yet (capitals).
+Frame name_letters_pad_with(std::string begun) {
+    start(22);
+    return capture(
+        [&begun] {
+            std::string name = begun;
+            ui::ask_for_name(ui::tr("Type your name and press Enter:"), name, 24, true);
+        },
+        after_frames(5));
+}
+Frame name_letters_pad() { return name_letters_pad_with("Sam"); }
+
 // ---- the same screens in German and in Ukrainian ----
 
 // The language for one screen; the next screen is English again.
@@ -330,6 +344,12 @@ Frame terminal_in() {
 }
 
 template <const char* Code>
+Frame name_letters_pad_in() {
+    InLanguage language(Code);
+    return name_letters_pad_with("");
+}
+
+template <const char* Code>
 Frame how_to_play_in() {
     InLanguage language(Code);
     return how_to_play_page(0);
@@ -365,6 +385,8 @@ const Golden Goldens[] = {
     {"duel_uk", duel_in<Ukrainian>},
     {"terminal_puzzle_uk", terminal_in<Ukrainian>},
     {"how_to_play_1_uk", how_to_play_in<Ukrainian>},
+    {"name_letters_pad", name_letters_pad},
+    {"name_letters_pad_uk", name_letters_pad_in<Ukrainian>},
 };
 
 // Where the differences are, in words: how many pixels and the box around them.
