@@ -292,19 +292,6 @@ Frame how_to_play_page(int page) {
 Frame how_to_play_first() { return how_to_play_page(0); }
 Frame how_to_play_second() { return how_to_play_page(1); }
 
-// A new player's name page with the letters pad under it, the pointer away: a name begun (small
-// letters next), or none yet (capitals).
-Frame name_letters_pad_with(std::string begun) {
-    start(22);
-    return capture(
-        [&begun] {
-            std::string name = begun;
-            ui::ask_for_name(ui::tr("Type your name and press Enter:"), name, 24, true);
-        },
-        after_frames(5));
-}
-Frame name_letters_pad() { return name_letters_pad_with("Sam"); }
-
 // ---- the same screens in German and in Ukrainian ----
 
 // The language for one screen; the next screen is English again.
@@ -344,15 +331,28 @@ Frame terminal_in() {
 }
 
 template <const char* Code>
-Frame name_letters_pad_in() {
-    InLanguage language(Code);
-    return name_letters_pad_with("");
-}
-
-template <const char* Code>
 Frame how_to_play_in() {
     InLanguage language(Code);
     return how_to_play_page(0);
+}
+
+// A new player's name page with the letters pad under it, the pointer away: a name begun (small
+// letters next), or none yet (capitals). The language is chosen once the game's data is found.
+Frame name_letters_pad_with(std::string begun, std::string_view code) {
+    start(22);
+    InLanguage language(code);
+    return capture(
+        [&begun] {
+            std::string name = begun;
+            ui::ask_for_name(ui::tr("Type your name and press Enter:"), name, 24, true);
+        },
+        after_frames(5));
+}
+Frame name_letters_pad() { return name_letters_pad_with("Sam", "en"); }
+
+template <const char* Code>
+Frame name_letters_pad_in() {
+    return name_letters_pad_with("", Code);
 }
 
 constexpr char German[] = "de";

@@ -65,10 +65,18 @@ bool key_centre(std::size_t page, const Step& s, int& x, int& y) {
     return false;
 }
 
-bool pad_shown() { return headless::read_text(ui::LetterPadX + 2, ui::LetterPadY + 1, platform::Amber) == "Letters"; }
+// The pad's panel frame, down its left side, where the name page has only stars.
+bool pad_shown() {
+    const std::vector<std::uint32_t>& frame = headless::shown_frame();
+    for (int y = ui::LetterPadY; y < ui::LetterPadY + ui::LetterPadHeight; ++y)
+        if (frame[std::size_t(y) * platform::ScreenWidth + ui::LetterPadX] != platform::FrameRed) return false;
+    return true;
+}
 
+// The language for one case (its catalogue found in the game's data); English again after it.
 struct Language {
     explicit Language(std::string_view code) {
+        headless::reset(1);
         std::string why;
         EXPECT_TRUE(ui::use_language(code, why)) << why;
     }
