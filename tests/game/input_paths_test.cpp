@@ -1,6 +1,7 @@
 // Every screen played through with the keyboard alone, and again with the pointer alone: the
 // menus, the Practice page, How to play, the panels and questions, the story, the terminal and the
-// teleporter's grid. Typed answers are the one thing a pointer cannot give yet.
+// teleporter's grid, and a new player's name (on the letters pad by pointer). Typed answers are
+// the one thing a pointer cannot give yet.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -127,6 +128,12 @@ int intro() {
     ui::play_intro_story({});
     return 1;
 }
+// 1 for the name "An" (the pad's capital) or "an" (the keys'), 0 for another, -1 for none.
+int name_page() {
+    std::string name;
+    if (!ui::ask_for_name("Type your name and press Enter:", name, 24, true)) return -1;
+    return name == "An" || name == "an" ? 1 : 0;
+}
 int terminal() { return challenges::terminal_access_puzzle({}); }
 int teleporter() {
     challenges::teleport_activation_puzzle({});
@@ -149,6 +156,10 @@ const std::vector<Path>& paths() {
         {"a panel", false, play({click(320, 240)}, false), attention, 1},
         {"the story", true, play({tap(Space), tap(Enter)}, true), intro, 1},
         {"the story", false, play({click(320, 240), click(320, 240)}, false), intro, 1},
+        {"a new player's name", true, play({tap(A), tap(N), tap(Enter)}, true), name_page, 1},
+        // A and N on the letters pad, then its done key; or its back key.
+        {"a new player's name", false, play({click(140, 307), click(320, 352), click(567, 442)}, false), name_page, 1},
+        {"a new player's name, back", false, play({click(50, 442)}, false), name_page, -1},
         {"the terminal", true, answer_terminal(true), terminal, 1},
         {"the terminal", false, answer_terminal(false), terminal, 1},
         // Light every square, then connect: Enter and Yes, or the Connect button.
