@@ -1,6 +1,6 @@
 // The web build on touch screens and without the network, in headless Chromium: the page's size
-// on a phone, tablets both ways up and a laptop; a game on an emulated tablet played with taps
-// and a long press into a duel answered on the number pad; the site served from a school's
+// on a phone, tablets both ways up and a laptop; a game on an emulated tablet and phone played
+// with taps and a long press, an attack and a block answered on the number pad; the site served from a school's
 // folder (/games/kelvora/) installable and kept for offline play; a new version of the site
 // taking the place of the old one in the browser's cache.
 //
@@ -142,10 +142,11 @@ for (const screen of screens) {
   await page.close();
 }
 
-// ---- a game on a tablet, by finger ----
-{
-  const { page, errors } = await open({ width: 1280, height: 800, deviceScaleFactor: 1, isMobile: true, hasTouch: true },
-    "?seed=0000000000000016");
+// ---- a game by finger, on a tablet and on a phone ----
+// Started, a turn played, the action bar's mode cycled by a long press, an invader attacked and
+// an invader's attack blocked, every answer typed on the number pad: taps only.
+async function playByFinger(viewport, device) {
+  const { page, errors } = await open(viewport, "?seed=0000000000000016");
   const box = await frameBox(page);
   const at = (x, y) => [box.left + (x + 0.5) * box.width / 640, box.top + (y + 0.5) * box.height / 480];
   const tap = async (x, y, after = 300) => {
@@ -158,13 +159,13 @@ for (const screen of screens) {
   // The story, the dice and the hint go on at a tap anywhere; once in the game, a tap on the
   // action bar's Scan only chooses scanning again.
   for (let i = 0; i < 5; i++) await tap(160, 368, 800);
-  if (shots) await page.screenshot({ path: path.join(shots, "tablet-started.png") });
+  if (shots) await page.screenshot({ path: path.join(shots, `${device}-started.png`) });
   // A drag over the map scrolls and zooms nothing.
   const drag = await page.touchscreen.touchStart(...at(300, 200));
   await drag.move(...at(100, 100));
   await drag.end();
   const [sx, sy, zoom] = await scrolled();
-  check(sx === 0 && sy === 0 && zoom === 1, "a drag neither scrolls nor zooms the page", `${sx},${sy} x${zoom}`);
+  check(sx === 0 && sy === 0 && zoom === 1, `${device}: a drag neither scrolls nor zooms the page`, `${sx},${sy} x${zoom}`);
   // The action bar's mode: the lit button (amber frame) moves on with a long press.
   const litButton = async () => {
     let best = -1, most = 0;
@@ -181,13 +182,33 @@ for (const screen of screens) {
   await hold.end();
   await sleep(600);
   const after = await litButton();
-  if (shots) await page.screenshot({ path: path.join(shots, "tablet-long-press.png") });
-  check(before >= 0 && after >= 0 && after !== before, "a long press cycles the action bar's mode (the right click)",
+  if (shots && device === "tablet") await page.screenshot({ path: path.join(shots, "tablet-long-press.png") });
+  check(before >= 0 && after >= 0 && after !== before, `${device}: a long press cycles the action bar's mode (the right click)`,
     `lit button ${before} then ${after}`);
+
+  const inDuel = async () => (await pixel(page, 0, 82)) === Red && (await count(page, 2, 83, 80, 16, Amber)) > 20;
+  // A duel answered on the pad: two digits, one taken back, Enter, and on past the result.
+  const keyAt = (k) => [5 + 45 * (k % 3) + 21, 102 + 45 * Math.floor(k / 3) + 21];
+  const answerOnThePad = async (what) => {
+    const question = async () => (await count(page, 160, 184, 320, 32, Amber));
+    const typedBefore = await question();
+    for (const k of [0, 1]) await tap(...keyAt(k));  // 1 2
+    const typedTwo = await question();
+    await tap(...keyAt(9));                           // Del
+    const typedOne = await question();
+    const typed = typedTwo > typedBefore && typedOne < typedTwo && typedOne > typedBefore;
+    if (!typed && shots) await page.screenshot({ path: path.join(shots, `${device}-${what}-not-typed.png`) });
+    check(typed, `${device}, ${what}: the pad's digits type the answer and its delete takes one back`, `${typedBefore} ${typedTwo} ${typedOne}`);
+    if (shots && what === "attack") await page.screenshot({ path: path.join(shots, `pad-${device}.png`) });
+    await tap(...keyAt(11), 600);                     // Enter
+    const result = await count(page, 160, 264, 160, 16, Amber);
+    check(result > 100, `${device}, ${what}: the pad's Enter answers the duel (Click to continue! shows)`, `${result} amber pixels`);
+    await tap(160, 368, 800);
+  };
   // Attack: the bar's Attack, then a tap on an invader in sight (an attack reaches any); until
   // one comes into sight, turns end with Done and begin with Roll. The invaders are told by
-  // their purple, which nothing else on the map has.
-  const inDuel = async () => (await pixel(page, 0, 82)) === Red && (await count(page, 2, 83, 80, 16, Amber)) > 20;
+  // their purple, which nothing else on the map has. A duel that opens at Done is an invader's
+  // attack: the block.
   const invaderCells = () => page.evaluate(() => {
     const d = document.getElementById("screen").getContext("2d").getImageData(0, 0, 640, 352).data;
     const cells = new Map();
@@ -201,38 +222,83 @@ for (const screen of screens) {
       }
     return [...cells].filter(([, n]) => n >= 20).map(([cell]) => cell);
   });
-  let duel = false;
-  for (let turn = 0; turn < 20 && !duel; turn++) {
+  // The hero is told by the orange of his suit.
+  const heroCell = () => page.evaluate(() => {
+    const d = document.getElementById("screen").getContext("2d").getImageData(0, 0, 640, 352).data;
+    const cells = new Map();
+    for (let i = 0; i < d.length; i += 4)
+      if (d[i] === 223 && d[i + 1] === 113 && d[i + 2] === 38) {
+        const p = i / 4, cell = Math.floor(Math.floor(p / 640) / 32) * 20 + Math.floor((p % 640) / 32);
+        cells.set(cell, (cells.get(cell) || 0) + 1);
+      }
+    let best = -1, most = 20;
+    for (const [cell, n] of cells) if (n > most) { most = n; best = cell; }
+    return best;
+  });
+  const endTurn = async () => {
+    await tap(585, 368, 3000);  // Done: the invaders move
+    let blocked = false;
+    for (let duels = 0; duels < 3 && (await inDuel()); duels++) {
+      await answerOnThePad("block");
+      blocked = true;
+      await sleep(2000);
+    }
+    for (const [x, y] of [[50, 368], [160, 368], [160, 368]]) await tap(x, y, 800);  // Roll, and on
+    return blocked;
+  };
+  let attacked = false, blocked = false;
+  for (let turn = 0; turn < 20 && !attacked; turn++) {
     await tap(372, 368, 400);
     for (const cell of await invaderCells()) {
       await tap(32 * (cell % 20) + 16, 32 * Math.floor(cell / 20) + 16, 600);
-      if ((duel = await inDuel())) break;
+      if (await inDuel()) {
+        await answerOnThePad("attack");
+        attacked = true;
+        // With points left the game asks whether to attack again: No.
+        if ((await count(page, 200, 130, 120, 16, Amber)) > 30) await tap(392, 200, 800);
+        break;
+      }
     }
-    if (duel) break;
-    await tap(585, 368, 3000);  // Done: the invaders move
-    for (const [x, y] of [[50, 368], [160, 368], [160, 368]]) await tap(x, y, 800);  // Roll, and on
+    if (!attacked) blocked = (await endTurn()) || blocked;
   }
-  if (!duel && shots) await page.screenshot({ path: path.join(shots, "tablet-no-duel.png") });
-  check(duel, "taps alone play into a duel, and it shows the number pad");
-  if (duel) {
-    const keyAt = (k) => [5 + 45 * (k % 3) + 21, 102 + 45 * Math.floor(k / 3) + 21];
-    const question = async () => (await count(page, 160, 184, 320, 32, Amber));
-    const typedBefore = await question();
-    for (const k of [0, 1]) await tap(...keyAt(k));  // 1 2
-    const typedTwo = await question();
-    await tap(...keyAt(9));                           // Del
-    const typedOne = await question();
-    check(typedTwo > typedBefore && typedOne < typedTwo && typedOne > typedBefore,
-      "the pad's digits type the answer and its delete takes one back", `${typedBefore} ${typedTwo} ${typedOne}`);
-    if (shots) await page.screenshot({ path: path.join(shots, "pad-tablet.png") });
-    await tap(...keyAt(11), 600);                     // Enter
-    const result = await count(page, 160, 264, 160, 16, Amber);
-    check(result > 100, "the pad's Enter answers the duel (Click to continue! shows)", `${result} amber pixels`);
-    await tap(160, 368, 800);
+  // The block: the hero walks toward the nearest invader a tap on a move arrow at a time (walls
+  // turn him aside; a cell once left is tried last) until one reaches him at Done.
+  const visited = new Set();
+  for (let turn = 0; turn < 20 && !blocked; turn++) {
+    await tap(265, 368, 400);  // Move
+    for (let step = 0; step < 12 && (await litButton()) === 2; step++) {
+      const hero = await heroCell(), foes = await invaderCells();
+      if (hero < 0 || foes.length === 0) break;
+      const hx = hero % 20, hy = Math.floor(hero / 20);
+      visited.add(hero);
+      const [fx, fy] = foes.map((c) => [c % 20, Math.floor(c / 20)])
+        .sort((a, b) => Math.abs(a[0] - hx) + Math.abs(a[1] - hy) - Math.abs(b[0] - hx) - Math.abs(b[1] - hy))[0];
+      const sx = Math.sign(fx - hx), sy = Math.sign(fy - hy);
+      const ways = [[sx, 0], [0, sy], [0, 1], [0, -1], [1, 0], [-1, 0]]
+        .filter(([dx, dy]) => (dx || dy) && hx + dx >= 0 && hx + dx < 20 && hy + dy >= 0 && hy + dy < 11);
+      ways.sort((a, b) => visited.has(hero + a[0] + 20 * a[1]) - visited.has(hero + b[0] + 20 * b[1]));
+      let moved = false;
+      for (const [dx, dy] of ways) {
+        await tap(32 * (hx + dx) + 16, 32 * (hy + dy) + 16, 350);
+        if ((blocked = await inDuel())) break;
+        if ((moved = (await heroCell()) !== hero)) break;
+      }
+      if (blocked) {
+        await answerOnThePad("block");
+        break;
+      }
+      if (!moved) break;
+    }
+    if (!blocked) blocked = await endTurn();
   }
-  check(errors.length === 0, "no page errors on the tablet", errors.join("; "));
+  if (!(attacked && blocked) && shots) await page.screenshot({ path: path.join(shots, `${device}-no-duel.png`) });
+  check(attacked, `${device}: taps alone play into an attack's duel, and it shows the number pad`);
+  check(blocked, `${device}: taps alone block an invader's attack`);
+  check(errors.length === 0, `no page errors on the ${device}`, errors.join("; "));
   await page.close();
 }
+await playByFinger({ width: 1280, height: 800, deviceScaleFactor: 1, isMobile: true, hasTouch: true }, "tablet");
+await playByFinger({ width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true }, "phone");
 
 // ---- installable, kept offline, replaced by a new version ----
 {
