@@ -54,8 +54,16 @@
       document.getElementById("screen").focus({ preventScroll: true });
     }
   };
-  // A tap on the frame while a name is typed brings the keyboard back.
-  document.getElementById("screen").addEventListener("touchend", () => {
-    if (typing) field.focus({ preventScroll: true });
+  // A tap on the frame above the game's own letters pad (its top is frame row 264, see
+  // ui/letter_pad.hpp) while a name is typed brings the keyboard back; a tap on the pad types on
+  // the pad and leaves the device's keyboard down, so that it does not cover the pad again.
+  const LetterPadTop = 264;
+  const screen = document.getElementById("screen");
+  screen.addEventListener("touchend", (event) => {
+    if (!typing) return;
+    const touch = event.changedTouches[0];
+    const box = screen.getBoundingClientRect();
+    if (touch && box.height > 0 && (touch.clientY - box.top) * 480 / box.height >= LetterPadTop) return;
+    field.focus({ preventScroll: true });
   });
 })();
