@@ -66,6 +66,12 @@ void choose_marks(bool on) {
     if (keeper) keeper(own);
 }
 
+void choose_touch_pad(bool on) {
+    own.touch_pad = on;
+    update_in_force();
+    if (keeper) keeper(own);
+}
+
 void set_choices_keeper(void (*keep)(const ui::Choices& own)) { keeper = keep; }
 
 void lend_mission_guided_play(bool guided) {

@@ -29,6 +29,9 @@ bool choose_language(std::string_view code, std::string& why);
 void choose_read_aloud(bool on);
 // The Practice page's row: ticks and crosses beside right and wrong answers, kept for the next run.
 void choose_marks(bool on);
+// The Practice page's row: the number and letter pads shown from the start, not only after a
+// touch (to play with a mouse alone), kept for the next run.
+void choose_touch_pad(bool on);
 // Called with the player's own choices each time the player changes them (the shell writes its
 // settings); none by default, so tests keep nothing.
 void set_choices_keeper(void (*keep)(const ui::Choices& own));

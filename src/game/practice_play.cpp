@@ -222,6 +222,12 @@ std::vector<PracticeRow> practice_rows(const practice::MissionList& list) {
                         choose_marks(!own_choices().marks);
                         return false;
                     }});
+    rows.push_back({std::string(own_choices().touch_pad ? ui::tr("Pads on the screen: on") : ui::tr("Pads on the screen: off")),
+                    std::string(ui::tr("Keys on the screen for answers and names: play with a mouse or a finger alone.")),
+                    false, [] {
+                        choose_touch_pad(!own_choices().touch_pad);
+                        return false;
+                    }});
     rows.push_back({std::string(ui::tr("How to play")),
                     std::string(ui::tr("The turn, the six actions, duels, terminals, beacons and the teleporter (F1).")),
                     false, [] {

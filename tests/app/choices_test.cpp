@@ -220,6 +220,28 @@ TEST_F(ShellStart, TicksAndCrossesComeFromTheCommandLineOrTheSettingsAndThePract
     EXPECT_EQ(row().label, "Ticks and crosses: on");
 }
 
+// The pads on the screen: a mouse alone needs them before any touch, so the Practice page's row
+// shows them from the start, kept for the next run, and switches them off again.
+TEST_F(ShellStart, ThePracticePageShowsThePadsForAMouseAloneAndKeepsTheChoice) {
+    start();
+    EXPECT_FALSE(game::choices().touch_pad);
+    auto row = [] {
+        for (game::PracticeRow& r : game::practice_rows())
+            if (bot::starts_with(r.label, "Pads on the screen: ")) return r;
+        return game::PracticeRow{};
+    };
+    EXPECT_EQ(row().label, "Pads on the screen: off");
+    EXPECT_FALSE(row().choose()) << "the page stays open";
+    EXPECT_TRUE(game::choices().touch_pad);
+    EXPECT_TRUE(kept().touch_pad);
+    EXPECT_EQ(row().label, "Pads on the screen: on");
+    start();
+    EXPECT_TRUE(game::choices().touch_pad) << "kept for the next run";
+    row().choose();
+    EXPECT_FALSE(game::choices().touch_pad);
+    EXPECT_FALSE(kept().touch_pad);
+}
+
 // The Practice page has a row for guided play beside the player; a mission may ask for guided
 // play, for its own game only, and never into the next one.
 TEST_F(ShellStart, ThePracticePageSwitchesGuidedPlayAndAMissionLendsIt) {

@@ -1,7 +1,7 @@
 // Every screen played through with the keyboard alone, and again with the pointer alone: the
 // menus, the Practice page, How to play, the panels and questions, the story, the terminal and the
-// teleporter's grid, and a new player's name (on the letters pad by pointer). Typed answers are
-// the one thing a pointer cannot give yet.
+// teleporter's grid, and a new player's name (on the letters pad by pointer). A duel's answer by
+// pointer, on the number pad, is number_pad_duel_test's.
 #include <gtest/gtest.h>
 
 #include <functional>
