@@ -18,9 +18,9 @@
   const speech = () => (window.kelvora && window.kelvora.firstFrameAt !== null ? window.kelvora.speech : null);
   const show = () => {
     const s = speech();
-    button.disabled = !s;
-    const on = s !== null && s.on;
-    button.textContent = on ? "Read aloud: on" : "Read aloud: off";
+    const on = s !== null && s.on, label = on ? "Read aloud: on" : "Read aloud: off";
+    if (button.disabled !== !s) button.disabled = !s;
+    if (button.textContent !== label) button.textContent = label;
     button.setAttribute("aria-pressed", on ? "true" : "false");
   };
   // The game takes the wish up at the end of its frame (it is asleep in its frame loop now, and
@@ -32,6 +32,12 @@
     Module.canvas.focus();
   });
   show();
-  // The Practice page switches it too: the button follows.
-  setInterval(show, 200);
+  // The game says when the choice changes (the button's wish, or the Practice page's row); until
+  // its first frame the button looks now and then whether there is a game to ask, and then stops.
+  window.addEventListener("kelvora-speech", show);
+  const starting = setInterval(() => {
+    if (!speech()) return;
+    clearInterval(starting);
+    show();
+  }, 200);
 })();

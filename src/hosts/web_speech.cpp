@@ -13,7 +13,10 @@ EM_JS(void, page_speak, (const char* text, const char* language), {
     Module.kelvora.speech.speak(UTF8ToString(text), UTF8ToString(language));
 });
 EM_JS(void, page_stop_speaking, (), { Module.kelvora.speech.stop(); });
-EM_JS(void, page_speech_switched, (int on), { Module.kelvora.speech.on = on !== 0; });
+EM_JS(void, page_speech_switched, (int on), {
+    Module.kelvora.speech.on = on !== 0;
+    window.dispatchEvent(new Event("kelvora-speech"));
+});
 
 }  // namespace
 
