@@ -56,14 +56,15 @@
   };
   // A tap on the frame above the game's own letters pad (its top is frame row 264, see
   // ui/letter_pad.hpp) while a name is typed brings the keyboard back; a tap on the pad types on
-  // the pad and leaves the device's keyboard down, so that it does not cover the pad again.
+  // the pad and puts the device's keyboard down, so that it does not cover the pad. (The frame
+  // takes its touches itself, so a tap moves no focus on its own.)
   const LetterPadTop = 264;
   const screen = document.getElementById("screen");
   screen.addEventListener("touchend", (event) => {
     if (!typing) return;
     const touch = event.changedTouches[0];
     const box = screen.getBoundingClientRect();
-    if (touch && box.height > 0 && (touch.clientY - box.top) * 480 / box.height >= LetterPadTop) return;
-    field.focus({ preventScroll: true });
+    if (touch && box.height > 0 && (touch.clientY - box.top) * 480 / box.height >= LetterPadTop) field.blur();
+    else field.focus({ preventScroll: true });
   });
 })();

@@ -280,8 +280,10 @@ bool open_window(const char* title, std::string&) {
     emscripten_set_touchmove_callback(Canvas, nullptr, true, touch_event);
     emscripten_set_touchend_callback(Canvas, nullptr, true, touch_event);
     emscripten_set_touchcancel_callback(Canvas, nullptr, true, touch_event);
-    emscripten_set_focus_callback(window, nullptr, true, focus_changed);
-    emscripten_set_blur_callback(window, nullptr, true, focus_changed);
+    // The window's own focus only (not in the capture phase): the name's text field taking and
+    // giving up the keyboard inside the page is no window leaving.
+    emscripten_set_focus_callback(window, nullptr, false, focus_changed);
+    emscripten_set_blur_callback(window, nullptr, false, focus_changed);
     web.open = true;
     return true;
 }

@@ -145,14 +145,19 @@ for (const screen of screens) {
 // ---- a game by finger, on a tablet and on a phone ----
 // Started, a turn played, the action bar's mode cycled by a long press, an invader attacked and
 // an invader's attack blocked, every answer typed on the number pad: taps only.
-async function playByFinger(viewport, device) {
-  const { page, errors } = await open(viewport, "?seed=0000000000000016");
+// Taps at frame pixels of the page's frame.
+async function finger(page) {
   const box = await frameBox(page);
   const at = (x, y) => [box.left + (x + 0.5) * box.width / 640, box.top + (y + 0.5) * box.height / 480];
   const tap = async (x, y, after = 300) => {
     await page.touchscreen.tap(...at(x, y));
     await sleep(after);
   };
+  return { at, tap };
+}
+async function playByFinger(viewport, device) {
+  const { page, errors } = await open(viewport, "?seed=0000000000000016");
+  const { at, tap } = await finger(page);
   const scrolled = () => page.evaluate(() => [scrollX, scrollY, visualViewport ? visualViewport.scale : 1]);
   await page.waitForFunction(() => window.kelvora.frames > 200, { timeout: 30000 });
   await tap(320, 272, 1500);   // Start Game - Easy
@@ -299,6 +304,33 @@ async function playByFinger(viewport, device) {
 }
 await playByFinger({ width: 1280, height: 800, deviceScaleFactor: 1, isMobile: true, hasTouch: true }, "tablet");
 await playByFinger({ width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true }, "phone");
+
+// ---- a new player's name by finger: the letters pad, and the device's keyboard above it ----
+{
+  const { page, errors } = await open({ width: 1280, height: 800, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
+  const { tap } = await finger(page);
+  const fieldFocused = () => page.evaluate(() => document.activeElement && document.activeElement.id === "name-field");
+  await page.waitForFunction(() => window.kelvora.frames > 50, { timeout: 30000 });
+  await page.tap("#keys button");   // Practice
+  await sleep(800);
+  await tap(300, 79, 800);          // its first row: the player
+  await tap(300, 79, 800);          // the player page's first row: a new player (nobody plays here yet)
+  const asked = await fieldFocused();
+  await tap(140, 307);              // A on the letters pad
+  const afterPad = await fieldFocused();
+  await tap(320, 352);              // n
+  await tap(320, 160);              // the name, above the pad
+  const afterName = await fieldFocused();
+  if (shots) await page.screenshot({ path: path.join(shots, "letters-pad-tablet.png") });
+  check(asked && !afterPad && afterName,
+    "a new player's name: the device's keyboard is asked for, a tap on the letters pad leaves it down, a tap on the name brings it back",
+    `${asked} ${afterPad} ${afterName}`);
+  await tap(567, 442, 1000);        // done
+  const players = await page.evaluate(() => window.kelvoraRecords.players());
+  check(players.includes("An"), "the letters pad's taps make the player An", players.join(", "));
+  check(errors.length === 0, "no page errors on the name page", errors.join("; "));
+  await page.close();
+}
 
 // ---- installable, kept offline, replaced by a new version ----
 {
