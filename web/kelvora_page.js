@@ -22,7 +22,7 @@
     seedLow: seeded ? parseInt(seedText.slice(8), 16) : 0,
     downloads: [],         // names and sizes of the files offered
     missing: [],           // data files the server did not have
-    coming: new Map(),     // path -> promise of the file's bytes, for files streamed after the start
+    coming: null,          // path -> promise of the file's bytes, for files that come after the start
     streamed: false,       // every file streamed after the start has come (or failed)
 
     // The frame's bytes and the rectangles of it that changed (x, y, width, height each).
@@ -74,7 +74,10 @@
 
   // ---- sound ----
   // The context is made on the first key or click (browsers allow sound only after one); until
-  // then files are decoded by an offline context and the wanted song waits.
+  // then files are decoded by an offline context and the wanted song waits. Both run at 48 kHz,
+  // the rate of the song's recording (Opus), so that it decodes to exactly its length and loops
+  // on its ends.
+  const Rate = 48000;
   const audio = {
     context: null,
     decoder: null,
@@ -88,7 +91,7 @@
     open() {
       const Offline = window.OfflineAudioContext || window.webkitOfflineAudioContext;
       if (!Offline || !(window.AudioContext || window.webkitAudioContext)) return false;
-      audio.decoder = new Offline(2, 1, 44100);
+      audio.decoder = new Offline(2, 1, Rate);
       const unlock = () => {
         audio.start();
         for (const type of ["keydown", "mousedown", "pointerdown", "touchstart"])
@@ -102,7 +105,7 @@
       if (audio.context) return;
       const Context = window.AudioContext || window.webkitAudioContext;
       try {
-        audio.context = new Context({ sampleRate: 44100 });
+        audio.context = new Context({ sampleRate: Rate });
       } catch (e) {
         audio.context = new Context();
       }
@@ -199,47 +202,72 @@
   // server does not have is left out, and the game treats it as on the desktop. Files named after
   // "later " are not waited for: they stream in, in their order, once the others are in, and the
   // game is told of each as coming (the song's recording, the largest file, plays when it is in).
+  // Files named after "asked " are for some games only (the languages' catalogues): each is
+  // fetched when the game first asks whether it is on its way, and is on its way until it comes.
+  const askedFor = new Map();  // path -> starts the fetch of a file not yet asked for
+  class Coming extends Map {
+    has(path) {
+      const start = askedFor.get(path);
+      if (start) {
+        askedFor.delete(path);
+        start();
+      }
+      return super.has(path);
+    }
+  }
+  page.coming = new Coming();
+  // The list and the first files are asked for as soon as this script runs, beside the program's
+  // own download, and written into the program folder once its file system is there; the rest
+  // streams in only after that, so that it takes nothing from the program's download.
+  const base = Module.dataBase || "";  // where files.txt and data/ are, beside the page by default
+  const fetchBytes = (name) =>
+    fetch(base + "data/" + name)
+      .then((response) => (response.ok ? response.arrayBuffer() : null))
+      .catch(() => null)
+      .then((buffer) => (buffer ? new Uint8Array(buffer) : null));
+  const listed = fetch(base + "files.txt")
+    .then((response) => (response.ok ? response.text() : ""))
+    .catch(() => "")
+    .then((list) => {
+      const lines = list.split("\n").map((line) => line.trim()).filter((line) => line && !line.startsWith("#"));
+      const kind = (word) => lines.filter((line) => line.startsWith(word + " ")).map((line) => line.slice(word.length + 1).trim());
+      const first = lines.filter((line) => !/^(later|asked) /.test(line));
+      return { first: first.map((name) => ({ name, bytes: fetchBytes(name) })), later: kind("later"), asked: kind("asked") };
+    });
   Module.preRun = Module.preRun || [];
   Module.preRun.push(function () {
     addRunDependency("kelvora-data");
     const write = (name, bytes) => {
+      if (!bytes) {
+        page.missing.push(name);
+        return null;
+      }
       const path = folder + name;
       FS.mkdirTree(path.slice(0, path.lastIndexOf("/")));
       FS.writeFile(path, bytes);
+      return bytes;
     };
-    const base = Module.dataBase || "";  // where files.txt and data/ are, beside the page by default
-    const fetchFile = (name) =>
-      fetch(base + "data/" + name)
-        .then((response) => (response.ok ? response.arrayBuffer() : null))
-        .catch(() => null)
-        .then((buffer) => {
-          if (buffer) write(name, new Uint8Array(buffer));
-          else page.missing.push(name);
-          return buffer ? new Uint8Array(buffer) : null;
+    listed.then(({ first, later, asked }) => {
+      // Promised now; a file's promise kept when it has come (or failed).
+      const promise = (name) => {
+        let arrive;
+        page.coming.set(folder + name, new Promise((resolve) => { arrive = resolve; }));
+        return () => fetchBytes(name).then((bytes) => {
+          write(name, bytes);
+          page.coming.delete(folder + name);
+          arrive(bytes);
         });
-    fetch(base + "files.txt")
-      .then((response) => (response.ok ? response.text() : ""))
-      .then((list) => {
-        const lines = list.split("\n").map((line) => line.trim()).filter((line) => line && !line.startsWith("#"));
-        const first = lines.filter((line) => !line.startsWith("later "));
-        const later = lines.filter((line) => line.startsWith("later ")).map((line) => line.slice(6).trim());
-        // Promised now, fetched one after another once the first files are in.
-        const arrivals = later.map(() => {
-          let arrive;
-          const promise = new Promise((resolve) => { arrive = resolve; });
-          return { promise, arrive };
+      };
+      for (const name of asked) askedFor.set(folder + name, promise(name));
+      const arrivals = later.map(promise);
+      return Promise.all(first.map(({ name, bytes }) => bytes.then((got) => write(name, got)))).then(() => {
+        // The later files one after another once the first files are in.
+        arrivals.reduce((previous, fetchNext) => previous.then(fetchNext), Promise.resolve()).then(() => {
+          page.streamed = true;
+          window.dispatchEvent(new Event("kelvora-streamed"));
         });
-        later.forEach((name, i) => page.coming.set(folder + name, arrivals[i].promise));
-        return Promise.all(first.map(fetchFile)).then(() => {
-          later.reduce((previous, name, i) => previous.then(() => fetchFile(name).then((bytes) => {
-            page.coming.delete(folder + name);
-            arrivals[i].arrive(bytes);
-          })), Promise.resolve()).then(() => {
-            page.streamed = true;
-            window.dispatchEvent(new Event("kelvora-streamed"));
-          });
-        });
-      })
+      });
+    })
       .catch(() => {})
       .then(() => removeRunDependency("kelvora-data"));
   });

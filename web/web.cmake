@@ -10,8 +10,19 @@ target_link_libraries(kelvora PRIVATE kelvora_core kelvora_host_web)
 set_target_properties(kelvora PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/site
   LINK_DEPENDS ${page_script})
 # Asyncify lets the game's blocking loops sleep in the browser; the file system holds the data,
-# and IDBFS keeps the user's folders in the browser's storage.
-target_link_options(kelvora PRIVATE -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sFORCE_FILESYSTEM=1
+# and IDBFS keeps the user's folders in the browser's storage. Asyncify takes every call through a
+# pointer for one that may sleep, and so instruments nearly the whole program; asyncify_remove.txt
+# names the code that never sleeps (the parsers, the report's text, the library's streams and
+# containers), which is left as it is.
+# (The list's comments are left out of the copy the linker reads.)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/asyncify_remove.txt)
+file(STRINGS ${CMAKE_SOURCE_DIR}/web/asyncify_remove.txt asyncify_patterns REGEX "^[^#]")
+list(JOIN asyncify_patterns "\n" asyncify_patterns)
+set(asyncify_remove ${CMAKE_BINARY_DIR}/asyncify_remove.txt)
+file(CONFIGURE OUTPUT ${asyncify_remove} CONTENT "${asyncify_patterns}\n")
+set_property(TARGET kelvora APPEND PROPERTY LINK_DEPENDS ${asyncify_remove})
+target_link_options(kelvora PRIVATE -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sASYNCIFY_REMOVE=@${asyncify_remove}
+  -sFORCE_FILESYSTEM=1
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sENVIRONMENT=web -sEXIT_RUNTIME=0
   -sEXPORTED_RUNTIME_METHODS=FS,allocateUTF8 -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_kelvora_typed -lidbfs.js --pre-js ${page_script})
 
@@ -25,5 +36,6 @@ add_executable(web_compose_bench EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/tests/web/
 target_link_libraries(web_compose_bench PRIVATE kelvora_core kelvora_host_headless)
 set_target_properties(web_compose_bench PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench
   LINK_DEPENDS ${page_script})
-target_link_options(web_compose_bench PRIVATE -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sFORCE_FILESYSTEM=1 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
+set_property(TARGET web_compose_bench APPEND PROPERTY LINK_DEPENDS ${asyncify_remove})
+target_link_options(web_compose_bench PRIVATE -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sASYNCIFY_REMOVE=@${asyncify_remove} -sFORCE_FILESYSTEM=1 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
   -lidbfs.js --pre-js ${page_script})
