@@ -227,18 +227,24 @@ async function playByFinger(viewport, device) {
       }
     return [...cells].filter(([, n]) => n >= 20).map(([cell]) => cell);
   });
-  // The hero is told by the orange of his suit.
-  const heroCell = () => page.evaluate(() => {
+  // What each cell of the map's view holds, told by the pictures' own colours: the hero (his
+  // suit's orange), an invader (the spider's purple, the jelly's blues, the elite's red), a wall
+  // or a console (the ship's wall grey), else free.
+  const mapCells = () => page.evaluate(() => {
     const d = document.getElementById("screen").getContext("2d").getImageData(0, 0, 640, 352).data;
-    const cells = new Map();
-    for (let i = 0; i < d.length; i += 4)
-      if (d[i] === 223 && d[i + 1] === 113 && d[i + 2] === 38) {
-        const p = i / 4, cell = Math.floor(Math.floor(p / 640) / 32) * 20 + Math.floor((p % 640) / 32);
-        cells.set(cell, (cells.get(cell) || 0) + 1);
-      }
-    let best = -1, most = 20;
-    for (const [cell, n] of cells) if (n > most) { most = n; best = cell; }
-    return best;
+    const counts = Array.from({ length: 220 }, () => new Map());
+    for (let i = 0; i < d.length; i += 4) {
+      const p = i / 4, cell = Math.floor(Math.floor(p / 640) / 32) * 20 + Math.floor((p % 640) / 32);
+      const colour = (d[i] << 16) | (d[i + 1] << 8) | d[i + 2];
+      counts[cell].set(colour, (counts[cell].get(colour) || 0) + 1);
+    }
+    return counts.map((c) => {
+      const n = (colour) => c.get(colour) || 0;
+      if (n(0xdf7126) > 20) return "hero";
+      if (n(0x76428a) > 20 || (n(0x5fcde4) > 40 && n(0x639bff) > 40) || n(0xac3232) > 150) return "foe";
+      if (n(0x847e87) > 150) return "wall";
+      return "free";
+    });
   });
   const endTurn = async () => {
     await tap(585, 368, 3000);  // Done: the invaders move
@@ -266,33 +272,41 @@ async function playByFinger(viewport, device) {
     }
     if (!attacked) blocked = (await endTurn()) || blocked;
   }
-  // The block: the hero walks toward the nearest invader a tap on a move arrow at a time (walls
-  // turn him aside; a cell once left is tried last) until one reaches him at Done.
-  const visited = new Set();
+  // The block: the hero walks to the nearest invader he can reach, by the shortest way through
+  // the view's free cells, a tap on a move arrow a step, and stands on its cell; at Done it attacks.
+  const blockedSeen = new Set();  // cells a step into was refused (a barrier), while the view stays
+  let lastHero = -1;
   for (let turn = 0; turn < 20 && !blocked; turn++) {
     await tap(265, 368, 400);  // Move
     for (let step = 0; step < 12 && (await litButton()) === 2; step++) {
-      const hero = await heroCell(), foes = await invaderCells();
-      if (hero < 0 || foes.length === 0) break;
-      const hx = hero % 20, hy = Math.floor(hero / 20);
-      visited.add(hero);
-      const [fx, fy] = foes.map((c) => [c % 20, Math.floor(c / 20)])
-        .sort((a, b) => Math.abs(a[0] - hx) + Math.abs(a[1] - hy) - Math.abs(b[0] - hx) - Math.abs(b[1] - hy))[0];
-      const sx = Math.sign(fx - hx), sy = Math.sign(fy - hy);
-      const ways = [[sx, 0], [0, sy], [0, 1], [0, -1], [1, 0], [-1, 0]]
-        .filter(([dx, dy]) => (dx || dy) && hx + dx >= 0 && hx + dx < 20 && hy + dy >= 0 && hy + dy < 11);
-      ways.sort((a, b) => visited.has(hero + a[0] + 20 * a[1]) - visited.has(hero + b[0] + 20 * b[1]));
-      let moved = false;
-      for (const [dx, dy] of ways) {
-        await tap(32 * (hx + dx) + 16, 32 * (hy + dy) + 16, 350);
-        if ((blocked = await inDuel())) break;
-        if ((moved = (await heroCell()) !== hero)) break;
+      const cells = await mapCells();
+      const hero = cells.indexOf("hero");
+      if (hero < 0) break;
+      if (lastHero >= 0 && Math.abs((hero % 20) - (lastHero % 20)) + Math.abs(Math.floor(hero / 20) - Math.floor(lastHero / 20)) > 1)
+        blockedSeen.clear();  // the view has moved on
+      lastHero = hero;
+      const from = new Map([[hero, -1]]), queue = [hero];
+      let goal = -1;
+      while (queue.length && goal < 0) {
+        const at = queue.shift();
+        for (const [dx, dy] of [[1, 0], [-1, 0], [0, 1], [0, -1]]) {
+          const x = (at % 20) + dx, y = Math.floor(at / 20) + dy, next = y * 20 + x;
+          if (x < 0 || x >= 20 || y < 0 || y >= 11 || from.has(next) || blockedSeen.has(next)) continue;
+          if (cells[next] === "wall") continue;
+          from.set(next, at);
+          if (cells[next] === "foe") { goal = next; break; }
+          queue.push(next);
+        }
       }
-      if (blocked) {
+      if (goal < 0) break;
+      let first = goal;
+      while (from.get(first) !== hero) first = from.get(first);
+      await tap(32 * (first % 20) + 16, 32 * Math.floor(first / 20) + 16, 350);
+      if ((blocked = await inDuel())) {
         await answerOnThePad("block");
         break;
       }
-      if (!moved) break;
+      if ((await mapCells()).indexOf("hero") === hero) blockedSeen.add(first);
     }
     if (!blocked) blocked = await endTurn();
   }
