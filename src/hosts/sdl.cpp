@@ -586,6 +586,7 @@ struct Report {
     int frames = 0;
     int second_frames = 0;
     int second_changed = 0;  // of those, the frames that changed what the window shows
+    long second_rectangles = 0, second_pixels = 0;  // what those sent the display
 };
 Report report;
 
@@ -677,10 +678,16 @@ void timed_present(const std::uint32_t* frame) {
     ++report.second_frames;
     const sdl_present::Sent sent = sdl_present::last_sent();
     if (sent.whole || sent.rectangles > 0) ++report.second_changed;
+    report.second_rectangles += sent.rectangles;
+    report.second_pixels += sent.pixels;
     if (const double ms = ms_since(report.second); ms >= 1000) {
-        std::fprintf(stderr, "kelvora: %d frames shown in %.0f ms, %d of them changed the window\n",
-                     report.second_frames, ms, report.second_changed);
+        std::fprintf(stderr,
+                     "kelvora: %d frames shown in %.0f ms, %d of them changed the window, sending %ld rectangles "
+                     "of %ld pixels\n",
+                     report.second_frames, ms, report.second_changed, report.second_rectangles, report.second_pixels);
         report.second_changed = 0;
+        report.second_rectangles = 0;
+        report.second_pixels = 0;
         report.second = now;
         report.second_frames = 0;
     }

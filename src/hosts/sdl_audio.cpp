@@ -1,5 +1,6 @@
-// The SDL host's audio: SDL2_mixer with MP3 effects and MIDI music through FluidSynth. Without
-// a device, a SoundFont or a file every call is silent and the game runs on.
+// The SDL host's audio: SDL2_mixer with MP3 effects, and the music streamed from the song's
+// recording (Ogg Vorbis, made by the build) or, without one, its MIDI file synthesised through
+// FluidSynth. Without a device, a SoundFont or a file every call is silent and the game runs on.
 #include <SDL.h>
 
 #include <dlfcn.h>
@@ -81,6 +82,10 @@ struct Sample {
 struct Song {
     Mix_Music* music = nullptr;
     std::vector<std::uint8_t> bytes;  // the file, read by the sound layer; the player reads it at load
+    // The song's recording, when the build made one: the mixer streams it from these bytes as it
+    // plays, decoding as it goes. Read by the loader; the song is synthesised when it will not play.
+    std::string path;
+    std::vector<std::uint8_t> recording;
     // An SDL thread, not a std::thread: SDL frees its per-thread state (the error text the
     // mixer sets) only for threads of its own.
     SDL_Thread* loader = nullptr;
@@ -239,7 +244,7 @@ namespace {
 bool open_mixer(int mixing_rate, int channels) {
     const sdl_mixer::Library* library = sdl_mixer::load();
     if (!library) return false;
-    library->Init(MIX_INIT_MP3 | MIX_INIT_MID);
+    library->Init(MIX_INIT_MP3 | MIX_INIT_MID | MIX_INIT_OGG);
     route_synthesiser_log();
     if (library->OpenAudio(mixing_rate > 0 ? mixing_rate : 44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         library->Quit();
@@ -353,13 +358,50 @@ void start_song(Song& song) {
     if (audio.held) mix->PauseMusic();
 }
 
+// The recording beside a song: SONG.ogg for SONG.mid; empty for a song of another name.
+std::string recording_path(const std::string& song_path) {
+    const std::size_t dot = song_path.rfind('.');
+    if (dot == std::string::npos || song_path.compare(dot, std::string::npos, ".mid") != 0) return "";
+    return song_path.substr(0, dot) + ".ogg";
+}
+
+// The song's recording as music the mixer can loop, an Ogg Vorbis file read whole (a few hundred kB, where the song
+// decoded would take megabytes); null when there is none or it will not do. One that decodes to
+// less than a second, or whose length the mixer cannot tell, is refused: the mixer would go
+// round it for ever.
+Mix_Music* load_recording(Song& song) {
+    constexpr std::size_t MostRecordingBytes = std::size_t(8) << 20;
+    constexpr double ShortestRecordingSeconds = 1.0;
+    const std::string path = recording_path(song.path);
+    if (path.empty() || !mix->MusicDuration || !mix->LoadMUSType_RW) return nullptr;
+    if (formats::read_data_file(path, MostRecordingBytes, song.recording) != formats::DataRead::Read) {
+        song.recording.clear();
+        return nullptr;
+    }
+    // Only ever the Ogg decoder: a MIDI file here would skip the checks the sound layer makes.
+    SDL_RWops* file = SDL_RWFromConstMem(song.recording.data(), int(song.recording.size()));
+    Mix_Music* music = file ? mix->LoadMUSType_RW(file, MUS_OGG, 1) : nullptr;
+    if (music && mix->MusicDuration(music) >= ShortestRecordingSeconds) return music;
+    if (music) mix->FreeMusic(music);
+    formats::report_refused_file(path, "is not a recording of a second or more");
+    song.recording.clear();
+    song.recording.shrink_to_fit();
+    return nullptr;
+}
+
 int load_in_background(void* data) {
     Song& song = *static_cast<Song*>(data);
     Mix_Music* music = nullptr;
     if (is_open()) {
         const std::lock_guard<std::mutex> decoding(decoding_mutex);
-        SDL_RWops* file = SDL_RWFromConstMem(song.bytes.data(), int(song.bytes.size()));
-        music = file ? mix->LoadMUS_RW(file, 1) : nullptr;
+        music = load_recording(song);
+        if (music) {
+            song.bytes.clear();
+            song.bytes.shrink_to_fit();
+        } else {
+            SDL_RWops* file = SDL_RWFromConstMem(song.bytes.data(), int(song.bytes.size()));
+            music = file ? mix->LoadMUS_RW(file, 1) : nullptr;
+        }
     }
     const std::lock_guard<std::mutex> lock(song_mutex);
     song.music = music;
@@ -376,6 +418,7 @@ void* load_song(const char* path, const std::uint8_t* data, std::size_t size) {
     if (!open_or_opening() || !path || !data || size == 0) return nullptr;
     Song& song = audio.songs.emplace_back();  // a deque: earlier songs keep their place
     song.bytes.assign(data, data + size);
+    song.path = path;
     song.loading = true;
     song.loader = SDL_CreateThread(load_in_background, "song loader", &song);
     if (!song.loader) load_in_background(&song);  // no thread to be had: load it here

@@ -1,10 +1,14 @@
 // song_loop: renders the game's MIDI song through its SoundFont into one whole turn of the tune,
 // as a 16-bit stereo WAV that loops without a seam: the reverb and the notes still ringing past
 // the song's end are mixed back over its start, as they sound when the song goes round again.
-// The web build plays the song from this recording (compressed by the build script).
+// The web build plays the song from this recording (compressed by the build script), and so does
+// the desktop program where its build made one.
 //
-//   song_loop SONG.mid SOUNDFONT.sf2 OUT.wav [RATE]
+//   song_loop SONG.mid SOUNDFONT.sf2 OUT.wav [RATE [GAIN]]
 //
+// GAIN is the synthesiser's (its own default, 0.2, unless given). SDL2_mixer plays a MIDI song
+// at a gain of 1.2 at full volume, so a recording made at 1.2 and played at the same volume
+// sounds as loud as the song synthesised while the game runs.
 // Prints the loop's length in sample frames.
 #include <fluidsynth.h>
 
@@ -58,10 +62,11 @@ bool write_wav(const std::string& path, const std::vector<float>& left, const st
 
 int main(int argc, char** argv) {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: song_loop SONG.mid SOUNDFONT.sf2 OUT.wav [RATE]\n");
+        std::fprintf(stderr, "usage: song_loop SONG.mid SOUNDFONT.sf2 OUT.wav [RATE [GAIN]]\n");
         return 2;
     }
     const int rate = argc > 4 ? std::atoi(argv[4]) : 44100;
+    const double gain = argc > 5 ? std::atof(argv[5]) : 0.0;
     std::ifstream in(argv[1], std::ios::binary);
     const std::vector<unsigned char> midi{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (midi.size() < 14 || std::string(midi.begin(), midi.begin() + 4) != "MThd" || (midi[12] & 0x80)) {
@@ -76,6 +81,7 @@ int main(int argc, char** argv) {
     fluid_settings_setnum(settings, "synth.sample-rate", rate);
     fluid_settings_setstr(settings, "player.timing-source", "sample");
     fluid_settings_setint(settings, "synth.lock-memory", 0);
+    if (gain > 0) fluid_settings_setnum(settings, "synth.gain", gain);
     fluid_synth_t* synth = new_fluid_synth(settings);
     fluid_player_t* player = new_fluid_player(synth);
     if (fluid_synth_sfload(synth, argv[2], 1) == FLUID_FAILED || fluid_player_add(player, argv[1]) != FLUID_OK) {
