@@ -495,6 +495,9 @@ bool end_frame_latches() {
 // Waits in steps of at most this long, so that a request to end is answered promptly even
 // where a signal does not cut SDL's wait short.
 constexpr std::uint64_t LongestWaitStep = 50;
+// Waiting for input with no finger on the screen: nothing but an event can end the wait, which
+// then wakes only to answer a request to end (every wake-up costs CPU on an idle machine).
+constexpr std::uint64_t LongestIdleWaitStep = 250;
 
 void wait(int milliseconds, bool ordinary) {
     sdl_audio::start_opening();  // a frame pause: nothing is being started that it would slow
@@ -525,7 +528,7 @@ void wait_for_input(int milliseconds) {
     // A tap held or let go at this frame's end is input the next frame must see at once.
     if (!sdl.window || sdl.latched) return;
     SDL_Event event;
-    while (!SDL_WaitEventTimeout(&event, int(LongestWaitStep))) {
+    while (!SDL_WaitEventTimeout(&event, int(sdl.touch.fingers > 0 ? LongestWaitStep : LongestIdleWaitStep))) {
         end_if_requested();
         // A finger held still sends nothing: its long press comes with the clock.
         touch_time(sdl.touch, SDL_GetTicks64());

@@ -32,7 +32,7 @@ fs::path shipped(const std::string& relative) { return fs::path(KELVORA_PROGRAM_
 // A case about the song's MIDI file or its SoundFont plays without the song's recording, so that
 // the synthesiser plays them as it does where the build made none.
 void synthesise_the_song_for(const fs::path& folder, const std::string& relative) {
-    if (relative == "music/tune.mid" || relative == "music/kelvora.sf2") fs::remove(folder / "music/tune.ogg");
+    if (relative == "music/tune.mid" || relative == "music/kelvora.sf2") fs::remove(folder / "music/tune.mp3");
 }
 
 // The file at relative made by kind, in place of the copy's.
@@ -57,14 +57,14 @@ std::function<void(const fs::path&)> bytes(const std::string& relative, hostile:
 std::vector<Case> cases() {
     std::vector<Case> c;
     for (const char* slot : {"gfx/player/player.bmp", "fonts/arial_16_white.bmp", "map/0.bmp", "snd/0.mp3",
-                             "music/tune.mid", "music/kelvora.sf2", "music/tune.ogg"})
+                             "music/tune.mid", "music/kelvora.sf2", "music/tune.mp3"})
         c.push_back({std::string("a named pipe as ") + slot, one("a named pipe", slot),
                      slot + std::string(": is a named pipe")});
-    for (const char* slot : {"gfx/logo.bmp", "snd/3.mp3", "music/tune.mid", "music/kelvora.sf2", "music/tune.ogg"})
+    for (const char* slot : {"gfx/logo.bmp", "snd/3.mp3", "music/tune.mid", "music/kelvora.sf2", "music/tune.mp3"})
         c.push_back({std::string("/dev/zero as ") + slot, one("a link to /dev/zero", slot),
                      slot + std::string(": is a device")});
     for (const char* slot : {"gfx/logo.bmp", "map/0.bmp", "snd/5.mp3", "music/tune.mid", "music/kelvora.sf2",
-                             "music/tune.ogg"})
+                             "music/tune.mp3"})
         c.push_back({std::string("a 3 GB sparse file as ") + slot, one("a 3 GB sparse file", slot),
                      slot + std::string(": is 3221225472 bytes")});
     c.push_back({"every picture claiming 4096 x 4096",
@@ -101,23 +101,23 @@ std::vector<Case> cases() {
                      hostile::write(folder / "music/kelvora.sf2", font);
                  },
                  "kelvora.sf2: is not a whole SoundFont"});
-    // The song's recording broken: the song is synthesised instead. Cut short, it decodes to a
-    // fraction of a second that the mixer would go round for ever.
-    if (fs::exists(shipped("music/tune.ogg"))) {
+    // The song's recording broken: the song is synthesised instead. Cut short, its header still
+    // gives the whole song's length, and the mixer would go round the fragment for ever.
+    if (fs::exists(shipped("music/tune.mp3"))) {
         c.push_back({"our recording of the song cut to its first 4 kB",
                      [](const fs::path& folder) {
-                         hostile::Bytes recording = hostile::read(shipped("music/tune.ogg"));
+                         hostile::Bytes recording = hostile::read(shipped("music/tune.mp3"));
                          recording.resize(4096);
-                         fs::remove(folder / "music/tune.ogg");
-                         hostile::write(folder / "music/tune.ogg", recording);
+                         fs::remove(folder / "music/tune.mp3");
+                         hostile::write(folder / "music/tune.mp3", recording);
                      },
-                     "tune.ogg: is not a recording of a second or more"});
+                     "tune.mp3: is not a whole recording of a second or more"});
         c.push_back({"a MIDI file as the song's recording",
                      [](const fs::path& folder) {
-                         fs::remove(folder / "music/tune.ogg");
-                         fs::copy_file(shipped("music/tune.mid"), folder / "music/tune.ogg");
+                         fs::remove(folder / "music/tune.mp3");
+                         fs::copy_file(shipped("music/tune.mid"), folder / "music/tune.mp3");
                      },
-                     "tune.ogg: is not a recording of a second or more"});
+                     "tune.mp3: is not a whole recording of a second or more"});
     }
     // The synthesiser's own complaints, a thousand of them: a few lines, then one saying so.
     c.push_back({"a song asking a thousand times for a missing instrument",
