@@ -512,19 +512,12 @@ void wait(int milliseconds, bool ordinary) {
     sdl.latched = end_frame_latches();
     const std::uint64_t presses = key_press_count();
     const std::uint64_t deadline = SDL_GetTicks64() + std::uint64_t(milliseconds);
-    // Each look at the window's events costs a few calls to the X server's connection: a frame's
-    // wait looks when it starts (unless the present just did, this millisecond) and whenever an
-    // event ends a step early. A step that runs out with nothing come has nothing to collect: at
-    // the deadline the wait ends, and the game's next read looks (a millisecond has passed).
-    bool look = SDL_GetTicks64() != sdl.last_poll_ms;
     for (;;) {
-        if (look) poll_now();
-        end_if_requested();
+        poll_now();
         if (ordinary && key_press_count() != presses) return;
         const std::uint64_t now = SDL_GetTicks64();
         if (now >= deadline) return;
-        look = SDL_WaitEventTimeout(nullptr, int(std::min(deadline - now, LongestWaitStep))) != 0 ||
-               SDL_GetTicks64() < deadline;
+        SDL_WaitEventTimeout(nullptr, int(std::min(deadline - now, LongestWaitStep)));
     }
 }
 
