@@ -495,6 +495,9 @@ bool end_frame_latches() {
 // Waits in steps of at most this long, so that a request to end is answered promptly even
 // where a signal does not cut SDL's wait short.
 constexpr std::uint64_t LongestWaitStep = 50;
+// Waiting for input with no finger on the screen: nothing but an event can end the wait, which
+// then wakes only to answer a request to end (every wake-up costs CPU on an idle machine).
+constexpr std::uint64_t LongestIdleWaitStep = 250;
 
 void wait(int milliseconds, bool ordinary) {
     sdl_audio::start_opening();  // a frame pause: nothing is being started that it would slow
@@ -525,7 +528,7 @@ void wait_for_input(int milliseconds) {
     // A tap held or let go at this frame's end is input the next frame must see at once.
     if (!sdl.window || sdl.latched) return;
     SDL_Event event;
-    while (!SDL_WaitEventTimeout(&event, int(LongestWaitStep))) {
+    while (!SDL_WaitEventTimeout(&event, int(sdl.touch.fingers > 0 ? LongestWaitStep : LongestIdleWaitStep))) {
         end_if_requested();
         // A finger held still sends nothing: its long press comes with the clock.
         touch_time(sdl.touch, SDL_GetTicks64());
@@ -586,6 +589,7 @@ struct Report {
     int frames = 0;
     int second_frames = 0;
     int second_changed = 0;  // of those, the frames that changed what the window shows
+    long second_rectangles = 0, second_pixels = 0;  // what those sent the display
 };
 Report report;
 
@@ -677,10 +681,16 @@ void timed_present(const std::uint32_t* frame) {
     ++report.second_frames;
     const sdl_present::Sent sent = sdl_present::last_sent();
     if (sent.whole || sent.rectangles > 0) ++report.second_changed;
+    report.second_rectangles += sent.rectangles;
+    report.second_pixels += sent.pixels;
     if (const double ms = ms_since(report.second); ms >= 1000) {
-        std::fprintf(stderr, "kelvora: %d frames shown in %.0f ms, %d of them changed the window\n",
-                     report.second_frames, ms, report.second_changed);
+        std::fprintf(stderr,
+                     "kelvora: %d frames shown in %.0f ms, %d of them changed the window, sending %ld rectangles "
+                     "of %ld pixels\n",
+                     report.second_frames, ms, report.second_changed, report.second_rectangles, report.second_pixels);
         report.second_changed = 0;
+        report.second_rectangles = 0;
+        report.second_pixels = 0;
         report.second = now;
         report.second_frames = 0;
     }

@@ -1,5 +1,6 @@
-// The SDL host's audio: SDL2_mixer with MP3 effects and MIDI music through FluidSynth. Without
-// a device, a SoundFont or a file every call is silent and the game runs on.
+// The SDL host's audio: SDL2_mixer with MP3 effects, and the music streamed from the song's
+// recording (MP3, made by the build) or, without one, its MIDI file synthesised through
+// FluidSynth. Without a device, a SoundFont or a file every call is silent and the game runs on.
 #include <SDL.h>
 
 #include <dlfcn.h>
@@ -81,6 +82,10 @@ struct Sample {
 struct Song {
     Mix_Music* music = nullptr;
     std::vector<std::uint8_t> bytes;  // the file, read by the sound layer; the player reads it at load
+    // The song's recording, when the build made one: the mixer streams it from these bytes as it
+    // plays, decoding as it goes. Read by the loader; the song is synthesised when it will not play.
+    std::string path;
+    std::vector<std::uint8_t> recording;
     // An SDL thread, not a std::thread: SDL frees its per-thread state (the error text the
     // mixer sets) only for threads of its own.
     SDL_Thread* loader = nullptr;
@@ -236,12 +241,17 @@ void route_synthesiser_log() {
 
 namespace {
 
+// Sample frames the mixer fills at each wake-up of its thread: 4096 at 44.1 kHz is 93 ms, so it
+// wakes 11 times a second (at 1024, 43 times: each wake-up costs about what decoding the music
+// between two does). An effect starts at most that much later than it would with no buffer.
+constexpr int MixerBufferFrames = 4096;
+
 bool open_mixer(int mixing_rate, int channels) {
     const sdl_mixer::Library* library = sdl_mixer::load();
     if (!library) return false;
     library->Init(MIX_INIT_MP3 | MIX_INIT_MID);
     route_synthesiser_log();
-    if (library->OpenAudio(mixing_rate > 0 ? mixing_rate : 44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    if (library->OpenAudio(mixing_rate > 0 ? mixing_rate : 44100, MIX_DEFAULT_FORMAT, 2, MixerBufferFrames) != 0) {
         library->Quit();
         return false;
     }
@@ -353,13 +363,71 @@ void start_song(Song& song) {
     if (audio.held) mix->PauseMusic();
 }
 
+// The recording beside a song: SONG.mp3 for SONG.mid; empty for a song of another name.
+std::string recording_path(const std::string& song_path) {
+    const std::size_t dot = song_path.rfind('.');
+    if (dot == std::string::npos || song_path.compare(dot, std::string::npos, ".mid") != 0) return "";
+    return song_path.substr(0, dot) + ".mp3";
+}
+
+// True for an MP3 file whose first frame holds the encoder's own count of the file's bytes (a
+// Xing or Info header, as LAME and libsndfile write) and that count is the file's size: a file
+// cut short or grown is told apart before the decoder (which would trust the header's length,
+// and loop a fragment) is given it.
+bool is_whole_mp3(const std::vector<std::uint8_t>& b) {
+    if (b.size() < 64 || b[0] != 0xFF || (b[1] & 0xE0) != 0xE0) return false;
+    const bool mpeg1 = (b[1] & 0x18) == 0x18;
+    const bool mono = (b[3] & 0xC0) == 0xC0;
+    const std::size_t at = 4 + (mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17));
+    if (std::memcmp(&b[at], "Xing", 4) != 0 && std::memcmp(&b[at], "Info", 4) != 0) return false;
+    auto be32 = [&b](std::size_t i) {
+        return std::uint32_t(b[i]) << 24 | std::uint32_t(b[i + 1]) << 16 | std::uint32_t(b[i + 2]) << 8 | b[i + 3];
+    };
+    const std::uint32_t flags = be32(at + 4);
+    constexpr std::uint32_t HasFrames = 1, HasBytes = 2;
+    if (!(flags & HasBytes)) return false;
+    return be32(at + 8 + ((flags & HasFrames) ? 4 : 0)) == b.size();
+}
+
+// The song's recording as music the mixer can loop, an MP3 file read whole (about a megabyte,
+// where the song decoded would take 14); null when there is none or it will not do. One that is
+// not whole, or lasts less than a second (or the mixer cannot tell how long), is refused: the
+// mixer would go round it for ever.
+Mix_Music* load_recording(Song& song) {
+    constexpr std::size_t MostRecordingBytes = std::size_t(8) << 20;
+    constexpr double ShortestRecordingSeconds = 1.0;
+    const std::string path = recording_path(song.path);
+    if (path.empty() || !mix->MusicDuration || !mix->LoadMUSType_RW) return nullptr;
+    if (formats::read_data_file(path, MostRecordingBytes, song.recording) != formats::DataRead::Read) {
+        song.recording.clear();
+        return nullptr;
+    }
+    // Only ever the MP3 decoder: a MIDI file here would skip the checks the sound layer makes.
+    SDL_RWops* file = is_whole_mp3(song.recording)
+                          ? SDL_RWFromConstMem(song.recording.data(), int(song.recording.size()))
+                          : nullptr;
+    Mix_Music* music = file ? mix->LoadMUSType_RW(file, MUS_MP3, 1) : nullptr;
+    if (music && mix->MusicDuration(music) >= ShortestRecordingSeconds) return music;
+    if (music) mix->FreeMusic(music);
+    formats::report_refused_file(path, "is not a whole recording of a second or more");
+    song.recording.clear();
+    song.recording.shrink_to_fit();
+    return nullptr;
+}
+
 int load_in_background(void* data) {
     Song& song = *static_cast<Song*>(data);
     Mix_Music* music = nullptr;
     if (is_open()) {
         const std::lock_guard<std::mutex> decoding(decoding_mutex);
-        SDL_RWops* file = SDL_RWFromConstMem(song.bytes.data(), int(song.bytes.size()));
-        music = file ? mix->LoadMUS_RW(file, 1) : nullptr;
+        music = load_recording(song);
+        if (music) {
+            song.bytes.clear();
+            song.bytes.shrink_to_fit();
+        } else {
+            SDL_RWops* file = SDL_RWFromConstMem(song.bytes.data(), int(song.bytes.size()));
+            music = file ? mix->LoadMUS_RW(file, 1) : nullptr;
+        }
     }
     const std::lock_guard<std::mutex> lock(song_mutex);
     song.music = music;
@@ -376,6 +444,7 @@ void* load_song(const char* path, const std::uint8_t* data, std::size_t size) {
     if (!open_or_opening() || !path || !data || size == 0) return nullptr;
     Song& song = audio.songs.emplace_back();  // a deque: earlier songs keep their place
     song.bytes.assign(data, data + size);
+    song.path = path;
     song.loading = true;
     song.loader = SDL_CreateThread(load_in_background, "song loader", &song);
     if (!song.loader) load_in_background(&song);  // no thread to be had: load it here

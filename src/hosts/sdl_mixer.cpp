@@ -17,6 +17,13 @@ bool find(void* library, const char* name, Function& function) {
     return function != nullptr;
 }
 
+// Always true: a function the game can do without is null when missing.
+template <class Function>
+bool find_optional(void* library, const char* name, Function& function) {
+    function = reinterpret_cast<Function>(dlsym(library, name));
+    return true;
+}
+
 bool load_into(Library& mix) {
     void* library = dlopen(LibraryName, RTLD_NOW | RTLD_LOCAL);
     if (!library) {
@@ -33,7 +40,8 @@ bool load_into(Library& mix) {
            find(library, "Mix_FreeMusic", mix.FreeMusic) && find(library, "Mix_PlayMusic", mix.PlayMusic) &&
            find(library, "Mix_PlayingMusic", mix.PlayingMusic) && find(library, "Mix_VolumeMusic", mix.VolumeMusic) &&
            find(library, "Mix_PauseMusic", mix.PauseMusic) && find(library, "Mix_ResumeMusic", mix.ResumeMusic) &&
-           find(library, "Mix_HaltMusic", mix.HaltMusic);
+           find(library, "Mix_HaltMusic", mix.HaltMusic) && find_optional(library, "Mix_MusicDuration", mix.MusicDuration) &&
+           find_optional(library, "Mix_LoadMUSType_RW", mix.LoadMUSType_RW);
 }
 
 }  // namespace

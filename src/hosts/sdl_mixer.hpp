@@ -27,6 +27,10 @@ struct Library {
     decltype(&::Mix_PauseMusic) PauseMusic;
     decltype(&::Mix_ResumeMusic) ResumeMusic;
     decltype(&::Mix_HaltMusic) HaltMusic;
+    // For the songs' recordings; the first only in mixers from 2.6 on. Null where missing: the
+    // songs are then synthesised.
+    decltype(&::Mix_MusicDuration) MusicDuration;
+    decltype(&::Mix_LoadMUSType_RW) LoadMUSType_RW;
 };
 
 // The mixer's functions, loaded on the first call (from any one thread at a time); null, with a

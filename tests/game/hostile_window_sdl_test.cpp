@@ -29,9 +29,16 @@ struct Case {
 
 fs::path shipped(const std::string& relative) { return fs::path(KELVORA_PROGRAM_DIR) / relative; }
 
+// A case about the song's MIDI file or its SoundFont plays without the song's recording, so that
+// the synthesiser plays them as it does where the build made none.
+void synthesise_the_song_for(const fs::path& folder, const std::string& relative) {
+    if (relative == "music/tune.mid" || relative == "music/kelvora.sf2") fs::remove(folder / "music/tune.mp3");
+}
+
 // The file at relative made by kind, in place of the copy's.
 std::function<void(const fs::path&)> one(const char* kind_name, const std::string& relative) {
     return [kind_name, relative](const fs::path& folder) {
+        synthesise_the_song_for(folder, relative);
         for (const auto& kind : hostile::file_kinds())
             if (std::string(kind.name) == kind_name) {
                 fs::remove(folder / relative);
@@ -41,6 +48,7 @@ std::function<void(const fs::path&)> one(const char* kind_name, const std::strin
 }
 std::function<void(const fs::path&)> bytes(const std::string& relative, hostile::Bytes content) {
     return [relative, content](const fs::path& folder) {
+        synthesise_the_song_for(folder, relative);
         fs::remove(folder / relative);
         hostile::write(folder / relative, content);
     };
@@ -49,13 +57,14 @@ std::function<void(const fs::path&)> bytes(const std::string& relative, hostile:
 std::vector<Case> cases() {
     std::vector<Case> c;
     for (const char* slot : {"gfx/player/player.bmp", "fonts/arial_16_white.bmp", "map/0.bmp", "snd/0.mp3",
-                             "music/tune.mid", "music/kelvora.sf2"})
+                             "music/tune.mid", "music/kelvora.sf2", "music/tune.mp3"})
         c.push_back({std::string("a named pipe as ") + slot, one("a named pipe", slot),
                      slot + std::string(": is a named pipe")});
-    for (const char* slot : {"gfx/logo.bmp", "snd/3.mp3", "music/tune.mid", "music/kelvora.sf2"})
+    for (const char* slot : {"gfx/logo.bmp", "snd/3.mp3", "music/tune.mid", "music/kelvora.sf2", "music/tune.mp3"})
         c.push_back({std::string("/dev/zero as ") + slot, one("a link to /dev/zero", slot),
                      slot + std::string(": is a device")});
-    for (const char* slot : {"gfx/logo.bmp", "map/0.bmp", "snd/5.mp3", "music/tune.mid", "music/kelvora.sf2"})
+    for (const char* slot : {"gfx/logo.bmp", "map/0.bmp", "snd/5.mp3", "music/tune.mid", "music/kelvora.sf2",
+                             "music/tune.mp3"})
         c.push_back({std::string("a 3 GB sparse file as ") + slot, one("a 3 GB sparse file", slot),
                      slot + std::string(": is 3221225472 bytes")});
     c.push_back({"every picture claiming 4096 x 4096",
@@ -85,12 +94,31 @@ std::vector<Case> cases() {
     c.push_back({"a tempo of a microsecond", bytes("music/tune.mid", hostile::racing_song()), "tempo"});
     c.push_back({"our SoundFont cut in half",
                  [](const fs::path& folder) {
+                     synthesise_the_song_for(folder, "music/kelvora.sf2");
                      hostile::Bytes font = hostile::read(shipped("music/kelvora.sf2"));
                      font.resize(font.size() / 2);
                      fs::remove(folder / "music/kelvora.sf2");
                      hostile::write(folder / "music/kelvora.sf2", font);
                  },
                  "kelvora.sf2: is not a whole SoundFont"});
+    // The song's recording broken: the song is synthesised instead. Cut short, its header still
+    // gives the whole song's length, and the mixer would go round the fragment for ever.
+    if (fs::exists(shipped("music/tune.mp3"))) {
+        c.push_back({"our recording of the song cut to its first 4 kB",
+                     [](const fs::path& folder) {
+                         hostile::Bytes recording = hostile::read(shipped("music/tune.mp3"));
+                         recording.resize(4096);
+                         fs::remove(folder / "music/tune.mp3");
+                         hostile::write(folder / "music/tune.mp3", recording);
+                     },
+                     "tune.mp3: is not a whole recording of a second or more"});
+        c.push_back({"a MIDI file as the song's recording",
+                     [](const fs::path& folder) {
+                         fs::remove(folder / "music/tune.mp3");
+                         fs::copy_file(shipped("music/tune.mid"), folder / "music/tune.mp3");
+                     },
+                     "tune.mp3: is not a whole recording of a second or more"});
+    }
     // The synthesiser's own complaints, a thousand of them: a few lines, then one saying so.
     c.push_back({"a song asking a thousand times for a missing instrument",
                  bytes("music/tune.mid", hostile::missing_instrument_song()), "synthesiser:", 6});

@@ -278,6 +278,39 @@ TEST(AudioAssets, TheMusicSoundsThroughoutAtAnEvenLevel) {
     EXPECT_GT(peak(music, music.size() - kAudioRate / 10, music.size()), 0.01) << "the loop ends in silence";
 }
 
+// The desktop's recording of the song (made by the build where it can be) is the song as the game
+// would synthesise it: one turn of exactly the song's length, and as loud. SDL2_mixer plays a MIDI
+// song at a synthesiser gain of 1.2 at full volume, six times FluidSynth's own default of 0.2 that
+// render_music keeps; the recording plays at the same volume, so it must hold the song at 1.2.
+TEST(AudioAssets, TheRecordingIsOneTurnOfTheSongAsLoudAsTheMixerSynthesisesIt) {
+    const fs::path file = kProgram / "music" / "tune.mp3";
+    if (!fs::exists(file)) GTEST_SKIP() << "this build made no recording (no FluidSynth or libsndfile headers)";
+    Mix_Chunk* chunk = Mix_LoadWAV(file.string().c_str());
+    ASSERT_NE(chunk, nullptr) << Mix_GetError();
+    std::vector<float> recording;
+    const auto* pcm = reinterpret_cast<const std::int16_t*>(chunk->abuf);
+    for (Uint32 i = 0; i < chunk->alen / 2; ++i) recording.push_back(pcm[i] / 32768.0f);
+    Mix_FreeChunk(chunk);
+    const Midi m = read_midi(kProgram / "music" / "tune.mid");
+    ASSERT_GT(m.ppq, 0);
+    const double song = song_seconds(m) * kAudioRate;
+    EXPECT_NEAR(double(recording.size()), song, kAudioRate / 1000.0) << "frames, against the song's";
+    std::vector<float> music = render_music(kSoundFont);
+    ASSERT_GE(music.size(), std::size_t(song));
+    constexpr double MixerGainOverDefault = 1.2 / 0.2;
+    // The first ten seconds: the notes still ringing from the end, mixed back over the start, are
+    // a small part of them.
+    auto rms = [](const std::vector<float>& s, std::size_t from, std::size_t to) {
+        double sum = 0;
+        for (std::size_t i = from; i < to; ++i) sum += double(s[i]) * s[i];
+        return std::sqrt(sum / double(to - from));
+    };
+    const std::size_t from = 2 * kAudioRate, to = 12 * kAudioRate;
+    ASSERT_GE(recording.size(), to);
+    EXPECT_NEAR(rms(recording, from, to) / (MixerGainOverDefault * rms(music, from, to)), 1.0, 0.05)
+        << "the recording is not as loud as the synthesised song";
+}
+
 // ---- The music's own SoundFont, music/kelvora.sf2 ----
 
 TEST(AudioAssets, TheSoundFontIsAWellFormedSoundFont2File) {

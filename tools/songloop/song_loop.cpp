@@ -1,12 +1,19 @@
 // song_loop: renders the game's MIDI song through its SoundFont into one whole turn of the tune,
 // as a 16-bit stereo WAV that loops without a seam: the reverb and the notes still ringing past
 // the song's end are mixed back over its start, as they sound when the song goes round again.
-// The web build plays the song from this recording (compressed by the build script).
+// The web build plays the song from this recording (compressed by the build script). Given an
+// OUT ending in .mp3, the turn is written as MP3 instead (libsndfile's encoder, whose LAME header
+// lets a decoder drop the encoder's padding: it decodes to the turn's exact length), the desktop
+// program's recording.
 //
-//   song_loop SONG.mid SOUNDFONT.sf2 OUT.wav [RATE]
+//   song_loop SONG.mid SOUNDFONT.sf2 OUT.wav|OUT.mp3 [RATE [GAIN]]
 //
+// GAIN is the synthesiser's (its own default, 0.2, unless given). SDL2_mixer plays a MIDI song
+// at a gain of 1.2 at full volume, so a recording made at 1.2 and played at the same volume
+// sounds as loud as the song synthesised while the game runs.
 // Prints the loop's length in sample frames.
 #include <fluidsynth.h>
+#include <sndfile.h>
 
 #include <cmath>
 #include <cstdint>
@@ -54,14 +61,38 @@ bool write_wav(const std::string& path, const std::vector<float>& left, const st
     return bool(out);
 }
 
+// MP3 at libsndfile's middle compression level: about 100 kbit/s for the song.
+bool write_mp3(const std::string& path, const std::vector<float>& left, const std::vector<float>& right, int rate) {
+    SF_INFO info{};
+    info.samplerate = rate;
+    info.channels = 2;
+    info.format = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
+    SNDFILE* out = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (!out) return false;
+    double level = 0.5;
+    sf_command(out, SFC_SET_COMPRESSION_LEVEL, &level, sizeof level);
+    std::vector<float> frames(left.size() * 2);
+    for (std::size_t i = 0; i < left.size(); ++i) {
+        frames[2 * i] = left[i];
+        frames[2 * i + 1] = right[i];
+    }
+    const bool written = sf_writef_float(out, frames.data(), sf_count_t(left.size())) == sf_count_t(left.size());
+    return sf_close(out) == 0 && written;
+}
+
+bool ends_with(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: song_loop SONG.mid SOUNDFONT.sf2 OUT.wav [RATE]\n");
+        std::fprintf(stderr, "usage: song_loop SONG.mid SOUNDFONT.sf2 OUT.wav [RATE [GAIN]]\n");
         return 2;
     }
     const int rate = argc > 4 ? std::atoi(argv[4]) : 44100;
+    const double gain = argc > 5 ? std::atof(argv[5]) : 0.0;
     std::ifstream in(argv[1], std::ios::binary);
     const std::vector<unsigned char> midi{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (midi.size() < 14 || std::string(midi.begin(), midi.begin() + 4) != "MThd" || (midi[12] & 0x80)) {
@@ -76,6 +107,7 @@ int main(int argc, char** argv) {
     fluid_settings_setnum(settings, "synth.sample-rate", rate);
     fluid_settings_setstr(settings, "player.timing-source", "sample");
     fluid_settings_setint(settings, "synth.lock-memory", 0);
+    if (gain > 0) fluid_settings_setnum(settings, "synth.gain", gain);
     fluid_synth_t* synth = new_fluid_synth(settings);
     fluid_player_t* player = new_fluid_player(synth);
     if (fluid_synth_sfload(synth, argv[2], 1) == FLUID_FAILED || fluid_player_add(player, argv[1]) != FLUID_OK) {
@@ -121,7 +153,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "song_loop: the song peaks at %.2f and would clip\n", peak);
         return 1;
     }
-    if (!write_wav(argv[3], loop_left, loop_right, rate)) {
+    const std::string out = argv[3];
+    if (!(ends_with(out, ".mp3") ? write_mp3(out, loop_left, loop_right, rate)
+                                 : write_wav(out, loop_left, loop_right, rate))) {
         std::fprintf(stderr, "song_loop: cannot write %s\n", argv[3]);
         return 1;
     }
