@@ -35,8 +35,9 @@ namespace {
 
 // The page's side (kelvora_page.js) keeps the canvas, the frame count and the stepping.
 // clang-format off
-EM_JS(void, page_show_frame, (const std::uint8_t* rgba, const int* rects, int count), {
-    Module.kelvora.showFrame(HEAPU8.subarray(rgba, rgba + 640 * 480 * 4), HEAP32.subarray(rects >> 2, (rects >> 2) + 4 * count));
+// The canvas takes the changed rectangle straight from the frame's bytes in the program's memory.
+EM_JS(void, page_show_frame, (const std::uint8_t* rgba, int x, int y, int width, int height), {
+    Module.kelvora.showFrame(HEAPU8.buffer, rgba, x, y, width, height);
 });
 EM_JS(int, page_end_frame, (), { return Module.kelvora.endFrame() ? 1 : 0; });
 EM_JS(int, page_stepped, (), { return Module.kelvora.stepped ? 1 : 0; });
@@ -78,9 +79,6 @@ struct Web {
     int screenshot_frames = 0;           // frames left to look for a screenshot after "s"
     std::uint64_t inputs = 0;            // input events so far
     bool latched = false;                // the last frame's end let go of a tap
-    // The parts of the canvas a present changes: x, y, width, height each.
-    static constexpr int MostRects = 64;
-    std::array<int, 4 * MostRects> rects{};
     TouchGestures touch;      // fingers on the canvas, which place the pointer while they lead
     bool typing_name = false;  // the page's text field has the keyboard (text_entry)
 };
@@ -298,18 +296,17 @@ void take_span(const std::uint32_t* frame, int y, int first, int end) {
     }
 }
 
-// Only what changed is sent, as a few rectangles: rows whose changes overlap join one; past the
-// most, the rest join the last. A frame like the last one sends nothing: a waiting screen costs
-// nothing.
+// Only what changed is sent, as the one rectangle around it: the canvas takes a rectangle of any
+// size for about what it takes for a call, so a few hundred changed pixels spread over the frame
+// (the title's snow) go faster as one put than as one per flake. A frame like the last one sends
+// nothing: a waiting screen costs nothing.
 void present(const std::uint32_t* frame) {
     if (!web.open) return;
     const std::size_t pixels = std::size_t(ScreenWidth) * ScreenHeight;
     const bool whole = web.shown.size() != pixels;
     if (whole) web.shown.assign(pixels, 0);
     const DrawnRows& drawn = drawn_since_shown();
-    int count = 0;
-    int* r = web.rects.data();
-    int open_end_row = -1;  // the row after the last rectangle's bottom, when it may grow down
+    int left = ScreenWidth, right = 0, top = -1, bottom = 0;
     for (int y = 0; y < ScreenHeight; ++y) {
         int from = whole ? 0 : drawn.first[y], to = whole ? ScreenWidth : drawn.end[y];
         const std::uint32_t* row = frame + y * ScreenWidth;
@@ -320,24 +317,12 @@ void present(const std::uint32_t* frame) {
         }
         if (from >= to) continue;
         take_span(frame, y, from, to);
-        int* last = count > 0 ? r + 4 * (count - 1) : nullptr;
-        const bool joins =
-            last && ((open_end_row == y && from <= last[0] + last[2] && to >= last[0]) || count == Web::MostRects);
-        if (joins) {
-            const int x1 = std::min(last[0], from), x2 = std::max(last[0] + last[2], to);
-            last[0] = x1;
-            last[2] = x2 - x1;
-            last[3] = y + 1 - last[1];
-        } else {
-            int* next = r + 4 * count++;
-            next[0] = from;
-            next[1] = y;
-            next[2] = to - from;
-            next[3] = 1;
-        }
-        open_end_row = y + 1;
+        if (top < 0) top = y;
+        bottom = y + 1;
+        left = std::min(left, from);
+        right = std::max(right, to);
     }
-    if (count > 0) page_show_frame(web.rgba.data(), r, count);
+    if (top >= 0) page_show_frame(web.rgba.data(), left, top, right - left, bottom - top);
 }
 
 void poll() {
