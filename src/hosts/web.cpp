@@ -45,6 +45,17 @@ EM_JS(int, page_stepped, (), { return Module.kelvora.stepped ? 1 : 0; });
 EM_ASYNC_JS(void, page_wait_for_input, (), {
     await new Promise((resolve) => { Module.kelvora.inputWaiter = resolve; });
 });
+// An ordinary wait: resolved when the time is up or by the next input event, whichever is first.
+EM_ASYNC_JS(void, page_wait_for_input_or_time, (double milliseconds), {
+    await new Promise((resolve) => {
+        const waiter = () => { clearTimeout(timer); resolve(); };
+        const timer = setTimeout(() => {
+            if (Module.kelvora.inputWaiter === waiter) Module.kelvora.inputWaiter = null;
+            resolve();
+        }, Math.ceil(milliseconds));
+        Module.kelvora.inputWaiter = waiter;
+    });
+});
 EM_JS(void, page_input_came, (), {
     const waiter = Module.kelvora.inputWaiter;
     Module.kelvora.inputWaiter = null;
@@ -326,7 +337,8 @@ void present(const std::uint32_t* frame) {
 }
 
 void poll() {
-    touch_time(web.touch, std::uint64_t(emscripten_get_now()));
+    // Only a finger held still has a clock to follow (its long press).
+    if (web.touch.mode == TouchGestures::Mode::Pressing) touch_time(web.touch, std::uint64_t(emscripten_get_now()));
     touch_read(web.touch);
     report_mouse();
 }
@@ -374,8 +386,9 @@ void wait(int milliseconds, bool ordinary) {
         if (ordinary && key_press_count() != presses) return;
         const double left = deadline - emscripten_get_now();
         if (left <= 0) return;
-        // An ordinary wait looks at the keys every 10 ms; a hard one sleeps it out.
-        emscripten_sleep(unsigned(std::max(1.0, ordinary ? std::min(left, 10.0) : left)));
+        // An ordinary wait looks at the keys whenever an input event comes; a hard one sleeps it out.
+        if (ordinary) page_wait_for_input_or_time(left);
+        else emscripten_sleep(unsigned(std::max(1.0, left)));
     }
 }
 
