@@ -27,9 +27,12 @@
 
     // The rectangle of the frame that changed, put on the canvas straight from the frame's bytes
     // in the program's memory (at rgba in buffer): no copy on the way. The view is made again
-    // only when that memory has grown (a new buffer).
+    // only when that memory has grown (a new buffer). The canvas is desynchronized: its frames go
+    // to the screen without waiting for the page's own painting, which is most of what a frame
+    // cost the page. (It keeps its alpha: every pixel of a frame is opaque anyway, and an opaque
+    // desynchronized canvas costs the browser's compositor more here.)
     showFrame(buffer, rgba, x, y, width, height) {
-      if (!page.context) page.context = Module.canvas.getContext("2d", { alpha: false, desynchronized: true });
+      if (!page.context) page.context = Module.canvas.getContext("2d", { desynchronized: true });
       if (!page.image || page.image.data.buffer !== buffer || page.imageAt !== rgba) {
         page.image = new ImageData(new Uint8ClampedArray(buffer, rgba, 640 * 480 * 4), 640, 480);
         page.imageAt = rgba;

@@ -516,7 +516,7 @@ let titleCanvas = { width: 640, height: 480 };  // the frame's size on the page,
   await page.setContent(`<!doctype html><html><body style="margin:0;background:#000;display:flex;align-items:center;
     justify-content:center;height:100vh"><canvas id="screen" width="640" height="480" style="width:${titleCanvas.width}px;
     height:${titleCanvas.height}px;image-rendering:pixelated"></canvas><script>
-    const context = document.getElementById("screen").getContext("2d", { alpha: false, desynchronized: true });
+    const context = document.getElementById("screen").getContext("2d", { desynchronized: true });
     const image = context.createImageData(640, 480), pixels = new Uint32Array(image.data.buffer);
     pixels.fill(0xff000000);
     context.putImageData(image, 0, 0);
