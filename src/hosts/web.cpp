@@ -307,10 +307,10 @@ void take_span(const std::uint32_t* frame, int y, int first, int end) {
     }
 }
 
-// Only what changed is sent, as the one rectangle around it: the canvas takes a rectangle of any
-// size for about what it takes for a call, so a few hundred changed pixels spread over the frame
-// (the title's snow) go faster as one put than as one per flake. A frame like the last one sends
-// nothing: a waiting screen costs nothing.
+// Only what changed is sent, as the one rectangle around it. A put costs the canvas about what a
+// few thousand of its pixels do, so the title's snow (a few hundred pixels spread over the whole
+// frame) costs no more as one put around it than as one put per flake or per band of rows. A
+// frame like the last one sends nothing: a waiting screen costs nothing.
 void present(const std::uint32_t* frame) {
     if (!web.open) return;
     const std::size_t pixels = std::size_t(ScreenWidth) * ScreenHeight;

@@ -410,7 +410,7 @@ function ticksBetween(before, after) {
   for (const [pid, t] of after) sum += t - (before.get(pid) ?? 0);
   return sum;
 }
-async function pageLoad(page, frames, ms) {
+async function windowLoad(page, frames, ms) {
   const cdp = await page.createCDPSession();
   await cdp.send("Performance.enable");
   const metric = (all, name) => all.metrics.find((m) => m.name === name).value;
@@ -427,6 +427,14 @@ async function pageLoad(page, frames, ms) {
   const hz = ticksBefore === null ? 0 : Number(execFileSync("getconf", ["CLK_TCK"], { encoding: "utf8" }));
   return { fps: (f1 - f0) / seconds, busy: (metric(b, "TaskDuration") - metric(a, "TaskDuration")) / seconds,
     chromium: ticksBefore === null || ticksAfter === null ? null : ticksBetween(ticksBefore, ticksAfter) / hz / seconds };
+}
+// Each figure is the median of three windows of a third of the time: a burst of other work on the
+// machine spoils one window, not the figure.
+async function pageLoad(page, frames, ms) {
+  const windows = [];
+  for (let i = 0; i < 3; i++) windows.push(await windowLoad(page, frames, ms / 3));
+  const median = (key) => windows.map((w) => w[key]).sort((x, y) => x - y)[1];
+  return { fps: median("fps"), busy: median("busy"), chromium: windows[0].chromium === null ? null : median("chromium") };
 }
 let titleCanvas = { width: 640, height: 480 };  // the frame's size on the page, as section 2 finds it
 
@@ -449,7 +457,7 @@ let titleCanvas = { width: 640, height: 480 };  // the frame's size on the page,
     const r = document.getElementById("screen").getBoundingClientRect();
     return { width: r.width, height: r.height };
   });
-  const title = await measure(3000);
+  const title = await measure(6000);
   if (title.chromium !== null) {
     report.title_chromium_cpu = +(title.chromium * 100).toFixed(1);
     goal("all of Chromium's processes on the title", `${(title.chromium * 100).toFixed(1)} %`, "<= 15 %", title.chromium <= 0.15);
@@ -534,7 +542,7 @@ let titleCanvas = { width: 640, height: 480 };  // the frame's size on the page,
     })();
   </script></body></html>`);
   await new Promise((r) => setTimeout(r, 1000));
-  const floor = await pageLoad(page, () => page.evaluate(() => window.floorFrames), 3000);
+  const floor = await pageLoad(page, () => page.evaluate(() => window.floorFrames), 6000);
   report.floor = { fps: +floor.fps.toFixed(1), main_thread_busy: +(floor.busy * 100).toFixed(1),
     chromium_cpu: floor.chromium === null ? null : +(floor.chromium * 100).toFixed(1) };
   if (floor.chromium !== null)
