@@ -428,12 +428,14 @@ async function windowLoad(page, frames, ms) {
   return { fps: (f1 - f0) / seconds, busy: (metric(b, "TaskDuration") - metric(a, "TaskDuration")) / seconds,
     chromium: ticksBefore === null || ticksAfter === null ? null : ticksBetween(ticksBefore, ticksAfter) / hz / seconds };
 }
-// Each figure is the median of three windows of a third of the time: a burst of other work on the
-// machine spoils one window, not the figure.
-async function pageLoad(page, frames, ms) {
+// Of a screen that changes every frame, each figure is the median of three windows of a third of
+// the time: a burst of other work on the machine spoils one window, not the figure. (A waiting
+// screen's work comes in rare bursts, the saving of the settings every two seconds among them:
+// its figure is the one window.)
+async function pageLoad(page, frames, ms, count = 3) {
   const windows = [];
-  for (let i = 0; i < 3; i++) windows.push(await windowLoad(page, frames, ms / 3));
-  const median = (key) => windows.map((w) => w[key]).sort((x, y) => x - y)[1];
+  for (let i = 0; i < count; i++) windows.push(await windowLoad(page, frames, ms / count));
+  const median = (key) => windows.map((w) => w[key]).sort((x, y) => x - y)[count >> 1];
   return { fps: median("fps"), busy: median("busy"), chromium: windows[0].chromium === null ? null : median("chromium") };
 }
 let titleCanvas = { width: 640, height: 480 };  // the frame's size on the page, as section 2 finds it
@@ -452,7 +454,7 @@ let titleCanvas = { width: 640, height: 480 };  // the frame's size on the page,
   }, { timeout: 20000, polling: 50 }).catch(() => {});
   await new Promise((r) => setTimeout(r, 500));
   const frames = () => page.evaluate(() => window.kelvora.frames);
-  const measure = (ms) => pageLoad(page, frames, ms);
+  const measure = (ms, count) => pageLoad(page, frames, ms, count);
   titleCanvas = await page.evaluate(() => {
     const r = document.getElementById("screen").getBoundingClientRect();
     return { width: r.width, height: r.height };
@@ -473,7 +475,7 @@ let titleCanvas = { width: 640, height: 480 };  // the frame's size on the page,
     await page.keyboard.press("Space");
   }
   await new Promise((r) => setTimeout(r, 500));
-  const waiting = await measure(3000);
+  const waiting = await measure(3000, 1);
   report.waiting_fps = +waiting.fps.toFixed(1);
   report.waiting_main_thread_busy = +(waiting.busy * 100).toFixed(1);
   goal("main thread busy waiting for a key", `${(waiting.busy * 100).toFixed(1)} %`, "<= 1 %", waiting.busy <= 0.01);
