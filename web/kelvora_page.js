@@ -25,20 +25,19 @@
     coming: null,          // path -> promise of the file's bytes, for files that come after the start
     streamed: false,       // every file streamed after the start has come (or failed)
 
-    // The frame's bytes and the rectangles of it that changed (x, y, width, height each).
-    showFrame(rgba, rects) {
-      const canvas = Module.canvas;
-      if (!page.context) page.context = canvas.getContext("2d", { alpha: false });
-      if (!page.image) page.image = page.context.createImageData(640, 480);
-      const data = page.image.data;
-      for (let i = 0; i < rects.length; i += 4) {
-        const x = rects[i], y = rects[i + 1], w = rects[i + 2], h = rects[i + 3];
-        for (let row = y; row < y + h; row++) {
-          const at = (row * 640 + x) * 4;
-          data.set(rgba.subarray(at, at + w * 4), at);
-        }
-        page.context.putImageData(page.image, 0, 0, x, y, w, h);
+    // The rectangle of the frame that changed, put on the canvas straight from the frame's bytes
+    // in the program's memory (at rgba in buffer): no copy on the way. The view is made again
+    // only when that memory has grown (a new buffer). The canvas is desynchronized: its frames go
+    // to the screen without waiting for the page's own painting, which is most of what a frame
+    // cost the page. (It keeps its alpha: every pixel of a frame is opaque anyway, and an opaque
+    // desynchronized canvas costs the browser's compositor more here.)
+    showFrame(buffer, rgba, x, y, width, height) {
+      if (!page.context) page.context = Module.canvas.getContext("2d", { desynchronized: true });
+      if (!page.image || page.image.data.buffer !== buffer || page.imageAt !== rgba) {
+        page.image = new ImageData(new Uint8ClampedArray(buffer, rgba, 640 * 480 * 4), 640, 480);
+        page.imageAt = rgba;
       }
+      page.context.putImageData(page.image, 0, 0, x, y, width, height);
       if (page.firstFrameAt === null) page.firstFrameAt = performance.now();
       page.shownFrames++;
     },

@@ -16,11 +16,17 @@
   document.head.appendChild(style);
   // Until the game has started there is nothing to ask it.
   const speech = () => (window.kelvora && window.kelvora.firstFrameAt !== null ? window.kelvora.speech : null);
+  // The page is touched only when the button's state changed: a page left alone is not laid out
+  // and painted again five times a second.
+  let shown = null;
   const show = () => {
     const s = speech();
-    const on = s !== null && s.on, label = on ? "Read aloud: on" : "Read aloud: off";
-    if (button.disabled !== !s) button.disabled = !s;
-    if (button.textContent !== label) button.textContent = label;
+    const on = s !== null && s.on;
+    const state = `${!s} ${on}`;
+    if (state === shown) return;
+    shown = state;
+    button.disabled = !s;
+    button.textContent = on ? "Read aloud: on" : "Read aloud: off";
     button.setAttribute("aria-pressed", on ? "true" : "false");
   };
   // The game takes the wish up at the end of its frame (it is asleep in its frame loop now, and

@@ -35,14 +35,26 @@ namespace {
 
 // The page's side (kelvora_page.js) keeps the canvas, the frame count and the stepping.
 // clang-format off
-EM_JS(void, page_show_frame, (const std::uint8_t* rgba, const int* rects, int count), {
-    Module.kelvora.showFrame(HEAPU8.subarray(rgba, rgba + 640 * 480 * 4), HEAP32.subarray(rects >> 2, (rects >> 2) + 4 * count));
+// The canvas takes the changed rectangle straight from the frame's bytes in the program's memory.
+EM_JS(void, page_show_frame, (const std::uint8_t* rgba, int x, int y, int width, int height), {
+    Module.kelvora.showFrame(HEAPU8.buffer, rgba, x, y, width, height);
 });
 EM_JS(int, page_end_frame, (), { return Module.kelvora.endFrame() ? 1 : 0; });
 EM_JS(int, page_stepped, (), { return Module.kelvora.stepped ? 1 : 0; });
 // The game's wait for input: resolved by the next key, button, wheel or pointer event.
 EM_ASYNC_JS(void, page_wait_for_input, (), {
     await new Promise((resolve) => { Module.kelvora.inputWaiter = resolve; });
+});
+// An ordinary wait: resolved when the time is up or by the next input event, whichever is first.
+EM_ASYNC_JS(void, page_wait_for_input_or_time, (double milliseconds), {
+    await new Promise((resolve) => {
+        const waiter = () => { clearTimeout(timer); resolve(); };
+        const timer = setTimeout(() => {
+            if (Module.kelvora.inputWaiter === waiter) Module.kelvora.inputWaiter = null;
+            resolve();
+        }, Math.ceil(milliseconds));
+        Module.kelvora.inputWaiter = waiter;
+    });
 });
 EM_JS(void, page_input_came, (), {
     const waiter = Module.kelvora.inputWaiter;
@@ -78,9 +90,6 @@ struct Web {
     int screenshot_frames = 0;           // frames left to look for a screenshot after "s"
     std::uint64_t inputs = 0;            // input events so far
     bool latched = false;                // the last frame's end let go of a tap
-    // The parts of the canvas a present changes: x, y, width, height each.
-    static constexpr int MostRects = 64;
-    std::array<int, 4 * MostRects> rects{};
     TouchGestures touch;      // fingers on the canvas, which place the pointer while they lead
     bool typing_name = false;  // the page's text field has the keyboard (text_entry)
 };
@@ -300,18 +309,17 @@ void take_span(const std::uint32_t* frame, int y, int first, int end) {
     }
 }
 
-// Only what changed is sent, as a few rectangles: rows whose changes overlap join one; past the
-// most, the rest join the last. A frame like the last one sends nothing: a waiting screen costs
-// nothing.
+// Only what changed is sent, as the one rectangle around it. A put costs the canvas about what a
+// few thousand of its pixels do, so the title's snow (a few hundred pixels spread over the whole
+// frame) costs no more as one put around it than as one put per flake or per band of rows. A
+// frame like the last one sends nothing: a waiting screen costs nothing.
 void present(const std::uint32_t* frame) {
     if (!web.open) return;
     const std::size_t pixels = std::size_t(ScreenWidth) * ScreenHeight;
     const bool whole = web.shown.size() != pixels;
     if (whole) web.shown.assign(pixels, 0);
     const DrawnRows& drawn = drawn_since_shown();
-    int count = 0;
-    int* r = web.rects.data();
-    int open_end_row = -1;  // the row after the last rectangle's bottom, when it may grow down
+    int left = ScreenWidth, right = 0, top = -1, bottom = 0;
     for (int y = 0; y < ScreenHeight; ++y) {
         int from = whole ? 0 : drawn.first[y], to = whole ? ScreenWidth : drawn.end[y];
         const std::uint32_t* row = frame + y * ScreenWidth;
@@ -322,28 +330,17 @@ void present(const std::uint32_t* frame) {
         }
         if (from >= to) continue;
         take_span(frame, y, from, to);
-        int* last = count > 0 ? r + 4 * (count - 1) : nullptr;
-        const bool joins =
-            last && ((open_end_row == y && from <= last[0] + last[2] && to >= last[0]) || count == Web::MostRects);
-        if (joins) {
-            const int x1 = std::min(last[0], from), x2 = std::max(last[0] + last[2], to);
-            last[0] = x1;
-            last[2] = x2 - x1;
-            last[3] = y + 1 - last[1];
-        } else {
-            int* next = r + 4 * count++;
-            next[0] = from;
-            next[1] = y;
-            next[2] = to - from;
-            next[3] = 1;
-        }
-        open_end_row = y + 1;
+        if (top < 0) top = y;
+        bottom = y + 1;
+        left = std::min(left, from);
+        right = std::max(right, to);
     }
-    if (count > 0) page_show_frame(web.rgba.data(), r, count);
+    if (top >= 0) page_show_frame(web.rgba.data(), left, top, right - left, bottom - top);
 }
 
 void poll() {
-    touch_time(web.touch, std::uint64_t(emscripten_get_now()));
+    // Only a finger held still has a clock to follow (its long press).
+    if (web.touch.mode == TouchGestures::Mode::Pressing) touch_time(web.touch, std::uint64_t(emscripten_get_now()));
     touch_read(web.touch);
     report_mouse();
 }
@@ -391,8 +388,9 @@ void wait(int milliseconds, bool ordinary) {
         if (ordinary && key_press_count() != presses) return;
         const double left = deadline - emscripten_get_now();
         if (left <= 0) return;
-        // An ordinary wait looks at the keys every 10 ms; a hard one sleeps it out.
-        emscripten_sleep(unsigned(std::max(1.0, ordinary ? std::min(left, 10.0) : left)));
+        // An ordinary wait looks at the keys whenever an input event comes; a hard one sleeps it out.
+        if (ordinary) page_wait_for_input_or_time(left);
+        else emscripten_sleep(unsigned(std::max(1.0, left)));
     }
 }
 

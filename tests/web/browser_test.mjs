@@ -254,7 +254,7 @@ function goal(figure, measured, target, met) {
 }
 function printGoals() {
   console.log(`${"figure".padEnd(44)} ${"measured".padEnd(14)} ${"goal".padEnd(14)} mark`);
-  for (const g of goals) console.log(`${g.figure.padEnd(44)} ${g.measured.padEnd(14)} ${g.target.padEnd(14)} ${g.met ? "pass" : "MISS"}`);
+  for (const g of goals) console.log(`${g.figure.padEnd(44)} ${g.measured.padEnd(14)} ${g.target.padEnd(14)} ${g.met === null ? "" : g.met ? "pass" : "MISS"}`);
 }
 async function firstVisit(url, how) {
   const page = await browser.newPage();
@@ -382,53 +382,87 @@ async function firstVisit(url, how) {
   await page.close();
 }
 
+// The load of a page over ms milliseconds: frames a second (as frames() counts them), the share
+// of the time its main thread was busy, and the share of a core that all of Chromium's processes
+// (the browser, its renderers, GPU and helpers) took meanwhile, from /proc (null without it). A
+// process that ends meanwhile (a closed page's) leaves its time out; one that starts counts whole.
+function chromiumTicks() {
+  const root = browser.process()?.pid;
+  if (!root || !fs.existsSync("/proc")) return null;
+  const parents = new Map(), ticks = new Map();
+  for (const name of fs.readdirSync("/proc")) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const stat = fs.readFileSync(`/proc/${name}/stat`, "utf8");
+      const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+      parents.set(Number(name), Number(fields[1]));
+      ticks.set(Number(name), Number(fields[11]) + Number(fields[12]));
+    } catch (e) {}
+  }
+  const chromium = new Map();
+  for (const [pid, t] of ticks) {
+    for (let p = pid; p > 1; p = parents.get(p) ?? 1) if (p === root) { chromium.set(pid, t); break; }
+  }
+  return chromium;
+}
+function ticksBetween(before, after) {
+  let sum = 0;
+  for (const [pid, t] of after) sum += t - (before.get(pid) ?? 0);
+  return sum;
+}
+async function windowLoad(page, frames, ms) {
+  const cdp = await page.createCDPSession();
+  await cdp.send("Performance.enable");
+  const metric = (all, name) => all.metrics.find((m) => m.name === name).value;
+  const ticksBefore = chromiumTicks();
+  const a = await cdp.send("Performance.getMetrics");
+  const f0 = await frames();
+  const t0 = performance.now();
+  await new Promise((r) => setTimeout(r, ms));
+  const b = await cdp.send("Performance.getMetrics");
+  const f1 = await frames();
+  const ticksAfter = chromiumTicks();
+  const seconds = (performance.now() - t0) / 1000;
+  await cdp.detach();
+  const hz = ticksBefore === null ? 0 : Number(execFileSync("getconf", ["CLK_TCK"], { encoding: "utf8" }));
+  return { fps: (f1 - f0) / seconds, busy: (metric(b, "TaskDuration") - metric(a, "TaskDuration")) / seconds,
+    chromium: ticksBefore === null || ticksAfter === null ? null : ticksBetween(ticksBefore, ticksAfter) / hz / seconds };
+}
+// Of a screen that changes every frame, each figure is the median of three windows of a third of
+// the time: a burst of other work on the machine spoils one window, not the figure. (A waiting
+// screen's work comes in rare bursts, the saving of the settings every two seconds among them:
+// its figure is the one window.)
+async function pageLoad(page, frames, ms, count = 3) {
+  const windows = [];
+  for (let i = 0; i < count; i++) windows.push(await windowLoad(page, frames, ms / count));
+  const median = (key) => windows.map((w) => w[key]).sort((x, y) => x - y)[count >> 1];
+  return { fps: median("fps"), busy: median("busy"), chromium: windows[0].chromium === null ? null : median("chromium") };
+}
+let titleCanvas = { width: 640, height: 480 };  // the frame's size on the page, as section 2 finds it
+
 // ---- 2. running freely: first frame, pace, load, downloads ----
 {
   const { page, errors } = await openPage(base);
   const timing = await page.evaluate(() => ({ first: window.kelvora.firstFrameAt }));
   report.first_title_frame_ms = Math.round(timing.first);
   check(timing.first < 1000, "the first title frame shows within 1 s of navigation", `${timing.first.toFixed(0)} ms`);
-  const cdp = await page.createCDPSession();
-  await cdp.send("Performance.enable");
-  const measure = async (ms) => {
-    const metric = (all, name) => all.metrics.find((m) => m.name === name).value;
-    const a = await cdp.send("Performance.getMetrics");
-    const f0 = await page.evaluate(() => window.kelvora.frames);
-    const t0 = performance.now();
-    await new Promise((r) => setTimeout(r, ms));
-    const b = await cdp.send("Performance.getMetrics");
-    const f1 = await page.evaluate(() => window.kelvora.frames);
-    const seconds = (performance.now() - t0) / 1000;
-    return { fps: (f1 - f0) / seconds, busy: (metric(b, "TaskDuration") - metric(a, "TaskDuration")) / seconds };
-  };
-  // All of Chromium's processes (the browser, its renderers, GPU and helpers), from /proc.
-  const chromiumTicks = () => {
-    const root = browser.process()?.pid;
-    if (!root || !fs.existsSync("/proc")) return null;
-    const parents = new Map(), ticks = new Map();
-    for (const name of fs.readdirSync("/proc")) {
-      if (!/^\d+$/.test(name)) continue;
-      try {
-        const stat = fs.readFileSync(`/proc/${name}/stat`, "utf8");
-        const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
-        parents.set(Number(name), Number(fields[1]));
-        ticks.set(Number(name), Number(fields[11]) + Number(fields[12]));
-      } catch (e) {}
-    }
-    let sum = 0;
-    for (const [pid, t] of ticks) {
-      for (let p = pid; p > 1; p = parents.get(p) ?? 1) if (p === root) { sum += t; break; }
-    }
-    return sum;
-  };
-  const ticksBefore = chromiumTicks(), ticksFrom = performance.now();
-  const title = await measure(3000);
-  const ticksAfter = chromiumTicks();
-  if (ticksBefore !== null && ticksAfter !== null) {
-    const hz = Number(execFileSync("getconf", ["CLK_TCK"], { encoding: "utf8" }));
-    const share = (ticksAfter - ticksBefore) / hz / ((performance.now() - ticksFrom) / 1000);
-    report.title_chromium_cpu = +(share * 100).toFixed(1);
-    goal("all of Chromium's processes on the title", `${(share * 100).toFixed(1)} %`, "<= 15 %", share <= 0.15);
+  // The title's own cost, once the files that stream in after the start have come and the sounds
+  // are decoded: fetching and decoding them is the start's work, over in a moment here.
+  await page.waitForFunction(() => {
+    const k = window.kelvora;
+    return k.streamed !== false && k.audio.buffers.filter((b) => b === null).length <= k.audio.failed.length;
+  }, { timeout: 20000, polling: 50 }).catch(() => {});
+  await new Promise((r) => setTimeout(r, 500));
+  const frames = () => page.evaluate(() => window.kelvora.frames);
+  const measure = (ms, count) => pageLoad(page, frames, ms, count);
+  titleCanvas = await page.evaluate(() => {
+    const r = document.getElementById("screen").getBoundingClientRect();
+    return { width: r.width, height: r.height };
+  });
+  const title = await measure(6000);
+  if (title.chromium !== null) {
+    report.title_chromium_cpu = +(title.chromium * 100).toFixed(1);
+    goal("all of Chromium's processes on the title", `${(title.chromium * 100).toFixed(1)} %`, "<= 15 %", title.chromium <= 0.15);
   }
   report.title_fps = +title.fps.toFixed(1);
   report.title_main_thread_busy = +(title.busy * 100).toFixed(1);
@@ -441,7 +475,7 @@ async function firstVisit(url, how) {
     await page.keyboard.press("Space");
   }
   await new Promise((r) => setTimeout(r, 500));
-  const waiting = await measure(3000);
+  const waiting = await measure(3000, 1);
   report.waiting_fps = +waiting.fps.toFixed(1);
   report.waiting_main_thread_busy = +(waiting.busy * 100).toFixed(1);
   goal("main thread busy waiting for a key", `${(waiting.busy * 100).toFixed(1)} %`, "<= 1 %", waiting.busy <= 0.01);
@@ -480,6 +514,44 @@ async function firstVisit(url, how) {
   check(total < 3 * 1024 * 1024, "everything the page downloads (compressed) is under 3 MB",
     Object.entries(sizes).map(([k, v]) => `${k} ${(v / 1024).toFixed(0)} kB`).join(", ") + `, total ${(total / 1024).toFixed(0)} kB`);
   check(errors.length === 0, "no errors in the console while running freely", errors.join("; "));
+  await page.close();
+}
+
+// ---- 2b. the browser's own floor: a bare page whose only content is a 640 x 480 canvas as the
+// game's page makes it and shows it (as large, as scaled), with a few hundred scattered pixels
+// changed and put on it at the game's pace. What Chromium takes for that here is what any game
+// drawn into such a canvas costs; the title's figures above are to be read against it. ----
+{
+  const page = await browser.newPage();
+  await page.setContent(`<!doctype html><html><body style="margin:0;background:#000;display:flex;align-items:center;
+    justify-content:center;height:100vh"><canvas id="screen" width="640" height="480" style="width:${titleCanvas.width}px;
+    height:${titleCanvas.height}px;image-rendering:pixelated"></canvas><script>
+    const context = document.getElementById("screen").getContext("2d", { desynchronized: true });
+    const image = context.createImageData(640, 480), pixels = new Uint32Array(image.data.buffer);
+    pixels.fill(0xff000000);
+    context.putImageData(image, 0, 0);
+    window.floorFrames = 0;
+    const flakes = Array.from({ length: 150 }, (_, i) => [(i * 97) % 640, (i * 53) % 480]);
+    (function frame() {
+      window.floorFrames++;
+      for (const flake of flakes) {
+        pixels[flake[1] * 640 + flake[0]] = 0xff000000;
+        flake[1] = (flake[1] + 1) % 480;
+        pixels[flake[1] * 640 + flake[0]] = 0xffffffff;
+      }
+      context.putImageData(image, 0, 0, 0, 0, 640, 480);
+      setTimeout(frame, 10);
+    })();
+  </script></body></html>`);
+  await new Promise((r) => setTimeout(r, 1000));
+  const floor = await pageLoad(page, () => page.evaluate(() => window.floorFrames), 6000);
+  report.floor = { fps: +floor.fps.toFixed(1), main_thread_busy: +(floor.busy * 100).toFixed(1),
+    chromium_cpu: floor.chromium === null ? null : +(floor.chromium * 100).toFixed(1) };
+  if (floor.chromium !== null)
+    goal("  the floor: a bare page's canvas alike", `${(floor.chromium * 100).toFixed(1)} %`, "", null);
+  goal("  the floor's main thread", `${(floor.busy * 100).toFixed(1)} %`, "", null);
+  console.log(`floor: a bare ${titleCanvas.width} x ${titleCanvas.height} canvas changed at ${floor.fps.toFixed(1)} frames a second: ` +
+    `main thread ${(floor.busy * 100).toFixed(1)} %, all of Chromium ${floor.chromium === null ? "?" : (floor.chromium * 100).toFixed(1)} %`);
   await page.close();
 }
 
