@@ -247,8 +247,10 @@ const base = `http://127.0.0.1:${server.address().port}/`;
 
 // ---- the first visit on a slow network: the first title frame, and what a whole game downloads ----
 // Chromium's network emulation (1.6 Mbit/s down, 150 ms latency, nothing cached). The figures are
-// printed beside their goals; a miss is reported, not failed here: it depends on the network model.
+// printed beside their goals; a miss is reported, not failed, in the tests (it depends on the
+// machine and the network model), and fails the run with KELVORA_GOALS=strict (scripts/measure --web).
 const goals = [];
+const goalsMissed = () => process.env.KELVORA_GOALS === "strict" && goals.some((g) => g.met === false);
 function goal(figure, measured, target, met) {
   goals.push({ figure, measured, target, met });
 }
@@ -289,7 +291,7 @@ async function firstVisit(url, how) {
     await browser.close();
     server.close();
     printGoals();
-    process.exit(0);
+    process.exit(goalsMissed() ? 1 : 0);
   }
 }
 
@@ -814,4 +816,5 @@ if (reportArg) fs.writeFileSync(reportArg, JSON.stringify(report, null, 2) + "\n
 console.log(JSON.stringify(report));
 printGoals();
 console.log(`${passed} passed, ${failed} failed`);
-process.exit(failed === 0 ? 0 : 1);
+if (goalsMissed()) console.log("a figure missed its goal (KELVORA_GOALS=strict)");
+process.exit(failed === 0 && !goalsMissed() ? 0 : 1);
