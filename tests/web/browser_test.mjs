@@ -667,6 +667,39 @@ if (process.env.KELVORA_PROGRAM) {
     desktopPage === browserSide.html ? "" : desktopPage.slice(0, 200));
   check(errors.length === 0, "no console errors with the pupil's answers", errors.join("; "));
   await page.close();
+  // The commands speak the game's language: a German browser's game makes the desktop's German
+  // report.
+  const german = await browser.newPage();
+  const germanErrors = [];
+  german.on("pageerror", (error) => germanErrors.push(String(error)));
+  await german.evaluateOnNewDocument(() => {
+    Object.defineProperty(navigator, "languages", { get: () => ["de-DE"] });
+    Object.defineProperty(navigator, "language", { get: () => "de-DE" });
+  });
+  await german.goto(base, { waitUntil: "load" });
+  await german.waitForFunction(() => window.kelvora && window.kelvora.firstFrameAt !== null, { timeout: 20000 });
+  const germanHtml = await german.evaluate(async (history) => {
+    const folder = "/home/web_user/.local/share/kelvora/players/web-pupil/";
+    Module.FS.mkdirTree(folder);
+    Module.FS.writeFile(folder + "name.txt", "Web Pupil\n");
+    Module.FS.writeFile(folder + "player-id", "0123456789abcdef\n");
+    Module.FS.writeFile(folder + "history.log", history);
+    const made = await window.kelvoraRecords.reportPage("Web Pupil");
+    return made.html || made.said.join("; ");
+  }, history);
+  let desktopGerman = "";
+  try {
+    execFileSync(process.env.KELVORA_PROGRAM, ["--report", "--player", "Web Pupil", "--lang", "de", "--out", path.join(desk, "report.html")],
+      { env, stdio: "pipe" });
+    desktopGerman = fs.readFileSync(path.join(desk, "report.html"), "utf8");
+  } catch (error) {
+    desktopGerman = `the desktop refused: ${error.stderr || error}`;
+  }
+  check(germanHtml === desktopGerman && germanHtml !== browserSide.html,
+    "a German browser's report is the desktop's German report",
+    germanHtml !== desktopGerman ? germanHtml.slice(0, 200) : germanHtml === browserSide.html ? "both English" : "");
+  check(germanErrors.length === 0, "no page errors with the German report", germanErrors.join("; "));
+  await german.close();
   fs.rmSync(desk, { recursive: true, force: true });
 }
 
