@@ -1,71 +1,129 @@
 // The pupil's records beside the frame: a small menu outside it to download a player's answers
 // (to carry to school) and their progress report, and to import answers carried from elsewhere.
-// Each runs the game's own command, as the desktop's program does. Loaded before the game, so
-// that it hears what the game says on its standard error.
+// Each runs the desktop program's own command, in a small program beside the game.
 (function () {
   "use strict";
   const players = "/home/web_user/.local/share/kelvora/players/";
+  const programFolder = "/home/web_user/kelvora/";
   const work = "/tmp/kelvora-page/";
   const messages = [];
   // The page's side of the game, made as the game loads.
   const page = {};
   window.kelvoraRecords = page;
   const game = () => window.kelvora;
-  // What the game says while a command runs (its lines on standard output and error), for the
-  // menu's note.
-  for (const stream of ["print", "printErr"]) {
-    const passOn = Module[stream];
-    Module[stream] = (text) => {
-      messages.push(String(text));
-      if (passOn) passOn(text);
-    };
-  }
 
-  const fresh = (name) => {
-    try { Module.FS.mkdirTree(work); } catch (e) {}
-    try { Module.FS.unlink(work + name); } catch (e) {}
-    return work + name;
+  // The commands are a small program of their own (kelvora_commands.js and .wasm), fetched when
+  // the menu is first used: the game's own download carries none of them. It has its own file
+  // system; each command runs on a copy of the game's players' folder. What it says (its lines
+  // on standard output and error) is kept for the menu's note.
+  let loading = null;
+  const commands = () => {
+    if (!loading) {
+      loading = new Promise((resolve, reject) => {
+        const script = document.createElement("script");
+        script.src = "kelvora_commands.js";
+        script.onload = () => resolve(window.KelvoraCommands({
+          print: (text) => { messages.push(String(text)); console.log(text); },
+          printErr: (text) => { messages.push(String(text)); console.warn(text); },
+        }));
+        script.onerror = () => reject(new Error("kelvora_commands.js could not be fetched"));
+        document.head.appendChild(script);
+      });
+      // A failed fetch is tried again at the next use (the network may be back).
+      loading.catch(() => { loading = null; });
+    }
+    return loading;
   };
-  const read = (path) => {
-    try { return Module.FS.readFile(path); } catch (e) { return null; }
+
+  const isFolder = (fs, path) => {
+    try { return fs.isDir(fs.stat(path).mode); } catch (e) { return false; }
   };
-  // The command called straight, not through ccall: the game is asleep in its frame loop (its
-  // stack put away by Asyncify), and ccall would take the command for one that slept too.
-  const run = (name, args) => {
-    messages.length = 0;
-    const texts = args.map((text) => Module.allocateUTF8(text));
-    try {
-      return { status: Module["_" + name](...texts), said: messages.slice() };
-    } finally {
-      texts.forEach((text) => Module._free(text));
+  const same = (a, b) => a.length === b.length && a.every((byte, i) => byte === b[i]);
+  // Every file under the folder from one file system into the other; a file already there with
+  // the same bytes is left as it is.
+  const copyFolder = (from, to, folder) => {
+    if (!isFolder(from, folder)) return;
+    to.mkdirTree(folder);
+    for (const name of from.readdir(folder)) {
+      if (name === "." || name === "..") continue;
+      const path = folder + name;
+      if (isFolder(from, path)) {
+        copyFolder(from, to, path + "/");
+        continue;
+      }
+      const bytes = from.readFile(path);
+      let there = null;
+      try { there = to.readFile(path); } catch (e) {}
+      if (!there || !same(there, bytes)) to.writeFile(path, bytes);
     }
   };
+  const removeFolder = (fs, folder) => {
+    if (!isFolder(fs, folder)) return;
+    for (const name of fs.readdir(folder)) {
+      if (name === "." || name === "..") continue;
+      if (isFolder(fs, folder + name)) removeFolder(fs, folder + name + "/");
+      else fs.unlink(folder + name);
+    }
+    fs.rmdir(folder);
+  };
+  const read = (fs, path) => {
+    try { return fs.readFile(path); } catch (e) { return null; }
+  };
+  // The command on the game's players as they are now, in the game's language; input, the
+  // files handed to it ({path: bytes}). Called straight, not through ccall. Resolves to the exit
+  // status, what the command said and the program, whose files hold what it wrote.
+  const run = (name, args, input = {}) => commands().then((program) => {
+    const fs = program.FS;
+    removeFolder(fs, players);
+    copyFolder(Module.FS, fs, players);
+    const language = Module.UTF8ToString(Module._kelvora_language());
+    const catalogue = programFolder + "lang/" + language + ".mo";
+    const catalogueBytes = read(Module.FS, catalogue);
+    if (catalogueBytes) {
+      fs.mkdirTree(programFolder + "lang");
+      fs.writeFile(catalogue, catalogueBytes);
+    }
+    removeFolder(fs, work);
+    fs.mkdirTree(work);
+    for (const [path, bytes] of Object.entries(input)) fs.writeFile(path, bytes);
+    const texts = [programFolder, language, ...args].map((text) => program.allocateUTF8(text));
+    messages.length = 0;
+    try {
+      program._kelvora_use_language(texts[0], texts[1]);
+      messages.length = 0;
+      return { status: program["_" + name](...texts.slice(2)), said: messages.slice(), fs: fs };
+    } finally {
+      texts.forEach((text) => program._free(text));
+    }
+  }, (error) => ({ status: -1, said: ["kelvora: the records menu cannot run: " + error.message], fs: null }));
 
   // The players of this browser, by the names they play under.
   page.players = () => (game() ? game().folderNames(players) || [] : []).map((folder) => {
     const name = game().fileText(players + folder + "/name.txt");
     return (name || folder).trim();
   }).sort();
-  page.exportAnswers = (player) => {
-    const out = fresh("answers.history");
-    const done = run("kelvora_export", [player, out]);
-    return Object.assign(done, { bytes: done.status === 0 ? read(out) : null });
-  };
-  page.reportPage = (player) => {
-    const out = fresh("report.html");
-    fresh("report.csv");
-    const done = run("kelvora_report", [player, out]);
-    return Object.assign(done, {
-      html: done.status === 0 ? new TextDecoder().decode(read(out)) : null,
-      csv: done.status === 0 ? read(work + "report.csv") : null,
-    });
-  };
+  // Each resolves to the command's exit status and what it said, with what it made.
+  page.exportAnswers = (player) => run("kelvora_export", [player, work + "answers.history"]).then((done) => ({
+    status: done.status,
+    said: done.said,
+    bytes: done.status === 0 ? read(done.fs, work + "answers.history") : null,
+  }));
+  page.reportPage = (player) => run("kelvora_report", [player, work + "report.html"]).then((done) => ({
+    status: done.status,
+    said: done.said,
+    html: done.status === 0 ? new TextDecoder().decode(read(done.fs, work + "report.html")) : null,
+    csv: done.status === 0 ? read(done.fs, work + "report.csv") : null,
+  }));
+  // The import's players' folder becomes the game's (with what it added), kept in the browser.
   page.importAnswers = (bytes) => {
-    const file = fresh("import.history");
-    Module.FS.writeFile(file, bytes);
-    const done = run("kelvora_import", [file]);
-    game().save();
-    return done;
+    const file = work + "import.history";
+    return run("kelvora_import", [file], { [file]: bytes }).then((done) => {
+      if (done.fs) {
+        copyFolder(done.fs, Module.FS, players);
+        game().save();
+      }
+      return { status: done.status, said: done.said };
+    });
   };
 
   const download = (bytes, name, type) => game().download(bytes, name, type);
@@ -116,29 +174,35 @@
   const back = () => Module.canvas.focus();
   // Until the game has started there is nothing to ask it.
   const ready = () => game() && game().firstFrameAt !== null;
-  menu.addEventListener("pointerenter", refresh);
-  menu.addEventListener("focusin", refresh);
+  // The commands' program is fetched as soon as the pointer or the keyboard comes to the menu.
+  const prepare = () => {
+    refresh();
+    if (ready()) commands().catch(() => {});
+  };
+  menu.addEventListener("pointerenter", prepare);
+  menu.addEventListener("focusin", prepare);
   $("records-export").addEventListener("click", () => {
     const player = $("records-player").value;
-    const done = page.exportAnswers(player);
-    if (done.bytes) download(done.bytes, "kelvora-" + fileName(player) + ".history", "text/plain");
-    note(done.bytes ? player + "'s answers are downloaded: give the file to the teacher." : said(done, "not downloaded"));
-    back();
+    page.exportAnswers(player).then((done) => {
+      if (done.bytes) download(done.bytes, "kelvora-" + fileName(player) + ".history", "text/plain");
+      note(done.bytes ? player + "'s answers are downloaded: give the file to the teacher." : said(done, "not downloaded"));
+      back();
+    });
   });
   $("records-report").addEventListener("click", () => {
     const player = $("records-player").value;
-    const done = page.reportPage(player);
-    if (done.html) download(done.html, "kelvora-report-" + fileName(player) + ".html", "text/html");
-    note(done.html ? player + "'s report is downloaded." : said(done, "no report"));
-    back();
+    page.reportPage(player).then((done) => {
+      if (done.html) download(done.html, "kelvora-report-" + fileName(player) + ".html", "text/html");
+      note(done.html ? player + "'s report is downloaded." : said(done, "no report"));
+      back();
+    });
   });
   $("records-import").addEventListener("click", () => $("records-file").click());
   $("records-file").addEventListener("change", () => {
     const file = $("records-file").files[0];
     $("records-file").value = "";
     if (!file) return back();
-    file.arrayBuffer().then((buffer) => {
-      const done = page.importAnswers(new Uint8Array(buffer));
+    file.arrayBuffer().then((buffer) => page.importAnswers(new Uint8Array(buffer))).then((done) => {
       refresh();
       note(said(done, done.status === 0 ? "imported" : "not imported"));
       back();

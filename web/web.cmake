@@ -5,7 +5,7 @@ add_library(kelvora_host_web STATIC ${web_host_sources})
 target_link_libraries(kelvora_host_web PUBLIC kelvora_platform)
 
 set(page_script ${CMAKE_SOURCE_DIR}/web/kelvora_page.js)
-add_executable(kelvora ${CMAKE_SOURCE_DIR}/src/main.cpp ${CMAKE_SOURCE_DIR}/web/page_commands.cpp)
+add_executable(kelvora ${CMAKE_SOURCE_DIR}/src/main.cpp ${CMAKE_SOURCE_DIR}/web/page_language.cpp)
 target_link_libraries(kelvora PRIVATE kelvora_core kelvora_host_web)
 set_target_properties(kelvora PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/site
   LINK_DEPENDS ${page_script})
@@ -24,7 +24,19 @@ set_property(TARGET kelvora APPEND PROPERTY LINK_DEPENDS ${asyncify_remove})
 target_link_options(kelvora PRIVATE -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sASYNCIFY_REMOVE=@${asyncify_remove}
   -sFORCE_FILESYSTEM=1
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sENVIRONMENT=web -sEXIT_RUNTIME=0
-  -sEXPORTED_RUNTIME_METHODS=FS,allocateUTF8 -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_kelvora_typed -lidbfs.js --pre-js ${page_script})
+  -sEXPORTED_RUNTIME_METHODS=FS,allocateUTF8,UTF8ToString -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_kelvora_typed -lidbfs.js --pre-js ${page_script})
+
+# The adults' commands (a pupil's export, their progress report, an import) as a small program of
+# their own, kelvora_commands.js and .wasm in site/: the records menu (kelvora_records.js) loads it
+# when it is first used, so that the game's download carries none of the reports' code. Made by
+# a factory (KelvoraCommands) with its own memory and file system, beside the game's Module; it
+# never sleeps, so it needs no Asyncify.
+add_executable(kelvora_commands ${CMAKE_SOURCE_DIR}/web/records_program.cpp)
+target_link_libraries(kelvora_commands PRIVATE kelvora_core)
+set_target_properties(kelvora_commands PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/site)
+target_link_options(kelvora_commands PRIVATE --no-entry -sMODULARIZE=1 -sEXPORT_NAME=KelvoraCommands
+  -sFORCE_FILESYSTEM=1 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -sEXIT_RUNTIME=0
+  -sEXPORTED_RUNTIME_METHODS=FS,allocateUTF8 -sEXPORTED_FUNCTIONS=_malloc,_free)
 
 # The cost of composing a play frame in the browser (tests/web/compose_bench.cpp), for the browser
 # test to compare with the desktop's; it plays headless, from the data the page fetches.

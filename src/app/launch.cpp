@@ -1,5 +1,5 @@
-// The program's start: parse, answer --help, --version and --report, settings, the player's
-// choices, start-up, the title cycle.
+// The program's start: parse, answer --help, --version and the adults' commands, settings, the
+// player's choices, start-up, the title cycle.
 #include "app/launch.hpp"
 
 #include <sys/stat.h>
@@ -111,7 +111,16 @@ std::string prepare_start(const Options& options, game::StartChoices& choices, s
     return "";
 }
 
-int run_program(int argc, const char* const* argv) {
+std::optional<int> run_command(const Options& o) {
+    if (!o.report && !o.class_report && !o.export_history && o.import_file.empty()) return std::nullopt;
+    start_language(o.language, load_settings(settings_path()).settings.language, environment_language());
+    if (o.report) return run_report(o.player, o.report_out);
+    if (o.class_report) return run_class_report(o.class_folders, o.report_out);
+    if (o.export_history) return run_export(o.player, o.report_out, o.export_format, o.home_page);
+    return run_import(o.import_file, o.player);
+}
+
+int run_program(int argc, const char* const* argv, Commands commands) {
     ParsedOptions parsed = parse_options(argc, argv);
     if (!parsed.error.empty() || parsed.options.help) {
         // The help, and a complaint about the options, in the reader's language too.
@@ -127,15 +136,8 @@ int run_program(int argc, const char* const* argv) {
         std::fputs(version_text().c_str(), stdout);
         return 0;
     }
-    if (parsed.error.empty()) {
-        const Options& o = parsed.options;
-        if (o.report || o.class_report || o.export_history || !o.import_file.empty())
-            start_language(o.language, load_settings(settings_path()).settings.language, environment_language());
-        if (o.report) return run_report(o.player, o.report_out);
-        if (o.class_report) return run_class_report(o.class_folders, o.report_out);
-        if (o.export_history) return run_export(o.player, o.report_out, o.export_format, o.home_page);
-        if (!o.import_file.empty()) return run_import(o.import_file, o.player);
-    }
+    if (parsed.error.empty() && commands)
+        if (const std::optional<int> status = commands(parsed.options)) return *status;
     game::StartChoices choices;
     std::string error = parsed.error;
     if (error.empty() && !parsed.options.report_out.empty())

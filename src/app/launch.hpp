@@ -2,6 +2,8 @@
 // game (--help, --version, --report).
 #pragma once
 
+#include <optional>
+
 #include "app/options.hpp"
 #include "game/startup.hpp"
 
@@ -21,8 +23,15 @@ std::string start_language(std::string_view option, std::string_view setting, st
 // The desktop's language from this process's environment.
 std::string_view environment_language();
 
-// The whole program after the host is installed: options, help, settings, the game. Returns
-// the exit status.
-int run_program(int argc, const char* const* argv);
+// The adults' commands a command line may ask for in place of a game (--report, --class-report,
+// --export, --import), in the language of the option, the settings or the desktop: the exit
+// status, or nothing when the options ask for none of them.
+std::optional<int> run_command(const Options& options);
+using Commands = std::optional<int> (*)(const Options& options);
+
+// The whole program after the host is installed: options, help, settings, then the command the
+// options ask for (commands: run_command; null where the program carries no commands, as in the
+// browser, whose page has them as a program of their own) or the game. Returns the exit status.
+int run_program(int argc, const char* const* argv, Commands commands);
 
 }  // namespace app

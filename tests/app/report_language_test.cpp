@@ -24,7 +24,7 @@ using support::read_text;
 
 int run(std::vector<const char*> arguments) {
     arguments.insert(arguments.begin(), "kelvora");
-    return app::run_program(int(arguments.size()), arguments.data());
+    return app::run_program(int(arguments.size()), arguments.data(), &app::run_command);
 }
 
 class ReportLanguage : public ::testing::Test {

@@ -685,16 +685,20 @@ if (process.env.KELVORA_PROGRAM) {
     history += `${body}\t${crc(body)}\n`;
   }
   const { page, errors } = await openPage(base);
-  const browserSide = await page.evaluate((history) => {
+  // The commands are a program of their own, fetched only when the menu is used.
+  const commandsFetched = () => page.evaluate(() => performance.getEntriesByType("resource")
+    .filter((entry) => /kelvora_commands\.(js|wasm)$/.test(entry.name)).length);
+  const fetchedBefore = await commandsFetched();
+  const browserSide = await page.evaluate(async (history) => {
     const folder = "/home/web_user/.local/share/kelvora/players/web-pupil/";
     Module.FS.mkdirTree(folder);
     Module.FS.writeFile(folder + "name.txt", "Web Pupil\n");
     Module.FS.writeFile(folder + "player-id", "0123456789abcdef\n");
     Module.FS.writeFile(folder + "history.log", history);
     const records = window.kelvoraRecords;
-    const exported = records.exportAnswers("Web Pupil");
-    const made = records.reportPage("Web Pupil");
-    const again = exported.bytes ? records.importAnswers(exported.bytes) : { status: -1, said: exported.said };
+    const exported = await records.exportAnswers("Web Pupil");
+    const made = await records.reportPage("Web Pupil");
+    const again = exported.bytes ? await records.importAnswers(exported.bytes) : { status: -1, said: exported.said };
     const menu = document.getElementById("records").getBoundingClientRect();
     return {
       players: records.players(),
@@ -709,6 +713,9 @@ if (process.env.KELVORA_PROGRAM) {
       buttons: Array.from(document.querySelectorAll("#records button[id^=\"records-\"]")).map((b) => b.textContent),
     };
   }, history);
+  const fetchedAfter = await commandsFetched();
+  check(fetchedBefore === 0 && fetchedAfter === 2, "the records' program is fetched when the menu is used, not with the game",
+    `${fetchedBefore} of its files before, ${fetchedAfter} after`);
   check(browserSide.players.includes("Web Pupil"), "the menu lists the browser's players", JSON.stringify(browserSide.players));
   check(JSON.stringify(browserSide.buttons) === JSON.stringify(["Download answers", "Progress report", "Import answers\u2026"]),
     "the menu offers the answers, the report and an import", JSON.stringify(browserSide.buttons));
@@ -734,6 +741,39 @@ if (process.env.KELVORA_PROGRAM) {
     desktopPage === browserSide.html ? "" : desktopPage.slice(0, 200));
   check(errors.length === 0, "no console errors with the pupil's answers", errors.join("; "));
   await page.close();
+  // The commands speak the game's language: a German browser's game makes the desktop's German
+  // report.
+  const german = await browser.newPage();
+  const germanErrors = [];
+  german.on("pageerror", (error) => germanErrors.push(String(error)));
+  await german.evaluateOnNewDocument(() => {
+    Object.defineProperty(navigator, "languages", { get: () => ["de-DE"] });
+    Object.defineProperty(navigator, "language", { get: () => "de-DE" });
+  });
+  await german.goto(base, { waitUntil: "load" });
+  await german.waitForFunction(() => window.kelvora && window.kelvora.firstFrameAt !== null, { timeout: 20000 });
+  const germanHtml = await german.evaluate(async (history) => {
+    const folder = "/home/web_user/.local/share/kelvora/players/web-pupil/";
+    Module.FS.mkdirTree(folder);
+    Module.FS.writeFile(folder + "name.txt", "Web Pupil\n");
+    Module.FS.writeFile(folder + "player-id", "0123456789abcdef\n");
+    Module.FS.writeFile(folder + "history.log", history);
+    const made = await window.kelvoraRecords.reportPage("Web Pupil");
+    return made.html || made.said.join("; ");
+  }, history);
+  let desktopGerman = "";
+  try {
+    execFileSync(process.env.KELVORA_PROGRAM, ["--report", "--player", "Web Pupil", "--lang", "de", "--out", path.join(desk, "report.html")],
+      { env, stdio: "pipe" });
+    desktopGerman = fs.readFileSync(path.join(desk, "report.html"), "utf8");
+  } catch (error) {
+    desktopGerman = `the desktop refused: ${error.stderr || error}`;
+  }
+  check(germanHtml === desktopGerman && germanHtml !== browserSide.html,
+    "a German browser's report is the desktop's German report",
+    germanHtml !== desktopGerman ? germanHtml.slice(0, 200) : germanHtml === browserSide.html ? "both English" : "");
+  check(germanErrors.length === 0, "no page errors with the German report", germanErrors.join("; "));
+  await german.close();
   fs.rmSync(desk, { recursive: true, force: true });
 }
 

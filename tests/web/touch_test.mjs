@@ -371,6 +371,17 @@ await playByFinger({ width: 844, height: 390, deviceScaleFactor: 3, isMobile: tr
       .then(() => true, () => false);
     const title = ok && (await count(page, 0, 0, 640, 480, 0)) < 640 * 480;
     check(ok && title, `${what}: the title shows with the network cut`, `${Date.now() - started} ms to the first frame`);
+    // The records menu's own program, fetched only when the menu is used, is in the offline copy.
+    const exported = ok ? await page.evaluate(async () => {
+      const folder = "/home/web_user/.local/share/kelvora/players/offline-pupil/";
+      Module.FS.mkdirTree(folder);
+      Module.FS.writeFile(folder + "name.txt", "Offline Pupil\n");
+      Module.FS.writeFile(folder + "player-id", "0123456789abcdef\n");
+      Module.FS.writeFile(folder + "history.log", "");
+      const done = await window.kelvoraRecords.exportAnswers("Offline Pupil");
+      return done.bytes && new TextDecoder().decode(done.bytes).includes("Offline Pupil") ? "" : done.said.join("; ") || "no export";
+    }) : "no page";
+    check(exported === "", `${what}: the records menu exports a player's answers with the network cut`, exported);
     await startServer();
   };
   await offlineStart("the first version");
