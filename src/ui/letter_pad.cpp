@@ -174,19 +174,10 @@ void draw_letter_pad(const LetterPad& pad, std::string_view name, const platform
 }
 
 LetterPress letter_pad_press(LetterPad& pad, std::string_view name, const platform::MouseState& mouse) {
-    // A pointer away is not read: a finger's pointer comes and goes with every tap.
-    if (!platform::pointer_in_window(mouse)) return {};
     const std::vector<LetterKey> keys = letter_pad_keys(pad, name);
-    const int under = letter_pad_key_at(keys, mouse.x, mouse.y);
-    switch (platform::poll_edge(pad.button, (mouse.buttons & 1) != 0)) {
-        case platform::Edge::Press: pad.pressed = under; return {};
-        case platform::Edge::None: return {};
-        case platform::Edge::Release: break;
-    }
-    const int was = pad.pressed;
-    pad.pressed = -1;
-    if (was != under || under < 0) return {};
-    const LetterKey& key = keys[std::size_t(under)];
+    const int tapped = tapped_key(pad.tap, letter_pad_key_at(keys, mouse.x, mouse.y), mouse);
+    if (tapped < 0) return {};
+    const LetterKey& key = keys[std::size_t(tapped)];
     const auto typing = [&pad](std::string text) {
         pad.shift = false;
         return LetterPress{LetterAction::Type, std::move(text)};

@@ -17,6 +17,7 @@
 
 #include "platform/input.hpp"
 #include "platform/input_edges.hpp"
+#include "ui/number_pad.hpp"
 
 namespace ui {
 
@@ -37,8 +38,7 @@ struct LetterKey {
 };
 
 struct LetterPad {
-    platform::EdgeLatch button;
-    int pressed = -1;      // the key the button went down on, -1 for none
+    KeyTap tap;
     std::size_t page = 0;  // of the language's pages
     bool shift = false;    // the next letter's case turned round
 };

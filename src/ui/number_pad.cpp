@@ -49,20 +49,23 @@ void draw_number_pad(const platform::MouseState& mouse) {
     }
 }
 
-char number_pad_press(NumberPad& pad, const platform::MouseState& mouse) {
-    // A pointer away is not read: a finger's pointer comes and goes with every tap.
-    if (!platform::pointer_in_window(mouse)) return '\0';
-    const int under = number_pad_key_at(mouse.x, mouse.y);
-    switch (platform::poll_edge(pad.button, (mouse.buttons & 1) != 0)) {
-        case platform::Edge::Press: pad.pressed = under; return '\0';
+int tapped_key(KeyTap& tap, int under, const platform::MouseState& mouse) {
+    if (!platform::pointer_in_window(mouse)) return -1;
+    switch (platform::poll_edge(tap.button, (mouse.buttons & 1) != 0)) {
+        case platform::Edge::Press: tap.pressed = under; return -1;
         case platform::Edge::Release: {
-            const int was = pad.pressed;
-            pad.pressed = -1;
-            return was == under ? number_pad_entry(under) : '\0';
+            const int was = tap.pressed;
+            tap.pressed = -1;
+            return was == under ? under : -1;
         }
-        case platform::Edge::None: return '\0';
+        case platform::Edge::None: return -1;
     }
-    return '\0';
+    return -1;
+}
+
+char number_pad_press(NumberPad& pad, const platform::MouseState& mouse) {
+    const int key = tapped_key(pad.tap, number_pad_key_at(mouse.x, mouse.y), mouse);
+    return key >= 0 ? number_pad_entry(key) : '\0';
 }
 
 }  // namespace ui

@@ -16,9 +16,17 @@ inline constexpr int PadWidth = 142;
 inline constexpr int PadHeight = 214;
 inline constexpr int PadKeySize = 42;
 
-struct NumberPad {
+// A pad's keys under a button: a key counts when the button went down and came up on it.
+struct KeyTap {
     platform::EdgeLatch button;
     int pressed = -1;  // the key the button went down on, -1 for none
+};
+// Reads the button once a frame with the key now under the pointer (-1 for none): the key tapped,
+// or -1. A pointer away is not read: a finger's pointer comes and goes with every tap.
+int tapped_key(KeyTap& tap, int under, const platform::MouseState& mouse);
+
+struct NumberPad {
+    KeyTap tap;
 };
 
 // The key under the pointer (0..11 in reading order: 1 2 3, 4 5 6, 7 8 9, Del 0 Enter), or -1.
