@@ -1,18 +1,20 @@
-// settings.toml through toml++: read once at start, written whenever the player changes one.
+// settings.toml: read once at start through toml++, written whenever the player changes one.
 #include "app/settings.hpp"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
-#include <sstream>
 #include <type_traits>
+#include <vector>
 
 #include <toml++/toml.h>
 
 #include "formats/file_write.hpp"
 #include "formats/user_folders.hpp"
+#include "formats/utf8.hpp"
 #include "ui/language.hpp"
 
 namespace app {
@@ -57,6 +59,47 @@ std::optional<Value> exact_value(const toml::node& node) {
 }
 
 std::string folder_of(const std::string& path) { return path.substr(0, path.rfind('/')); }
+
+// A TOML string, as toml++ writes one: in single quotes as it stands, unless it holds what such a
+// string cannot (an apostrophe, a control character, a line separator, a byte that is not UTF-8);
+// then in double quotes, with those escaped. A line break is written as "\n" on the one line.
+void append_toml_string(std::string& out, std::string_view text) {
+    const auto escaped_in_quotes = [](const formats::TextUnit& unit) {
+        const char32_t c = unit.code;
+        return (unit.length == 1 && c >= 0x80) || (c < 0x20 && c != U'\t') || c == 0x7F || c == 0x85 || c == 0x2028 ||
+               c == 0x2029;
+    };
+    bool literal = true;
+    for (std::size_t at = 0; at < text.size();) {
+        const formats::TextUnit unit = formats::text_unit(text, at);
+        if (unit.code == U'\'' || escaped_in_quotes(unit)) literal = false;
+        at += unit.length;
+    }
+    if (literal) {
+        out.append("'").append(text).append("'");
+        return;
+    }
+    out += '"';
+    for (std::size_t at = 0; at < text.size();) {
+        const formats::TextUnit unit = formats::text_unit(text, at);
+        const char32_t c = unit.code;
+        if (c == U'"') out += "\\\"";
+        else if (c == U'\\') out += "\\\\";
+        else if (c == U'\b') out += "\\b";
+        else if (c == U'\n') out += "\\n";
+        else if (c == U'\f') out += "\\f";
+        else if (c == U'\r') out += "\\r";
+        else if (escaped_in_quotes(unit)) {
+            char code[8];
+            std::snprintf(code, sizeof code, "\\u%04X", unsigned(c));
+            out += code;
+        } else {
+            out.append(text.substr(at, unit.length));
+        }
+        at += unit.length;
+    }
+    out += '"';
+}
 
 }  // namespace
 
@@ -120,14 +163,27 @@ SettingsLoad load_settings(const std::string& path) {
 }
 
 std::string settings_text(const Settings& settings) {
-    toml::table table;
-    for (const SettingRow& row : Table)
-        std::visit([&](auto field) { table.insert_or_assign(row.key, settings.*field); }, row.field);
-    std::ostringstream text;
-    text << "# Crisis on Kelvora: the choices made in the game, kept for the next one.\n"
-         << "# The game writes this file; a broken one is kept aside and the defaults are used.\n"
-         << table << "\n";
-    return text.str();
+    // The keys in the order a TOML table keeps them, and so the order the file has always had.
+    std::vector<const SettingRow*> rows;
+    for (const SettingRow& row : Table) rows.push_back(&row);
+    std::sort(rows.begin(), rows.end(), [](const SettingRow* a, const SettingRow* b) { return a->key < b->key; });
+    std::string text =
+        "# Crisis on Kelvora: the choices made in the game, kept for the next one.\n"
+        "# The game writes this file; a broken one is kept aside and the defaults are used.\n";
+    for (std::size_t n = 0; n < rows.size(); ++n) {
+        if (n > 0) text += '\n';
+        text.append(rows[n]->key).append(" = ");
+        std::visit(
+            [&](auto field) {
+                const auto& value = settings.*field;
+                using Value = std::remove_cvref_t<decltype(value)>;
+                if constexpr (std::is_same_v<Value, bool>) text += value ? "true" : "false";
+                else if constexpr (std::is_same_v<Value, int>) text += std::to_string(value);
+                else append_toml_string(text, value);
+            },
+            rows[n]->field);
+    }
+    return text + "\n";
 }
 
 std::string save_settings(const std::string& path, const Settings& settings) {

@@ -3,8 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string>
+
+#include <toml++/toml.h>
 
 #include "app/launch.hpp"
 #include "app/settings.hpp"
@@ -82,6 +86,54 @@ TEST_F(SettingsFile, WhatIsSavedIsReadBackAndTheFileIsTomlTheyCanEdit) {
         EXPECT_EQ(entry.path().filename(), "settings.toml");
     }
     EXPECT_EQ(files, 1);
+}
+
+// The game writes the file itself. It comes out as toml++ writes the same table, byte for byte,
+// whatever the texts hold, but for a line break: toml++ writes a multi-line string, the game an
+// escape on the one line. Every text of UTF-8 is read back as it was.
+TEST_F(SettingsFile, WrittenAsTheTomlLibraryWritesItAndReadBackWhateverTheTextsHold) {
+    const auto as_toml_library_writes = [](const Settings& settings) {
+        toml::table table;
+        for (const SettingRow& row : setting_table())
+            std::visit([&](auto field) { table.insert_or_assign(row.key, settings.*field); }, row.field);
+        std::ostringstream text;
+        text << "# Crisis on Kelvora: the choices made in the game, kept for the next one.\n"
+             << "# The game writes this file; a broken one is kept aside and the defaults are used.\n"
+             << table << "\n";
+        return text.str();
+    };
+    struct Case {
+        std::string text;
+        bool utf8 = true;
+    };
+    const Case cases[] = {
+        {""}, {"Zoë"}, {"O'Neil"}, {"say \"hi\""}, {"back\\slash"}, {"a\tb"}, {"bell\a"}, {"\b\f\r"},
+        {"\x1f\x7f"}, {"line\u2028sep\u2029para\u0085"}, {"ArrowUp=KeyW Enter=KeyJ"}, {"Łukasz Ángel 李明 😀"},
+        {"it's \"both\""}, {"\xff\xfe stray", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const Settings settings{.music = false, .keys = c.text, .last_mission = "x.toml", .last_player = c.text};
+        EXPECT_EQ(settings_text(settings), as_toml_library_writes(settings));
+        if (!c.utf8) continue;
+        ASSERT_EQ(save_settings(path, settings), "");
+        const SettingsLoad load = load_settings(path);
+        EXPECT_TRUE(load.problems.empty());
+        EXPECT_EQ(load.settings, settings);
+    }
+    // A sequence cut short at the end: toml++ leaves it out, the game writes its byte as any other.
+    EXPECT_NE(settings_text({.last_player = "cut \xc3"}).find("last_player = \"cut \\u00C3\"\n"), std::string::npos);
+    // toml++ would write the second of these as '''''' + "\n" + '''''', which ends the string early.
+    for (const std::string text : {"two\nlines", "'''\n'''", "end\n", "\"\"\"\n"}) {
+        SCOPED_TRACE(text);
+        const Settings settings{.last_player = text};
+        const std::string written = settings_text(settings);
+        EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 12) << written;
+        ASSERT_EQ(save_settings(path, settings), "");
+        const SettingsLoad load = load_settings(path);
+        EXPECT_TRUE(load.problems.empty());
+        EXPECT_EQ(load.settings, settings);
+    }
 }
 
 TEST_F(SettingsFile, ABrokenFileIsKeptAsideReportedAndReplacedByTheDefaults) {

@@ -107,6 +107,10 @@ TEST(Mission, EachMistakeIsRefusedWithItsLineAndWhatIsWrong) {
         {"[operators]\nadd = 0\nsubtract = 0\n", 1, "weight 0"},
         {"[operators]\nadd = -1\n", 2, "from 0 to 100"},
         {"[operators]\nadd = 1.5\n", 2, "whole number"},
+        // Floats: one too large for a double is no value; one too small to tell from 0 is a float.
+        {"[operators]\nadd = 1e400\n", 2, "'1e400' could not be interpreted as a value"},
+        {"[operators]\nadd = -1.5e999\n", 2, "'1.5e999' could not be interpreted as a value"},
+        {"[operators]\nadd = 1e-400\n", 2, "whole number"},
         {"[operators]\nsquare = 1\n", 2, "unknown operator \"square\""},
         {"[ranges]\nadd = [10, 1]\n", 2, "starts above its end"},
         {"[ranges]\nadd = [1]\n", 2, "two numbers"},
