@@ -39,7 +39,8 @@ function check(ok, what, detail = "") {
 }
 
 // ---- a plain static server: files as they are, gzip when the browser asks for it (or brotli,
-// when the server is made with it and the browser asks) ----
+// when the server is made with it and the browser asks), compressed as the web package's copies
+// are (zopfli's gzip, brotli's best) ----
 const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm", ".txt": "text/plain",
   ".bmp": "image/bmp", ".mp3": "audio/mpeg", ".ogg": "audio/ogg", ".mid": "audio/midi" };
 const packed = new Map();  // compressed bodies by encoding and file: brotli's best is slow
@@ -48,7 +49,7 @@ function compressed(file, encoding, body = fs.readFileSync(file)) {
   if (!packed.has(key))
     packed.set(key, encoding === "br"
       ? zlib.brotliCompressSync(body, { params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 11 } })
-      : zlib.gzipSync(body, { level: 9 }));
+      : execFileSync("zopfli", ["-c", file], { maxBuffer: 1 << 26 }));
   return packed.get(key);
 }
 // Every file of the folder compressed ahead, so that no request waits for the server.
@@ -272,9 +273,15 @@ async function firstVisit(url, how) {
   // Then everything a whole game uses, as it streams in.
   await page.waitForFunction(() => window.kelvora.streamed === undefined || window.kelvora.streamed,
     { timeout: 60000, polling: 100 });
-  const bytes = await page.evaluate(() => [performance.getEntriesByType("navigation")[0],
-    ...performance.getEntriesByType("resource")].reduce((sum, entry) => sum + entry.transferSize, 0));
-  report[`slow_network_${how}`] = { first_title_frame_ms: Math.round(first), all_files_ms: Date.now() - started, bytes };
+  const { bytes, programIn } = await page.evaluate(() => {
+    const entries = [performance.getEntriesByType("navigation")[0], ...performance.getEntriesByType("resource")];
+    const program = entries.find((entry) => entry.name.endsWith("/kelvora.wasm"));
+    return { bytes: entries.reduce((sum, entry) => sum + entry.transferSize, 0), programIn: program ? program.responseEnd : null };
+  });
+  // When the game's program had come in, to tell the download's share from the start's.
+  report[`slow_network_${how}`] = { first_title_frame_ms: Math.round(first), program_in_ms: Math.round(programIn),
+    all_files_ms: Date.now() - started, bytes };
+  console.log(`first visit, ${how}: the program in at ${(programIn / 1000).toFixed(2)} s, the first title frame at ${(first / 1000).toFixed(2)} s`);
   goal(`slow network, ${how}: first title frame`, `${(first / 1000).toFixed(2)} s`, "<= 2 s", first <= 2000);
   goal(`  a whole game's files, ${how}`, `${(bytes / 1024).toFixed(0)} kB`, "< 600 kB", bytes < 600 * 1024);
   await page.close();
