@@ -40,7 +40,7 @@ struct Area {
 };
 
 // Changed rows' spans joined into areas. A span joins an area it touches or nearly touches on
-// the row above; past the last area it joins the one it grows least.
+// its own row or the row above; past the last area it joins the one it grows least.
 class Areas {
   public:
     static constexpr int Most = MostRectangles;
@@ -53,6 +53,14 @@ class Areas {
             std::copy(touched_, touched_ + above_count_, above_);
             touched_count_ = 0;
             row_ = y;
+        }
+        // A span near one already on this row (a row's spans come left to right) joins its area.
+        for (int i = 0; i < touched_count_; ++i) {
+            Area& a = areas_[touched_[i]];
+            if (first <= a.x2 + Near && end >= a.x1 - Near) {
+                grow(a, y, first, end);
+                return;
+            }
         }
         for (int i = 0; i < above_count_; ++i) {
             Area& a = areas_[above_[i]];
