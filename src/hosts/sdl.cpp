@@ -109,7 +109,7 @@ bool is_fullscreen_key(const SDL_Keysym& key) {
            !(key.mod & (KMOD_CTRL | KMOD_GUI));
 }
 
-void present_frame(const std::uint32_t* frame, bool whole, const DrawnRows* drawn = nullptr);
+void present_frame(const std::uint32_t* frame, bool whole, const std::vector<DrawnSpan>* drawn = nullptr);
 
 void switch_fullscreen() {
     const bool fullscreen = (SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_FULLSCREEN) == 0;
@@ -302,7 +302,7 @@ void poll_now() {
 }
 
 // A frame of the game's own (not a repaint of the last one) brings what was drawn into it since.
-void present_frame(const std::uint32_t* frame, bool whole, const DrawnRows* drawn) {
+void present_frame(const std::uint32_t* frame, bool whole, const std::vector<DrawnSpan>* drawn) {
     // A window made larger than its surface can be (by the window manager or a tool) is put
     // back within bounds before SDL is asked for that surface; this frame is skipped.
     int window_width = 0, window_height = 0;
@@ -512,6 +512,20 @@ void wait(int milliseconds, bool ordinary) {
     sdl.latched = end_frame_latches();
     const std::uint64_t presses = key_press_count();
     const std::uint64_t deadline = SDL_GetTicks64() + std::uint64_t(milliseconds);
+    if (!ordinary) {
+        // Nothing the game reads can change before a hard wait ends: it sleeps it out and takes
+        // up what came meanwhile once, at its end (a long wait looks in every step, to repaint
+        // the window or answer its close box). Each look at the window costs the X server and
+        // us several calls, a frame's sleep through SDL's event wait half a dozen looks.
+        for (std::uint64_t now = SDL_GetTicks64(); now < deadline;) {
+            SDL_Delay(Uint32(std::min(deadline - now, LongestWaitStep)));
+            end_if_requested();
+            now = SDL_GetTicks64();
+            if (now < deadline) poll_now();
+        }
+        poll_now();
+        return;
+    }
     for (;;) {
         poll_now();
         if (ordinary && key_press_count() != presses) return;

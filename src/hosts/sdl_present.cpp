@@ -40,7 +40,7 @@ struct Area {
 };
 
 // Changed rows' spans joined into areas. A span joins an area it touches or nearly touches on
-// the row above; past the last area it joins the one it grows least.
+// its own row or the row above; past the last area it joins the one it grows least.
 class Areas {
   public:
     static constexpr int Most = MostRectangles;
@@ -53,6 +53,14 @@ class Areas {
             std::copy(touched_, touched_ + above_count_, above_);
             touched_count_ = 0;
             row_ = y;
+        }
+        // A span near one already on this row (a row's spans come left to right) joins its area.
+        for (int i = 0; i < touched_count_; ++i) {
+            Area& a = areas_[touched_[i]];
+            if (first <= a.x2 + Near && end >= a.x1 - Near) {
+                grow(a, y, first, end);
+                return;
+            }
         }
         for (int i = 0; i < above_count_; ++i) {
             Area& a = areas_[above_[i]];
@@ -244,19 +252,28 @@ void for_each_changed_span(const std::uint32_t* shown, const std::uint32_t* src,
     if (first_block >= 0) finish();
 }
 
-// Each drawn row compared with what is shown (the kept copy, or at 1x the surface's own row)
-// where it was drawn, its changed spans written and noted. One pass: a row that agrees is only read.
-void write_changes(const Target& t, const std::uint32_t* frame, std::uint32_t* copy, const DrawnRows* drawn,
-                   Areas& areas) {
-    for (int y = 0; y < t.rows; ++y) {
-        const int from = drawn ? drawn->first[y] : 0;
-        const int to = drawn ? std::min<int>(drawn->end[y], t.columns) : t.columns;
-        if (from >= to) continue;
+// Each drawn span compared with what is shown (the kept copy, or at 1x the surface's own row),
+// its changed parts written and noted. One pass: a span that agrees is only read.
+void write_changes(const Target& t, const std::uint32_t* frame, std::uint32_t* copy,
+                   const std::vector<DrawnSpan>& drawn, Areas& areas) {
+    auto shown_row = [&](int y) {
+        return copy ? copy + y * ScreenWidth
+                    : reinterpret_cast<std::uint32_t*>(t.base + std::size_t(t.layout.offset_y + y) * t.pitch) +
+                          t.layout.offset_x;
+    };
+    // A few scattered pixels (the title's stars) are each a cache miss on what is shown: asked
+    // for a few spans ahead, the misses overlap instead of coming one after another.
+    constexpr std::size_t Ahead = 8;
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        if (i + Ahead < drawn.size()) {
+            const DrawnSpan& next = drawn[i + Ahead];
+            if (next.y < t.rows && next.first < t.columns) __builtin_prefetch(shown_row(next.y) + next.first, 1);
+        }
+        const DrawnSpan& d = drawn[i];
+        const int y = d.y, from = d.first, to = std::min<int>(d.end, t.columns);
+        if (y >= t.rows || from >= to) continue;
         const std::uint32_t* src = frame + y * ScreenWidth;
-        std::uint32_t* shown =
-            copy ? copy + y * ScreenWidth
-                 : reinterpret_cast<std::uint32_t*>(t.base + std::size_t(t.layout.offset_y + y) * t.pitch) +
-                       t.layout.offset_x;
+        std::uint32_t* shown = shown_row(y);
         if (std::memcmp(shown + from, src + from, std::size_t(to - from) * 4) == 0) continue;
         for_each_changed_span(shown, src, from, to, [&](int first, int end) {
             if (copy) std::memcpy(shown + first, src + first, std::size_t(end - first) * 4);
@@ -264,6 +281,16 @@ void write_changes(const Target& t, const std::uint32_t* frame, std::uint32_t* c
             areas.add(y, first, end);
         });
     }
+}
+
+// Every row whole, for a present told nothing of what was drawn.
+const std::vector<DrawnSpan>& every_row() {
+    static const std::vector<DrawnSpan> rows = [] {
+        std::vector<DrawnSpan> all;
+        for (int y = 0; y < ScreenHeight; ++y) all.push_back(DrawnSpan{std::int16_t(y), 0, std::int16_t(ScreenWidth)});
+        return all;
+    }();
+    return rows;
 }
 
 // The areas in window pixels, to the display.
@@ -293,7 +320,8 @@ Layout layout_for(int width, int height) {
 
 void frame_skipped() { state.owed_whole = true; }
 
-Layout present_frame(SDL_Window* window, const std::uint32_t* frame, bool whole, const DrawnRows* drawn) {
+Layout present_frame(SDL_Window* window, const std::uint32_t* frame, bool whole,
+                     const std::vector<DrawnSpan>* drawn) {
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (!surface) {
         state.owed_whole = true;
@@ -321,7 +349,7 @@ Layout present_frame(SDL_Window* window, const std::uint32_t* frame, bool whole,
         clear_bars(t);
         write_all(t, frame, copy);
     } else {
-        write_changes(t, frame, copy, drawn, areas);
+        write_changes(t, frame, copy, drawn ? *drawn : every_row(), areas);
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     if (whole) {

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/graphics.hpp"
 
@@ -19,13 +20,13 @@ struct Layout {
 Layout layout_for(int window_width, int window_height);
 
 // Writes the frame into the window's surface and sends the display what changed: the changed
-// part of each changed row, rows joined into rectangles. Only the spans of `drawn` are looked
+// part of each changed span, spans joined into rectangles. Only the spans of `drawn` are looked
 // at (null: every row); outside them the frame must be the one last given. With `whole` (the
 // window was exposed) all of it is written and sent, as it is when the surface is new, resized
 // or not in the frame's own pixel format, and after a frame that could not be written. Returns
 // the layout used, for mapping the pointer back.
 Layout present_frame(SDL_Window* window, const std::uint32_t* frame, bool whole,
-                     const platform::DrawnRows* drawn = nullptr);
+                     const std::vector<platform::DrawnSpan>* drawn = nullptr);
 // A frame given to the window was not written (the window was being put back within bounds):
 // the next present writes all of it.
 void frame_skipped();

@@ -318,22 +318,25 @@ void present(const std::uint32_t* frame) {
     const std::size_t pixels = std::size_t(ScreenWidth) * ScreenHeight;
     const bool whole = web.shown.size() != pixels;
     if (whole) web.shown.assign(pixels, 0);
-    const DrawnRows& drawn = drawn_since_shown();
     int left = ScreenWidth, right = 0, top = -1, bottom = 0;
-    for (int y = 0; y < ScreenHeight; ++y) {
-        int from = whole ? 0 : drawn.first[y], to = whole ? ScreenWidth : drawn.end[y];
+    auto take = [&](int y, int from, int to) {
         const std::uint32_t* row = frame + y * ScreenWidth;
         const std::uint32_t* was = web.shown.data() + y * ScreenWidth;
         if (!whole) {
             while (from < to && row[from] == was[from]) ++from;
             while (to > from && row[to - 1] == was[to - 1]) --to;
         }
-        if (from >= to) continue;
+        if (from >= to) return;
         take_span(frame, y, from, to);
         if (top < 0) top = y;
         bottom = y + 1;
         left = std::min(left, from);
         right = std::max(right, to);
+    };
+    if (whole) {
+        for (int y = 0; y < ScreenHeight; ++y) take(y, 0, ScreenWidth);
+    } else {
+        for (const DrawnSpan& d : drawn_since_shown()) take(d.y, d.first, d.end);
     }
     if (top >= 0) page_show_frame(web.rgba.data(), left, top, right - left, bottom - top);
 }

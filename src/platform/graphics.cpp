@@ -33,7 +33,34 @@ struct ScreenState {
 };
 ScreenState screen;
 bool (*overlay)() = nullptr;
-DrawnRows drawn;
+
+// What was drawn since the frame was shown, kept two ways: each row's span from its first drawn
+// column to its last, and while there are few, the drawings' own boxes (columns x1..x2, rows
+// y1..y2, both included), which a frame of a few scattered pixels is far better told by.
+struct Drawn {
+    std::int16_t first[ScreenHeight];
+    std::int16_t end[ScreenHeight];
+    struct Box {
+        std::int16_t x1, y1, x2, y2;
+    };
+    static constexpr int MostBoxes = 1024;
+    std::array<Box, MostBoxes> boxes;
+    int box_count = 0;
+    bool too_many_boxes = false;  // the rows' spans alone tell it
+    std::vector<DrawnSpan> spans;  // made from the above when a host asks
+    bool spans_made = false;
+};
+Drawn drawn;
+
+void note_box(int x1, int y1, int x2, int y2) {
+    drawn.spans_made = false;
+    if (drawn.box_count == Drawn::MostBoxes) {
+        drawn.too_many_boxes = true;
+        return;
+    }
+    drawn.boxes[std::size_t(drawn.box_count++)] =
+        Drawn::Box{std::int16_t(x1), std::int16_t(y1), std::int16_t(x2), std::int16_t(y2)};
+}
 
 // Rows y1..y2, columns x1..x2 (both included, already on the screen) were drawn into.
 void mark_drawn(int x1, int y1, int x2, int y2) {
@@ -41,12 +68,70 @@ void mark_drawn(int x1, int y1, int x2, int y2) {
         if (drawn.first[y] > x1) drawn.first[y] = std::int16_t(x1);
         if (drawn.end[y] <= x2) drawn.end[y] = std::int16_t(x2 + 1);
     }
+    note_box(x1, y1, x2, y2);
 }
-void mark_all_drawn() { mark_drawn(0, 0, ScreenWidth - 1, ScreenHeight - 1); }
+void mark_all_drawn() {
+    mark_drawn(0, 0, ScreenWidth - 1, ScreenHeight - 1);
+    drawn.too_many_boxes = true;
+}
 void mark_nothing_drawn() {
     std::fill(std::begin(drawn.first), std::end(drawn.first), std::int16_t(ScreenWidth));
     std::fill(std::begin(drawn.end), std::end(drawn.end), std::int16_t(0));
+    drawn.box_count = 0;
+    drawn.too_many_boxes = false;
+    drawn.spans_made = false;
 }
+
+// The spans of the rows' first and last drawn columns.
+void spans_of_rows(std::vector<DrawnSpan>& spans) {
+    for (int y = 0; y < ScreenHeight; ++y)
+        if (drawn.first[y] < drawn.end[y]) spans.push_back(DrawnSpan{std::int16_t(y), drawn.first[y], drawn.end[y]});
+}
+
+// The boxes' rows sorted into rows (by counting), then each row's spans in order, those that
+// overlap or touch made one. False when the boxes hold more rows than are worth sorting.
+bool spans_of_boxes(std::vector<DrawnSpan>& spans) {
+    constexpr int MostRowsOfBoxes = 4 * ScreenHeight;
+    static std::array<int, ScreenHeight + 1> row_start;
+    static std::array<DrawnSpan, MostRowsOfBoxes> by_row;
+    row_start.fill(0);
+    int rows = 0;
+    for (int i = 0; i < drawn.box_count; ++i) {
+        const Drawn::Box& b = drawn.boxes[std::size_t(i)];
+        rows += b.y2 - b.y1 + 1;
+        if (rows > MostRowsOfBoxes) return false;
+        for (int y = b.y1; y <= b.y2; ++y) ++row_start[std::size_t(y) + 1];
+    }
+    for (int y = 0; y < ScreenHeight; ++y) row_start[std::size_t(y) + 1] += row_start[std::size_t(y)];
+    std::array<int, ScreenHeight> placed;
+    std::copy(row_start.begin(), row_start.end() - 1, placed.begin());
+    for (int i = 0; i < drawn.box_count; ++i) {
+        const Drawn::Box& b = drawn.boxes[std::size_t(i)];
+        for (int y = b.y1; y <= b.y2; ++y)
+            by_row[std::size_t(placed[std::size_t(y)]++)] =
+                DrawnSpan{std::int16_t(y), b.x1, std::int16_t(b.x2 + 1)};
+    }
+    for (int y = 0; y < ScreenHeight; ++y) {
+        DrawnSpan* row = by_row.data() + row_start[std::size_t(y)];
+        DrawnSpan* row_end = by_row.data() + row_start[std::size_t(y) + 1];
+        if (row == row_end) continue;
+        // A row holds a few spans: sorting them by insertion is the quickest.
+        for (DrawnSpan* s = row + 1; s < row_end; ++s)
+            for (DrawnSpan* t = s; t > row && t[-1].first > t->first; --t) std::swap(t[-1], *t);
+        DrawnSpan joined = *row;
+        for (DrawnSpan* s = row + 1; s < row_end; ++s) {
+            if (s->first <= joined.end) {
+                joined.end = std::max(joined.end, s->end);
+                continue;
+            }
+            spans.push_back(joined);
+            joined = *s;
+        }
+        spans.push_back(joined);
+    }
+    return true;
+}
+
 // Clipped to the screen first.
 void mark_drawn_clipped(long long x1, long long y1, long long x2, long long y2) {
     if (x1 > x2) std::swap(x1, x2);
@@ -378,8 +463,7 @@ void draw_line(int x1, int y1, int x2, int y2, Colour colour, LineShape shape) {
 void set_pixel(int x, int y, Colour colour) {
     if (x < 0 || x >= ScreenWidth || y < 0 || y >= ScreenHeight) return;
     touched();
-    if (drawn.first[y] > x) drawn.first[y] = std::int16_t(x);
-    if (drawn.end[y] <= x) drawn.end[y] = std::int16_t(x + 1);
+    mark_drawn(x, y, x, y);
     screen.pixels[y * ScreenWidth + x] = colour;
 }
 
@@ -479,7 +563,16 @@ void show_unlocked_drawing() {
 void set_frame_overlay(bool (*draw)()) { overlay = draw; }
 bool frame_overlay_set() { return overlay != nullptr; }
 
-const DrawnRows& drawn_since_shown() { return drawn; }
+const std::vector<DrawnSpan>& drawn_since_shown() {
+    if (drawn.spans_made) return drawn.spans;
+    drawn.spans.clear();
+    if (drawn.too_many_boxes || !spans_of_boxes(drawn.spans)) {
+        drawn.spans.clear();
+        spans_of_rows(drawn.spans);
+    }
+    drawn.spans_made = true;
+    return drawn.spans;
+}
 
 std::uint64_t drawing_count() { return screen.drawings; }
 

@@ -73,14 +73,17 @@ int text_width(std::string_view text);
 void set_text_colour(Colour foreground, Colour background);
 void print_line(std::string_view text);
 
-// What was drawn into the frame since it was last shown, row by row: row y's columns
-// first[y]..end[y]-1 (first >= end: nothing). A host's present may compare and send only these;
-// everything outside them is as it was in the frame shown before. Emptied after each present.
-struct DrawnRows {
-    std::int16_t first[ScreenHeight];
-    std::int16_t end[ScreenHeight];
+// What was drawn into the frame since it was last shown: spans of rows (row y's columns
+// first..end-1), rows in order and a row's spans left to right, none overlapping. A host's
+// present may compare and send only these; everything outside them is as it was in the frame
+// shown before. Few small drawings (a title frame's moved stars) give a span each; past that a
+// row has one span from its first drawn column to its last. Emptied after each present.
+struct DrawnSpan {
+    std::int16_t y = 0;
+    std::int16_t first = 0;
+    std::int16_t end = 0;
 };
-const DrawnRows& drawn_since_shown();
+const std::vector<DrawnSpan>& drawn_since_shown();
 // Counts every drawing into the frame: equal counts mean the frame holds the same pixels.
 std::uint64_t drawing_count();
 
