@@ -76,3 +76,19 @@ target_link_options(web_compose_bench PRIVATE -sASYNCIFY -sASYNCIFY_STACK_SIZE=6
   -sASYNCIFY_ONLY=@${CMAKE_BINARY_DIR}/kelvora_sleeping.txt -sFORCE_FILESYSTEM=1 -sALLOW_MEMORY_GROWTH=1
   -sENVIRONMENT=web -lidbfs.js --pre-js ${page_script})
 
+# The browser downloads the program before its first frame: the code that runs once a screen or
+# a file (the parsers, the menus, the records, the options) is compiled for size (-Oz, about a
+# sixth smaller); the code that composes every frame stays compiled for speed (the platform's
+# drawing, the map and the actors, the HUD, the title's cover, the text and the frame itself).
+set(per_frame_sources game/game_cycle.cpp ui/bitmap_font.cpp ui/hud.cpp ui/widgets.cpp ui/title.cpp
+  ui/guided.cpp formats/utf8.cpp formats/unicode.cpp formats/unicode_tables.cpp formats/font_8x16.cpp
+  formats/font_8x16_letters.cpp)
+foreach(layer formats ui challenges practice game app)
+  get_target_property(layer_sources kelvora_${layer} SOURCES)
+  foreach(source ${layer_sources})
+    file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR}/src ${source})
+    if(NOT relative IN_LIST per_frame_sources)
+      set_property(SOURCE ${source} APPEND PROPERTY COMPILE_OPTIONS -Oz)
+    endif()
+  endforeach()
+endforeach()
