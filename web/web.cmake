@@ -42,8 +42,10 @@ target_link_libraries(kelvora PRIVATE kelvora_core kelvora_host_web)
 set_target_properties(kelvora PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/site
   LINK_DEPENDS ${page_script})
 # Asyncify lets the game's blocking loops sleep in the browser; the file system holds the data,
-# and IDBFS keeps the user's folders in the browser's storage.
-instrument_sleeping_functions(kelvora -sFORCE_FILESYSTEM=1
+# and IDBFS keeps the user's folders in the browser's storage. Linked for size (-Oz: Binaryen's
+# passes for size, and the JavaScript's unused parts left out), which composes as fast.
+set(program_link_options -Oz)
+instrument_sleeping_functions(kelvora ${program_link_options} -sFORCE_FILESYSTEM=1
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sENVIRONMENT=web -sEXIT_RUNTIME=0
   -sEXPORTED_RUNTIME_METHODS=FS,allocateUTF8,UTF8ToString -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_kelvora_typed -lidbfs.js --pre-js ${page_script})
 
@@ -72,7 +74,7 @@ set_target_properties(web_compose_bench PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_D
 # Nothing sleeps under the headless host: the game's own list says what Asyncify instruments.
 add_dependencies(web_compose_bench kelvora_sleeping)
 set_property(TARGET web_compose_bench APPEND PROPERTY LINK_DEPENDS ${CMAKE_BINARY_DIR}/kelvora_sleeping.txt)
-target_link_options(web_compose_bench PRIVATE -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+target_link_options(web_compose_bench PRIVATE ${program_link_options} -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
   -sASYNCIFY_ONLY=@${CMAKE_BINARY_DIR}/kelvora_sleeping.txt -sFORCE_FILESYSTEM=1 -sALLOW_MEMORY_GROWTH=1
   -sENVIRONMENT=web -lidbfs.js --pre-js ${page_script})
 
