@@ -43,8 +43,12 @@ set_target_properties(kelvora PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY $
   LINK_DEPENDS ${page_script})
 # Asyncify lets the game's blocking loops sleep in the browser; the file system holds the data,
 # and IDBFS keeps the user's folders in the browser's storage. Linked for size (-Oz: Binaryen's
-# passes for size, and the JavaScript's unused parts left out), which composes as fast.
-set(program_link_options -Oz)
+# passes for size, and the JavaScript's unused parts left out), which composes as fast. The
+# JavaScript reads only what the page gives it (the canvas, the console's lines and its steps
+# before the start), decodes text with the browser's TextDecoder, and keeps no queue of requests
+# for the full screen or the pointer held for a key's event (the program makes none).
+set(program_link_options -Oz -sINCOMING_MODULE_JS_API=canvas,print,printErr,preRun -sTEXTDECODER=2
+  -sHTML5_SUPPORT_DEFERRING_USER_SENSITIVE_REQUESTS=0)
 instrument_sleeping_functions(kelvora ${program_link_options} -sFORCE_FILESYSTEM=1
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sENVIRONMENT=web -sEXIT_RUNTIME=0
   -sEXPORTED_RUNTIME_METHODS=FS,allocateUTF8,UTF8ToString -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_kelvora_typed -lidbfs.js --pre-js ${page_script})
