@@ -529,9 +529,11 @@ let titleCanvas = { width: 640, height: 480 };  // the frame's size on the page,
 // ---- 2b. the browser's own floor: a bare page whose only content is a 640 x 480 canvas as the
 // game's page makes it and shows it (as large, as scaled), with a few hundred scattered pixels
 // changed and put on it at the game's pace. What Chromium takes for that here is what any game
-// drawn into such a canvas costs; the title's figures above are to be read against it. ----
+// drawn into such a canvas costs; the title's figures above are to be read against it. Then the
+// same with the game's song looping beside it, as the title plays it. ----
 {
   const page = await browser.newPage();
+  await page.goto(`${base}files.txt`);  // the site's origin, for the song
   await page.setContent(`<!doctype html><html><body style="margin:0;background:#000;display:flex;align-items:center;
     justify-content:center;height:100vh"><canvas id="screen" width="640" height="480" style="width:${titleCanvas.width}px;
     height:${titleCanvas.height}px;image-rendering:pixelated"></canvas><script>
@@ -561,6 +563,26 @@ let titleCanvas = { width: 640, height: 480 };  // the frame's size on the page,
   goal("  the floor's main thread", `${(floor.busy * 100).toFixed(1)} %`, "", null);
   console.log(`floor: a bare ${titleCanvas.width} x ${titleCanvas.height} canvas changed at ${floor.fps.toFixed(1)} frames a second: ` +
     `main thread ${(floor.busy * 100).toFixed(1)} %, all of Chromium ${floor.chromium === null ? "?" : (floor.chromium * 100).toFixed(1)} %`);
+  await page.mouse.click(10, 10);  // a gesture, so that the page may play sound
+  const songState = await page.evaluate(async () => {
+    const audio = new AudioContext();
+    const song = await audio.decodeAudioData(await (await fetch("data/music/tune.ogg")).arrayBuffer());
+    const source = audio.createBufferSource(), gain = audio.createGain();
+    source.buffer = song;
+    source.loop = true;
+    source.connect(gain).connect(audio.destination);
+    source.start();
+    await audio.resume();
+    return audio.state;
+  });
+  await new Promise((r) => setTimeout(r, 1000));
+  const withSong = await pageLoad(page, () => page.evaluate(() => window.floorFrames), 6000);
+  report.floor.with_song = { audio_state: songState, main_thread_busy: +(withSong.busy * 100).toFixed(1),
+    chromium_cpu: withSong.chromium === null ? null : +(withSong.chromium * 100).toFixed(1) };
+  if (withSong.chromium !== null)
+    goal("  the floor with the song playing", `${(withSong.chromium * 100).toFixed(1)} %`, "", null);
+  console.log(`floor with the song (${songState}): main thread ${(withSong.busy * 100).toFixed(1)} %, ` +
+    `all of Chromium ${withSong.chromium === null ? "?" : (withSong.chromium * 100).toFixed(1)} %`);
   await page.close();
 }
 
