@@ -130,13 +130,24 @@ std::vector<Case> cases() {
 
 int line_count(const std::string& text) { return int(std::count(text.begin(), text.end(), '\n')); }
 
+bool is_program(const fs::path& path) {
+    return fs::is_regular_file(path) && (fs::status(path).permissions() & fs::perms::owner_exec) != fs::perms::none;
+}
+
+// The program folder at scratch made a fresh copy of the built one, all but its programs: they
+// are copied once, before any case plays. (A file being written is open in every process another
+// thread starts meanwhile; had that file been a program, it could not then be started.)
+void fresh_data(const fs::path& scratch) {
+    for (const auto& entry : fs::directory_iterator(scratch))
+        if (!is_program(entry.path())) fs::remove_all(entry.path());
+    fs::copy(KELVORA_PROGRAM_DIR, scratch, fs::copy_options::recursive | fs::copy_options::skip_existing);
+    fs::remove(scratch / "screen.bmp");
+}
+
 // One case on this thread's display, in a copy of the program folder at scratch.
 void play(const Case& c, const fs::path& scratch) {
     SCOPED_TRACE(c.name);
-    fs::remove_all(scratch);
-    fs::create_directories(scratch.parent_path());
-    fs::copy(KELVORA_PROGRAM_DIR, scratch, fs::copy_options::recursive);
-    fs::remove(scratch / "screen.bmp");
+    fresh_data(scratch);
     c.make(scratch);
     const std::string err = (scratch / "stderr.txt").string();
     const auto started = std::chrono::steady_clock::now();
@@ -194,6 +205,12 @@ TEST(HostileDataInAWindow, TheGamePlaysAndQuitsWhateverItsFilesAre) {
     for (const Case& c : cases())
         if (!only || c.name.find(only) != std::string::npos) chosen.push_back(c);
     const fs::path scratch = fs::temp_directory_path() / ("kelvora_hostile_window_" + std::to_string(getpid()));
+    fs::remove_all(scratch);
+    for (int n = 0; n < Displays; ++n) {
+        fs::create_directories(scratch / std::to_string(n));
+        for (const auto& entry : fs::directory_iterator(KELVORA_PROGRAM_DIR))
+            if (is_program(entry.path())) fs::copy_file(entry.path(), scratch / std::to_string(n) / entry.path().filename());
+    }
     std::atomic<std::size_t> next{0};
     std::vector<std::thread> players;
     for (int n = 0; n < Displays; ++n)
