@@ -1,8 +1,10 @@
 // The built game in a real window with real audio decoders, each data file replaced by something
 // hostile: it reaches the title menu, starts a game, takes a screenshot and quits with status 0
 // within seconds, its peak memory under 64 MB, a few lines on stderr, the refusal among them.
+// A few cases play at once, each on a virtual display the test starts for it.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/hostile_files.hpp"
@@ -127,60 +130,104 @@ std::vector<Case> cases() {
 
 int line_count(const std::string& text) { return int(std::count(text.begin(), text.end(), '\n')); }
 
+bool is_program(const fs::path& path) {
+    return fs::is_regular_file(path) && (fs::status(path).permissions() & fs::perms::owner_exec) != fs::perms::none;
+}
+
+// The program folder at scratch made a fresh copy of the built one, all but its programs: they
+// are copied once, before any case plays. (A file being written is open in every process another
+// thread starts meanwhile; had that file been a program, it could not then be started.)
+void fresh_data(const fs::path& scratch) {
+    for (const auto& entry : fs::directory_iterator(scratch))
+        if (!is_program(entry.path())) fs::remove_all(entry.path());
+    fs::copy(KELVORA_PROGRAM_DIR, scratch, fs::copy_options::recursive | fs::copy_options::skip_existing);
+    fs::remove(scratch / "screen.bmp");
+}
+
+// One case on this thread's display, in a copy of the program folder at scratch.
+void play(const Case& c, const fs::path& scratch) {
+    SCOPED_TRACE(c.name);
+    fresh_data(scratch);
+    c.make(scratch);
+    const std::string err = (scratch / "stderr.txt").string();
+    const auto started = std::chrono::steady_clock::now();
+    const pid_t pid = start((scratch / "kelvora").string(), err);
+    ASSERT_NE(pid, 0);
+    Running running{pid};
+    const std::string id = window_of(pid);
+    if (id.empty()) {
+        wait_for_end(pid, std::chrono::milliseconds(0));
+        ADD_FAILURE() << "no window";
+        return;
+    }
+    pause_ms(600);
+    // Easy, past the intro's two scenes and the explanations of the roll until the turn is in
+    // Scan mode; a screenshot; Escape and Yes back to the title menu; "Quit Game!".
+    key(id, "Return");
+    const fs::path shot = scratch / "window.png";
+    for (int i = 0; i < 8 && !scanning(screenshot(id, shot)); ++i) {
+        key(id, "space");
+        pause_ms(200);
+    }
+    for (const char* name : {"s", "Escape", "y", "Up", "Return"}) {
+        key(id, name);
+        pause_ms(100);
+    }
+    const Ending end = wait_for_end(pid, std::chrono::seconds(10));
+    running.pid = 0;
+    const auto took = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started);
+    std::ifstream in(err);
+    const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::printf("%-58s %2lld s, peak %5ld kB, %d lines on stderr\n", c.name.c_str(), (long long)took.count(),
+                end.peak_kb, line_count(said));
+    EXPECT_TRUE(end.ended) << "still running after Quit Game!";
+    EXPECT_TRUE(WIFEXITED(end.status) && WEXITSTATUS(end.status) == 0);
+    EXPECT_LT(took.count(), 30);
+    EXPECT_LT(end.peak_kb, 64 * 1024);
+    EXPECT_TRUE(fs::exists(scratch / "screen.bmp")) << "no screenshot";
+    EXPECT_LE(line_count(said), c.most_lines) << said;
+    EXPECT_NE(said.find(c.said), std::string::npos) << said;
+}
+
+// The cases are played this many at once, each game on a virtual display of its own: a game
+// spends most of its seconds waiting for the keys' and the screenshots' pauses.
+constexpr int Displays = 6;
+
 }  // namespace
 
 TEST(HostileDataInAWindow, TheGamePlaysAndQuitsWhateverItsFilesAre) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    if (support::command_output("command -v Xvfb").empty()) GTEST_SKIP() << "Xvfb missing";
     if (support::command_output("command -v xdotool").empty()) GTEST_SKIP() << "xdotool missing";
     // The real decoders and synthesiser, on SDL's device that plays to nowhere.
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    const fs::path scratch = fs::temp_directory_path() / ("kelvora_hostile_window_" + std::to_string(getpid()));
     const char* only = std::getenv("KELVORA_HOSTILE_ONLY");  // a part of a case's name, to run just those
-    for (const Case& c : cases()) {
-        if (only && c.name.find(only) == std::string::npos) continue;
-        SCOPED_TRACE(c.name);
-        fs::remove_all(scratch);
-        fs::copy(KELVORA_PROGRAM_DIR, scratch, fs::copy_options::recursive);
-        fs::remove(scratch / "screen.bmp");
-        c.make(scratch);
-        const std::string err = (scratch / "stderr.txt").string();
-        const auto started = std::chrono::steady_clock::now();
-        const pid_t pid = start((scratch / "kelvora").string(), err);
-        ASSERT_NE(pid, 0);
-        Running running{pid};
-        const std::string id = window_of(pid);
-        if (id.empty()) {
-            wait_for_end(pid, std::chrono::milliseconds(0));
-            ADD_FAILURE() << "no window";
-            continue;
-        }
-        pause_ms(600);
-        // Easy, past the intro's two scenes and the explanations of the roll until the turn is in
-        // Scan mode; a screenshot; Escape and Yes back to the title menu; "Quit Game!".
-        key(id, "Return");
-        const fs::path shot = scratch / "window.png";
-        for (int i = 0; i < 8 && !scanning(screenshot(id, shot)); ++i) {
-            key(id, "space");
-            pause_ms(200);
-        }
-        for (const char* name : {"s", "Escape", "y", "Up", "Return"}) {
-            key(id, name);
-            pause_ms(100);
-        }
-        const Ending end = wait_for_end(pid, std::chrono::seconds(10));
-        running.pid = 0;
-        const auto took = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started);
-        std::ifstream in(err);
-        const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::printf("%-58s %2lld s, peak %5ld kB, %d lines on stderr\n", c.name.c_str(), (long long)took.count(),
-                    end.peak_kb, line_count(said));
-        EXPECT_TRUE(end.ended) << "still running after Quit Game!";
-        EXPECT_TRUE(WIFEXITED(end.status) && WEXITSTATUS(end.status) == 0);
-        EXPECT_LT(took.count(), 30);
-        EXPECT_LT(end.peak_kb, 64 * 1024);
-        EXPECT_TRUE(fs::exists(scratch / "screen.bmp")) << "no screenshot";
-        EXPECT_LE(line_count(said), c.most_lines) << said;
-        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    std::vector<Case> chosen;
+    for (const Case& c : cases())
+        if (!only || c.name.find(only) != std::string::npos) chosen.push_back(c);
+    const fs::path scratch = fs::temp_directory_path() / ("kelvora_hostile_window_" + std::to_string(getpid()));
+    fs::remove_all(scratch);
+    for (int n = 0; n < Displays; ++n) {
+        fs::create_directories(scratch / std::to_string(n));
+        for (const auto& entry : fs::directory_iterator(KELVORA_PROGRAM_DIR))
+            if (is_program(entry.path())) fs::copy_file(entry.path(), scratch / std::to_string(n) / entry.path().filename());
     }
+    std::atomic<std::size_t> next{0};
+    std::vector<std::thread> players;
+    for (int n = 0; n < Displays; ++n)
+        players.emplace_back([&, n] {
+            const OwnDisplay own;
+            if (own.name.empty()) {
+                ADD_FAILURE() << "no virtual display";
+                return;
+            }
+            display = own.name;
+            const fs::path folder = scratch / std::to_string(n);
+            for (std::size_t i = next++; i < chosen.size(); i = next++) try {
+                    play(chosen[i], folder);
+                } catch (const std::exception& e) {
+                    ADD_FAILURE() << chosen[i].name << ": " << e.what();
+                }
+        });
+    for (std::thread& player : players) player.join();
     fs::remove_all(scratch);
 }
