@@ -713,17 +713,21 @@ if (process.env.KELVORA_PROGRAM) {
       right ? 1 : 0, 2000 + 37 * i].join("\t");
     history += `${body}\t${crc(body)}\n`;
   }
-  const { page, errors } = await openPage(base);
-  // The commands are a program of their own, fetched only when the menu is used.
-  const commandsFetched = () => page.evaluate(() => performance.getEntriesByType("resource")
-    .filter((entry) => /kelvora_commands\.(js|wasm)$/.test(entry.name)).length);
-  const fetchedBefore = await commandsFetched();
-  const browserSide = await page.evaluate(async (history) => {
+  // The pupil "Web Pupil" with those answers, in the page's file system.
+  const placePupil = (page) => page.evaluate((history) => {
     const folder = "/home/web_user/.local/share/kelvora/players/web-pupil/";
     Module.FS.mkdirTree(folder);
     Module.FS.writeFile(folder + "name.txt", "Web Pupil\n");
     Module.FS.writeFile(folder + "player-id", "0123456789abcdef\n");
     Module.FS.writeFile(folder + "history.log", history);
+  }, history);
+  const { page, errors } = await openPage(base);
+  // The commands are a program of their own, fetched only when the menu is used.
+  const commandsFetched = () => page.evaluate(() => performance.getEntriesByType("resource")
+    .filter((entry) => /kelvora_commands\.(js|wasm)$/.test(entry.name)).length);
+  const fetchedBefore = await commandsFetched();
+  await placePupil(page);
+  const browserSide = await page.evaluate(async () => {
     const records = window.kelvoraRecords;
     const exported = await records.exportAnswers("Web Pupil");
     const made = await records.reportPage("Web Pupil");
@@ -741,7 +745,7 @@ if (process.env.KELVORA_PROGRAM) {
       frameTop: Module.canvas.getBoundingClientRect().top,
       buttons: Array.from(document.querySelectorAll("#records button[id^=\"records-\"]")).map((b) => b.textContent),
     };
-  }, history);
+  });
   const fetchedAfter = await commandsFetched();
   check(fetchedBefore === 0 && fetchedAfter === 2, "the records' program is fetched when the menu is used, not with the game",
     `${fetchedBefore} of its files before, ${fetchedAfter} after`);
@@ -781,15 +785,11 @@ if (process.env.KELVORA_PROGRAM) {
   });
   await german.goto(base, { waitUntil: "load" });
   await german.waitForFunction(() => window.kelvora && window.kelvora.firstFrameAt !== null, { timeout: 20000 });
-  const germanHtml = await german.evaluate(async (history) => {
-    const folder = "/home/web_user/.local/share/kelvora/players/web-pupil/";
-    Module.FS.mkdirTree(folder);
-    Module.FS.writeFile(folder + "name.txt", "Web Pupil\n");
-    Module.FS.writeFile(folder + "player-id", "0123456789abcdef\n");
-    Module.FS.writeFile(folder + "history.log", history);
+  await placePupil(german);
+  const germanHtml = await german.evaluate(async () => {
     const made = await window.kelvoraRecords.reportPage("Web Pupil");
     return made.html || made.said.join("; ");
-  }, history);
+  });
   let desktopGerman = "";
   try {
     execFileSync(process.env.KELVORA_PROGRAM, ["--report", "--player", "Web Pupil", "--lang", "de", "--out", path.join(desk, "report.html")],
